@@ -1,0 +1,115 @@
+#include "platform/runtime/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+// 100-ns ticks between 0001-01-01 and the Unix epoch.
+constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
+constexpr int64_t kTicksPerSecond = 10'000'000LL;
+
+std::mutex& SourceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<IClockSource>& SourceSlot() {
+    static std::shared_ptr<IClockSource> source = std::make_shared<SystemClockSource>();
+    return source;
+}
+
+}  // namespace
+
+uint64_t SystemClockSource::Milliseconds() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+int64_t SystemClockSource::UtcNowTicks() {
+    using namespace std::chrono;
+    auto sinceEpoch = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    return kUnixEpochTicks + sinceEpoch / 100;
+}
+
+int64_t SystemClockSource::LocalOffsetTicks(int64_t utcTicks) {
+    std::time_t seconds = static_cast<std::time_t>((utcTicks - kUnixEpochTicks) / kTicksPerSecond);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) return 0;
+    return static_cast<int64_t>(local.tm_gmtoff) * kTicksPerSecond;
+}
+
+ManualClockSource::ManualClockSource(uint64_t startMilliseconds, int64_t utcTicks, int64_t localOffsetTicks)
+    : milliseconds_(startMilliseconds), utcTicks_(utcTicks), localOffsetTicks_(localOffsetTicks) {}
+
+uint64_t ManualClockSource::Milliseconds() {
+    std::lock_guard lock(mutex_);
+    return milliseconds_;
+}
+
+int64_t ManualClockSource::UtcNowTicks() {
+    std::lock_guard lock(mutex_);
+    return utcTicks_;
+}
+
+int64_t ManualClockSource::LocalOffsetTicks(int64_t) {
+    std::lock_guard lock(mutex_);
+    return localOffsetTicks_;
+}
+
+void ManualClockSource::Advance(uint64_t milliseconds) {
+    std::lock_guard lock(mutex_);
+    milliseconds_ += milliseconds;
+    utcTicks_ += static_cast<int64_t>(milliseconds) * 10'000;
+}
+
+void ManualClockSource::SetMilliseconds(uint64_t milliseconds) {
+    std::lock_guard lock(mutex_);
+    milliseconds_ = milliseconds;
+}
+
+void ManualClockSource::SetUtcTicks(int64_t utcTicks) {
+    std::lock_guard lock(mutex_);
+    utcTicks_ = utcTicks;
+}
+
+void ManualClockSource::SetLocalOffsetTicks(int64_t offsetTicks) {
+    std::lock_guard lock(mutex_);
+    localOffsetTicks_ = offsetTicks;
+}
+
+std::shared_ptr<IClockSource> Clock::Source() {
+    std::lock_guard lock(SourceMutex());
+    return SourceSlot();
+}
+
+std::shared_ptr<IClockSource> Clock::SetSource(std::shared_ptr<IClockSource> source) {
+    if (!source) source = std::make_shared<SystemClockSource>();
+    std::lock_guard lock(SourceMutex());
+    auto previous = SourceSlot();
+    SourceSlot() = std::move(source);
+    return previous;
+}
+
+uint64_t Clock::Milliseconds() { return Source()->Milliseconds(); }
+
+uint32_t Clock::TickCount() { return static_cast<uint32_t>(Milliseconds()); }
+
+int64_t Clock::UtcNowTicks() { return Source()->UtcNowTicks(); }
+
+int64_t Clock::LocalNowTicks() {
+    auto source = Source();
+    int64_t utc = source->UtcNowTicks();
+    return utc + source->LocalOffsetTicks(utc);
+}
+
+ScopedManualClock::ScopedManualClock(uint64_t startMilliseconds, int64_t utcTicks)
+    : clock_(std::make_shared<ManualClockSource>(startMilliseconds, utcTicks)),
+      previous_(Clock::SetSource(clock_)) {}
+
+ScopedManualClock::~ScopedManualClock() { Clock::SetSource(previous_); }
+
+}  // namespace platform
