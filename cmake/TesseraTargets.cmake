@@ -6,11 +6,16 @@ function(tessera_add_library target)
     set(sources)
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS
-            ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+            ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
         list(APPEND sources ${found})
     endforeach()
+    if(NOT sources)
+        # Header-only so far.
+        add_library(${target} INTERFACE)
+        target_link_libraries(${target} INTERFACE tessera_options ${ARG_DEPS})
+        return()
+    endif()
     add_library(${target} STATIC ${sources})
-    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
     target_link_libraries(${target} PUBLIC tessera_options ${ARG_DEPS})
 endfunction()
 
