@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -39,11 +40,13 @@ T CheckedMultiply(T a, T b) {
     return result;
 }
 
-// a / b truncated toward zero. DivideByZeroException for b == 0; OverflowException for MIN / -1.
+// a / b truncated toward zero. DivideByZeroException for b == 0; OverflowException for MIN / -1 of int
+// and long. Types narrower than int divide in int, as C# promotes them, and the result is cast back
+// (wrapping): the caller range-checks where C# code would.
 template <std::integral T>
 T Divide(T a, T b) {
     if (b == 0) throw DivideByZeroException(kDivideByZeroMessage);
-    if constexpr (std::is_signed_v<T>) {
+    if constexpr (std::is_signed_v<T> && sizeof(T) >= sizeof(int32_t)) {
         if (b == -1 && a == std::numeric_limits<T>::min()) throw OverflowException(kOverflowMessage);
     }
     return static_cast<T>(a / b);
