@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +31,6 @@ constexpr const char* kBadFormatSpecifier = "Format specifier was invalid.";
 struct DigitBuffer {
     static constexpr int kCapacity = 40;
     bool negative = false;
-    bool integer = false;
     int scale = 0;
     int precision = 0;  // default significant digits of the source type
     char digits[kCapacity] = {};
@@ -45,9 +43,11 @@ void FromDouble(double value, int precision, DigitBuffer& number) {
     number.precision = precision;
     number.negative = std::signbit(value);
     if (value == 0) return;
-    // glibc prints the exact binary value correctly rounded to the requested digits.
+    // to_chars prints the exact binary value correctly rounded to the requested digits: "d.ddde+XX".
     char text[64];
-    std::snprintf(text, sizeof text, "%.*e", precision - 1, std::fabs(value));
+    const auto result = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
+                                      precision - 1);
+    *result.ptr = 0;
     int count = 0;
     const char* p = text;
     for (; *p != 'e' && *p != 0; ++p) {
@@ -61,7 +61,6 @@ void FromDouble(double value, int precision, DigitBuffer& number) {
 
 void FromInteger(uint64_t magnitude, bool negative, int precision, DigitBuffer& number) {
     number = DigitBuffer{};
-    number.integer = true;
     number.precision = precision;
     number.negative = negative;
     if (magnitude == 0) return;
@@ -515,10 +514,11 @@ std::string FormatReal(Real value, std::string_view format) {
     if (letter == 'R' || letter == 'r') {
         // Round-trip: the short form when it reads back to the same value, else the long one.
         FromDouble(wide, precision, number);
-        std::string text(number.digits);
-        text += 'e';
-        text += std::to_string(number.scale - static_cast<int>(text.size()) + 1);
-        const double back = number.IsZero() ? 0.0 : std::strtod(text.c_str(), nullptr);
+        // The digits read back as the integer d1d2...dn times 10^(scale - n).
+        const int count = static_cast<int>(std::strlen(number.digits));
+        const std::string text = std::string(number.digits) + "e" + std::to_string(number.scale - count);
+        double back = 0;
+        if (count > 0) std::from_chars(text.data(), text.data() + text.size(), back);
         const bool exact = isFloat ? static_cast<float>(back) == static_cast<float>(std::fabs(wide))
                                    : back == std::fabs(wide);
         if (!exact) FromDouble(wide, roundTripPrecision, number);
