@@ -46,8 +46,7 @@ constexpr double LowerBound() {  // largest double that truncates below the rang
 }  // namespace float_to_int_detail
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-T FloatToInt(double value) {
+requires(!std::same_as<T, bool>) T FloatToInt(double value) {
     using namespace float_to_int_detail;
     if constexpr (std::same_as<T, int64_t>) {
         return ToInt64(value);
@@ -64,11 +63,11 @@ T FloatToInt(double value) {
 }
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-T FloatToIntChecked(double value) {
+requires(!std::same_as<T, bool>) T FloatToIntChecked(double value) {
     // The truncated value fits when value lies strictly between min - 1 and max + 1.
-    constexpr double upper = std::is_signed_v<T> ? -static_cast<double>(std::numeric_limits<T>::min())
-                                                 : 2.0 * (static_cast<double>(std::numeric_limits<T>::max() / 2) + 1.0);
+    constexpr double upper = std::is_signed_v<T>
+                                 ? -static_cast<double>(std::numeric_limits<T>::min())
+                                 : 2.0 * (static_cast<double>(std::numeric_limits<T>::max() / 2) + 1.0);
     bool fits;
     if constexpr (sizeof(T) == 8 && std::is_signed_v<T>) {
         fits = value >= -9223372036854775808.0 && value < upper;  // min - 1 is not a double

@@ -9,7 +9,9 @@
 namespace platform {
 namespace {
 
-bool IsWhite(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+bool IsWhite(char ch) {
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
@@ -17,7 +19,9 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -113,7 +117,9 @@ Status ParseDecimal(std::string_view text, uint64_t& magnitude, bool& negative) 
     return overflow ? Status::Overflow : Status::Ok;
 }
 
-void ThrowFormat() { throw FormatException("Input string was not in a correct format."); }
+void ThrowFormat() {
+    throw FormatException("Input string was not in a correct format.");
+}
 
 void ThrowOverflow(const char* typeName) {
     throw OverflowException(std::string("Value was either too large or too small for ") + typeName + ".");

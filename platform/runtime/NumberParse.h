@@ -62,8 +62,7 @@ Status Narrow(uint64_t magnitude, bool negative, T& value) {
 }  // namespace number_parse_detail
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-bool TryParseInteger(std::string_view text, T& value) {
+requires(!std::same_as<T, bool>) bool TryParseInteger(std::string_view text, T& value) {
     using namespace number_parse_detail;
     value = 0;
     uint64_t magnitude = 0;
@@ -76,8 +75,7 @@ bool TryParseInteger(std::string_view text, T& value) {
 }
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-T ParseInteger(std::string_view text) {
+requires(!std::same_as<T, bool>) T ParseInteger(std::string_view text) {
     using namespace number_parse_detail;
     uint64_t magnitude = 0;
     bool negative = false;

@@ -61,7 +61,6 @@ using number_text_detail::FormatCustom;
 using number_text_detail::kGroupSize;
 using number_text_detail::RoundNumber;
 
-
 // Invariant-culture symbols.
 constexpr std::string_view kNaN = "NaN";
 constexpr std::string_view kPositiveInfinity = "Infinity";
@@ -83,8 +82,8 @@ void FromDouble(double value, int precision, DigitBuffer& number) {
     if (value == 0) return;
     // to_chars prints the exact binary value correctly rounded to the requested digits: "d.ddde+XX".
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
-                                      precision - 1);
+    const auto result = std::to_chars(text, text + sizeof text, std::fabs(value),
+                                      std::chars_format::scientific, precision - 1);
     *result.ptr = 0;
     int count = 0;
     const char* p = text;
@@ -312,15 +311,25 @@ std::string HexText(uint64_t bits, int digits, bool upper) {
 
 }  // namespace
 
-std::string ToText(bool value) { return value ? "True" : "False"; }
+std::string ToText(bool value) {
+    return value ? "True" : "False";
+}
 
-std::string ToText(double value) { return FormatReal(value, {}); }
+std::string ToText(double value) {
+    return FormatReal(value, {});
+}
 
-std::string ToText(float value) { return FormatReal(value, {}); }
+std::string ToText(float value) {
+    return FormatReal(value, {});
+}
 
-std::string FormatNumber(double value, std::string_view format) { return FormatReal(value, format); }
+std::string FormatNumber(double value, std::string_view format) {
+    return FormatReal(value, format);
+}
 
-std::string FormatNumber(float value, std::string_view format) { return FormatReal(value, format); }
+std::string FormatNumber(float value, std::string_view format) {
+    return FormatReal(value, format);
+}
 
 namespace number_text_detail {
 

@@ -45,9 +45,9 @@ std::string FormatInteger(uint64_t magnitude, bool negative, uint64_t bits, int 
 std::string IntegerToText(uint64_t magnitude, bool negative);
 
 template <class T>
-concept FormattableInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
-                             !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
-                             !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
+concept FormattableInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+    !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
 
 template <FormattableInteger T>
 constexpr uint64_t Magnitude(T value) {

@@ -28,7 +28,9 @@ thread_local const ThreadPool* currentPool = nullptr;
 ThreadPool::ThreadPool(std::string name, size_t maxWorkers)
     : name_(std::move(name)), maxWorkers_(std::max<size_t>(maxWorkers, 1)) {}
 
-ThreadPool::~ThreadPool() { Shutdown(); }
+ThreadPool::~ThreadPool() {
+    Shutdown();
+}
 
 size_t ThreadPool::DefaultMaxWorkers() {
     const size_t hardware = std::thread::hardware_concurrency();
@@ -89,7 +91,9 @@ size_t ThreadPool::PendingCount() const {
     return queue_.size();
 }
 
-bool ThreadPool::IsWorkerThread() const { return currentPool == this; }
+bool ThreadPool::IsWorkerThread() const {
+    return currentPool == this;
+}
 
 void ThreadPool::WorkerLoop() {
     currentPool = this;

@@ -89,8 +89,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 void ThrowStartIndex() {
     throw ArgumentOutOfRangeException("startIndex", "StartIndex cannot be larger than length of string.");
@@ -122,7 +126,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
-std::string Utf16ToUtf8(char16_t unit) { return Utf16ToUtf8(std::u16string_view(&unit, 1)); }
+std::string Utf16ToUtf8(char16_t unit) {
+    return Utf16ToUtf8(std::u16string_view(&unit, 1));
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     bool valid = true;
@@ -163,16 +169,19 @@ std::string Utf16Substring(std::string_view utf8, int32_t start, int32_t length)
     if (start < 0 || static_cast<size_t>(start) > text.size()) ThrowStartIndex();
     if (length < 0) throw ArgumentOutOfRangeException("length", "Length cannot be less than zero.");
     if (static_cast<size_t>(start) + static_cast<size_t>(length) > text.size()) {
-        throw ArgumentOutOfRangeException("length", "Index and length must refer to a location within the string.");
+        throw ArgumentOutOfRangeException("length",
+                                          "Index and length must refer to a location within the string.");
     }
-    return Utf16ToUtf8(std::u16string_view(text).substr(static_cast<size_t>(start), static_cast<size_t>(length)));
+    return Utf16ToUtf8(
+        std::u16string_view(text).substr(static_cast<size_t>(start), static_cast<size_t>(length)));
 }
 
 int32_t Utf16IndexOf(std::string_view utf8, std::string_view value, int32_t startIndex) {
     const std::u16string text = Utf8ToUtf16(utf8);
     if (startIndex < 0 || static_cast<size_t>(startIndex) > text.size()) {
-        throw ArgumentOutOfRangeException("startIndex", "Index was out of range. Must be non-negative and less than "
-                                                        "or equal to the size of the collection.");
+        throw ArgumentOutOfRangeException("startIndex",
+                                          "Index was out of range. Must be non-negative and less than "
+                                          "or equal to the size of the collection.");
     }
     const size_t found = text.find(Utf8ToUtf16(value), static_cast<size_t>(startIndex));
     return found == std::u16string::npos ? -1 : static_cast<int32_t>(found);
@@ -181,8 +190,9 @@ int32_t Utf16IndexOf(std::string_view utf8, std::string_view value, int32_t star
 int32_t Utf16IndexOf(std::string_view utf8, char16_t value, int32_t startIndex) {
     const std::u16string text = Utf8ToUtf16(utf8);
     if (startIndex < 0 || static_cast<size_t>(startIndex) > text.size()) {
-        throw ArgumentOutOfRangeException("startIndex", "Index was out of range. Must be non-negative and less than "
-                                                        "or equal to the size of the collection.");
+        throw ArgumentOutOfRangeException("startIndex",
+                                          "Index was out of range. Must be non-negative and less than "
+                                          "or equal to the size of the collection.");
     }
     const size_t found = text.find(value, static_cast<size_t>(startIndex));
     return found == std::u16string::npos ? -1 : static_cast<int32_t>(found);

@@ -76,7 +76,8 @@ TEST(IntegerMathTest, DivisionCornerCasesAreChecked) {
     EXPECT_THROW(Divide(kIntMin, -1), OverflowException);
     EXPECT_THROW(Divide(kLongMin, int64_t{-1}), OverflowException);
     EXPECT_EQ(Remainder(kIntMin, -1), 0);
-    EXPECT_EQ(Divide(int8_t{-128}, int8_t{-1}), -128);  // computed in int, then wrapped back like C#'s (sbyte) cast
+    EXPECT_EQ(Divide(int8_t{-128}, int8_t{-1}),
+              -128);  // computed in int, then wrapped back like C#'s (sbyte) cast
 }
 
 }  // namespace

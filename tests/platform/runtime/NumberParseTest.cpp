@@ -83,24 +83,12 @@ TEST(NumberParseTest, FloatingPointTexts) {
         bool ok;
         double value;
     } cases[] = {
-        {"1.5", true, 1.5},
-        {" -0.25 ", true, -0.25},
-        {"+3", true, 3.0},
-        {".5", true, 0.5},
-        {"5.", true, 5.0},
-        {"1e3", true, 1000.0},
-        {"1.5E-2", true, 0.015},
-        {"1,234.5", true, 1234.5},
+        {"1.5", true, 1.5},    {" -0.25 ", true, -0.25}, {"+3", true, 3.0},       {".5", true, 0.5},
+        {"5.", true, 5.0},     {"1e3", true, 1000.0},    {"1.5E-2", true, 0.015}, {"1,234.5", true, 1234.5},
         {"1e-400", true, 0.0},  // too small: zero
         {"1e400", false, 0.0},  // too large: overflow
-        {"", false, 0.0},
-        {".", false, 0.0},
-        {"1e", false, 0.0},
-        {"1.2.3", false, 0.0},
-        {",5", false, 0.0},
-        {"0x1p3", false, 0.0},
-        {"inf", false, 0.0},
-        {"nan", false, 0.0},
+        {"", false, 0.0},      {".", false, 0.0},        {"1e", false, 0.0},      {"1.2.3", false, 0.0},
+        {",5", false, 0.0},    {"0x1p3", false, 0.0},    {"inf", false, 0.0},     {"nan", false, 0.0},
     };
     for (const auto& c : cases) {
         double value = -99;

@@ -116,7 +116,8 @@ TEST(NumberTextTest, StandardFormatsOfDoubles) {
         {kNaN, "F2", "NaN"},
         {-kInf, "N0", "-Infinity"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value, c.format), c.text) << c.format << " " << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, c.format), c.text) << c.format << " " << c.text;
 }
 
 TEST(NumberTextTest, CustomPatterns) {
@@ -150,7 +151,8 @@ TEST(NumberTextTest, CustomPatterns) {
         {0.5, "#", "1"},
         {kInf, "0.##", "Infinity"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value, c.format), c.text) << c.format << " " << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, c.format), c.text) << c.format << " " << c.text;
 }
 
 TEST(NumberTextTest, FloatFormatsWorkOnSevenDigits) {

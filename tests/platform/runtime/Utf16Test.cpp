@@ -40,13 +40,13 @@ TEST(Utf16Test, IllFormedBytesBecomeOneReplacementPerMaximalSubpart) {
         std::string bytes;
         std::string decoded;
     } cases[] = {
-        {"a\x80z", "a" + kFffd + "z"},                      // stray continuation byte
-        {"\xC0\xAF", kFffd + kFffd},                         // overlong lead, not a sequence start
-        {"\xE4\xB8", kFffd},                                 // truncated three-byte sequence
-        {"\xE4\xB8z", kFffd + "z"},                          // truncated, next byte kept
-        {"\xED\xA0\x80", kFffd + kFffd + kFffd},             // encoded surrogate
-        {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd}, // above U+10FFFF
-        {"\xF0\x9F\x98", kFffd},                             // truncated four-byte sequence
+        {"a\x80z", "a" + kFffd + "z"},                        // stray continuation byte
+        {"\xC0\xAF", kFffd + kFffd},                          // overlong lead, not a sequence start
+        {"\xE4\xB8", kFffd},                                  // truncated three-byte sequence
+        {"\xE4\xB8z", kFffd + "z"},                           // truncated, next byte kept
+        {"\xED\xA0\x80", kFffd + kFffd + kFffd},              // encoded surrogate
+        {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
+        {"\xF0\x9F\x98", kFffd},                              // truncated four-byte sequence
         {"\xFF" + kChinese, kFffd + kChinese},
     };
     for (const auto& c : cases) {
