@@ -21,6 +21,8 @@ namespace platform {
 //   - uint64_t: values below 2^63 through the signed conversion (a negative value keeps its two's
 //     complement bits), larger ones offset by 2^63; NaN and values from 2^64 up give 0.
 // FloatToIntChecked<T>(x) is C#'s checked cast: OverflowException unless the truncated value fits.
+// FloatToIntSaturating<T>(x) clamps out-of-range values to the type's ends and gives 0 for NaN; for
+// results the system itself decides (no peer depends on the out-of-range value).
 //
 // Pure functions; any thread.
 
@@ -77,6 +79,17 @@ requires(!std::same_as<T, bool>) T FloatToIntChecked(double value) {
         fits = value > float_to_int_detail::LowerBound<T>() && value < upper;
     }
     if (!fits) throw OverflowException("Arithmetic operation resulted in an overflow.");
+    return static_cast<T>(value);
+}
+
+template <std::integral T, std::floating_point Float>
+requires(!std::same_as<T, bool>) constexpr T FloatToIntSaturating(Float value) {
+    if (std::isnan(value)) return 0;
+    // Both limits are exact powers of two (or zero), so these comparisons are exact.
+    constexpr Float upper = static_cast<Float>(std::numeric_limits<T>::max() / 2 + 1) * Float(2);
+    constexpr Float lower = static_cast<Float>(std::numeric_limits<T>::min());
+    if (value >= upper) return std::numeric_limits<T>::max();
+    if (value <= lower) return std::numeric_limits<T>::min();
     return static_cast<T>(value);
 }
 

@@ -3,22 +3,13 @@
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/SubtractiveGenerator.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Utf16.h"
 
 namespace Net::Helper {
 namespace {
 
 std::span<const uint8_t> BytesOf(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-// Characters as UTF-16 code units: one per UTF-8 lead byte, two for a four-byte sequence.
-size_t Utf16Length(std::string_view text) {
-    size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) units++;
-        if (c >= 0xF0) units++;
-    }
-    return units;
 }
 
 template <bool Add>
@@ -72,7 +63,7 @@ std::string EncryptHelper::DESEncrypt(std::string_view encryptKey, std::string_v
 }
 
 std::string EncryptHelper::DESDecrypt(std::string_view encryptKey, std::string_view text) {
-    if (Utf16Length(text) < 2) return {};
+    if (platform::Utf16Length(text) < 2) return {};
     const std::vector<uint8_t> cipher = Crypto::Base64Decode(text);
     const std::vector<uint8_t> plain = Crypto::AesEcbDecrypt(BytesOf(encryptKey), cipher);
     return {plain.begin(), plain.end()};

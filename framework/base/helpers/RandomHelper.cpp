@@ -7,7 +7,7 @@
 #include <random>
 #include <utility>
 
-#include "framework/base/math/SaturatingCast.h"
+#include "platform/runtime/FloatToInt.h"
 
 namespace Net::Share {
 namespace {
@@ -58,8 +58,8 @@ float DrawFloat(RandomSafe& generator, float minValue, float maxValue) {
     float lo = minValue;
     float hi = maxValue;
     if (minValue > maxValue) std::swap(lo, hi);
-    const int32_t a = SaturatingCast<int32_t>(lo * 10000.0f);
-    const int32_t b = SaturatingCast<int32_t>(hi * 10000.0f);
+    const int32_t a = platform::FloatToIntSaturating<int32_t>(lo * 10000.0f);
+    const int32_t b = platform::FloatToIntSaturating<int32_t>(hi * 10000.0f);
     bool checked = false;
     for (;;) {
         const int32_t n = generator.Next(a, b);

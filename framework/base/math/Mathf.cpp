@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/base/helpers/RandomSafe.h"
-#include "framework/base/math/SaturatingCast.h"
+#include "platform/runtime/FloatToInt.h"
 #include "framework/base/math/Vector2.h"
 #include "framework/base/math/Vector3.h"
 #include "platform/runtime/Exceptions.h"
@@ -107,13 +107,13 @@ float Mathf::Round(float f) {
     return static_cast<float>(std::nearbyint(static_cast<double>(f)));
 }
 int32_t Mathf::CeilToInt(float f) {
-    return SaturatingCast<int32_t>(std::ceil(static_cast<double>(f)));
+    return platform::FloatToIntSaturating<int32_t>(std::ceil(static_cast<double>(f)));
 }
 int32_t Mathf::FloorToInt(float f) {
-    return SaturatingCast<int32_t>(std::floor(static_cast<double>(f)));
+    return platform::FloatToIntSaturating<int32_t>(std::floor(static_cast<double>(f)));
 }
 int32_t Mathf::RoundToInt(float f) {
-    return SaturatingCast<int32_t>(std::nearbyint(static_cast<double>(f)));
+    return platform::FloatToIntSaturating<int32_t>(std::nearbyint(static_cast<double>(f)));
 }
 
 float Mathf::Clamp(float value, float min, float max) {

@@ -82,3 +82,20 @@ TEST(IntegerMathTest, DivisionCornerCasesAreChecked) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(FloatToIntSaturatingTest, ClampsAndMapsNaNToZero) {
+    EXPECT_EQ(FloatToIntSaturating<int32_t>(1e20), INT32_MAX);
+    EXPECT_EQ(FloatToIntSaturating<int32_t>(-1e20f), INT32_MIN);
+    EXPECT_EQ(FloatToIntSaturating<int32_t>(2147483648.0), INT32_MAX);
+    EXPECT_EQ(FloatToIntSaturating<int32_t>(-2147483648.0), INT32_MIN);
+    EXPECT_EQ(FloatToIntSaturating<int32_t>(std::nan("")), 0);
+    EXPECT_EQ(FloatToIntSaturating<int32_t>(-7.9), -7);
+    EXPECT_EQ(FloatToIntSaturating<uint8_t>(300.0), 255);
+    EXPECT_EQ(FloatToIntSaturating<uint8_t>(-3.0), 0);
+}
+
+}  // namespace
+}  // namespace platform
