@@ -123,8 +123,14 @@ public:
         Require();
         auto life = owner.weak_from_this();
         if (life.expired()) throw ArgumentException("The owner is not an object of the engine.", "owner");
-        state_->owner = std::move(life);
+        state_->owner = life;
         state_->hasOwner = true;
+        // The tasks it already awaits, started on its behalf, stop with it too.
+        for (TaskStateBase* child = state_->awaiting.get(); child != nullptr && !child->hasOwner;
+             child = child->awaiting.get()) {
+            child->owner = life;
+            child->hasOwner = true;
+        }
         return *this;
     }
 

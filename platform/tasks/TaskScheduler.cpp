@@ -22,11 +22,15 @@ bool TaskStateBase::OwnerGone() const {
 
 TaskScheduler::TaskScheduler(Engine& engine) : engine_(engine) {
     step_ = engine_.AddFrameStep(FramePhase::AfterUpdate, "TaskScheduler", [this] { Step(); });
+    // Owners destroyed this frame: their tasks go before the owners' memory is released at the frame's
+    // end, so no frame outlives the object its code points into.
+    orphanStep_ = engine_.AddFrameStep(FramePhase::EndOfFrame, "TaskScheduler.Orphans", [this] { CancelOrphans(); });
 }
 
 TaskScheduler::~TaskScheduler() {
     shuttingDown_ = true;
     engine_.Steps().Remove(step_);
+    engine_.Steps().Remove(orphanStep_);
     // Destroy every unfinished frame; awaiters are not resumed.
     for (int round = 0; round < 4 && !tracked_.empty(); ++round) {
         auto tracked = std::move(tracked_);
@@ -149,8 +153,12 @@ void TaskScheduler::Resume(TaskStateBase& state) {
 }
 
 void TaskScheduler::Step() {
-    // Tasks whose owner is gone stop before anything resumes. (Frames destroyed here may start new
-    // tasks; those are tracked in the emptied list and kept.)
+    CancelOrphans();
+    ResumeDue();
+}
+
+void TaskScheduler::CancelOrphans() {
+    // Frames destroyed here may start new tasks; those are tracked in the emptied list and kept.
     std::vector<std::weak_ptr<TaskStateBase>> previous = std::move(tracked_);
     tracked_.clear();
     std::vector<std::weak_ptr<TaskStateBase>> survivors;
@@ -166,7 +174,9 @@ void TaskScheduler::Step() {
     }
     for (auto& weak : tracked_) survivors.push_back(std::move(weak));
     tracked_ = std::move(survivors);
+}
 
+void TaskScheduler::ResumeDue() {
     std::vector<Wait> batch = std::move(waits_);
     waits_.clear();
     std::vector<Wait> kept;

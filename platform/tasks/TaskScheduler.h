@@ -50,8 +50,13 @@ public:
     std::coroutine_handle<> ContinuationOf(TaskStateBase& finished);
 
     size_t WaitingCount() const { return waits_.size(); }
-    // One scheduling step (the engine's frame loop calls it).
+    // One scheduling step (the engine's frame loop calls it): CancelOrphans, then ResumeDue.
     void Step();
+    // Cancels the suspended tasks whose owner is gone or that were asked to stop. Also run at the end of
+    // every frame, after end-of-frame destruction and before the destroyed objects are released.
+    void CancelOrphans();
+    // Resumes the tasks whose wait is over.
+    void ResumeDue();
 
 private:
     enum class WaitKind { NextFrame, Delay, Condition, Resume };
@@ -74,6 +79,7 @@ private:
 
     Engine& engine_;
     FrameSteps::Token step_ = 0;
+    FrameSteps::Token orphanStep_ = 0;
     std::vector<Wait> waits_;
     std::vector<std::weak_ptr<TaskStateBase>> tracked_;
     bool shuttingDown_ = false;
