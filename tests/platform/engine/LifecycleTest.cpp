@@ -53,8 +53,8 @@ protected:
         return taken;
     }
 
+    std::vector<std::string> journal;  // outlives the engine, whose shutdown still writes to it
     TestEngine engine;
-    std::vector<std::string> journal;
 };
 
 TEST_F(LifecycleTest, ObjectCreatedBeforeTheFirstFrameStartsOnceBeforeItsFirstUpdate) {
