@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     try {
         platform::Engine engine(std::move(arguments.options));
         platform::Console::Log("[player] starting headless player");
-        platform::Console::Log(fmt::format("[player] persistent data: {}", engine.App().PersistentDataPath().string()));
+        platform::Console::Log(
+            fmt::format("[player] persistent data: {}", engine.App().PersistentDataPath().string()));
         platform::Console::Log(fmt::format("[player] assets: {}", engine.Assets().Root().string()));
         platform::Console::Log(fmt::format("[player] frame rate: {} fps", engine.App().EffectiveFrameRate()));
         const int64_t ran = engine.Run(arguments.frames);

@@ -8,7 +8,8 @@ Application::Application(std::filesystem::path persistentDataPath, std::filesyst
     : persistentDataPath_(std::move(persistentDataPath)), dataPath_(std::move(dataPath)) {}
 
 void Application::SetScreenSize(int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0) throw ArgumentOutOfRangeException("width", "The screen size must be positive.");
+    if (width <= 0 || height <= 0)
+        throw ArgumentOutOfRangeException("width", "The screen size must be positive.");
     screenWidth_ = width;
     screenHeight_ = height;
 }

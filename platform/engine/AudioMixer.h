@@ -30,10 +30,12 @@ public:
     AudioMixer() { groups_.push_back(std::make_shared<AudioMixerGroup>("Master", "Master")); }
 
     // Adds a group below the group at `parentPath` ("Master" or "Master/Music").
-    std::shared_ptr<AudioMixerGroup> AddGroup(const std::string& name, const std::string& parentPath = "Master") {
+    std::shared_ptr<AudioMixerGroup> AddGroup(const std::string& name,
+                                              const std::string& parentPath = "Master") {
         bool parentFound = false;
         for (const auto& group : groups_) parentFound = parentFound || group->Path() == parentPath;
-        if (!parentFound) throw ArgumentException("No mixer group has the path " + parentPath + ".", "parentPath");
+        if (!parentFound)
+            throw ArgumentException("No mixer group has the path " + parentPath + ".", "parentPath");
         auto group = std::make_shared<AudioMixerGroup>(name, parentPath + "/" + name);
         groups_.push_back(group);
         return group;

@@ -11,11 +11,17 @@ SceneObject& Component::GetSceneObject() const {
     return *owner_;
 }
 
-Transform& Component::GetTransform() const { return GetSceneObject().GetTransform(); }
+Transform& Component::GetTransform() const {
+    return GetSceneObject().GetTransform();
+}
 
-Engine& Component::GetEngine() const { return GetSceneObject().GetEngine(); }
+Engine& Component::GetEngine() const {
+    return GetSceneObject().GetEngine();
+}
 
-const std::string& Component::Name() const { return GetSceneObject().Name(); }
+const std::string& Component::Name() const {
+    return GetSceneObject().Name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -22,9 +22,15 @@ std::mutex& Console::Mutex() {
     return mutex;
 }
 
-void Console::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Console::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Console::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Console::Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Console::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Console::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Console::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(Mutex());

@@ -18,7 +18,8 @@ std::atomic<Engine*> g_current{nullptr};
 
 std::filesystem::path DefaultPersistentFolder() {
     if (const char* dir = std::getenv("TESSERA_DATA_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tessera";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "tessera";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "tessera";
     }
@@ -54,7 +55,8 @@ Engine::Engine(EngineOptions options)
       scenes_(*this, graph_),
       mainThread_(std::this_thread::get_id()) {
     if (g_current.load() != nullptr) {
-        throw InvalidOperationException("Another engine is already running; only one player exists at a time.");
+        throw InvalidOperationException(
+            "Another engine is already running; only one player exists at a time.");
     }
     std::error_code error;
     std::filesystem::create_directories(options_.persistentDataPath, error);
@@ -65,7 +67,8 @@ Engine::Engine(EngineOptions options)
     settings_ = std::make_unique<SettingsStore>(options_.persistentDataPath / options_.settingsFileName);
     Engine* expected = nullptr;
     if (!g_current.compare_exchange_strong(expected, this)) {
-        throw InvalidOperationException("Another engine is already running; only one player exists at a time.");
+        throw InvalidOperationException(
+            "Another engine is already running; only one player exists at a time.");
     }
 }
 
@@ -85,7 +88,9 @@ Engine& Engine::Current() {
     return *engine;
 }
 
-Engine* Engine::TryCurrent() { return g_current.load(); }
+Engine* Engine::TryCurrent() {
+    return g_current.load();
+}
 
 SceneObject& Engine::Instantiate(std::string_view templatePath, SceneObject* parent) {
     const Resources::TemplateBuilder* builder = resources_.FindTemplate(templatePath);
@@ -132,7 +137,8 @@ int64_t Engine::Run(int64_t maxFrames) {
     while (!application_.QuitRequested() && (maxFrames < 0 || frames < maxFrames)) {
         const double period = 1000.0 / application_.EffectiveFrameRate();
         const uint64_t now = Clock::Milliseconds();
-        const float dt = frames == 0 ? static_cast<float>(period / 1000.0) : static_cast<float>(now - last) / 1000.0f;
+        const float dt =
+            frames == 0 ? static_cast<float>(period / 1000.0) : static_cast<float>(now - last) / 1000.0f;
         last = now;
         RunFrame(dt);
         ++frames;

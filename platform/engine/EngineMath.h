@@ -35,7 +35,9 @@ struct Vector3 {
     // Component-wise product, as scales combine.
     Vector3 Scaled(const Vector3& o) const { return {x * o.x, y * o.y, z * o.z}; }
     float Dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
-    Vector3 Cross(const Vector3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    Vector3 Cross(const Vector3& o) const {
+        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    }
     float Magnitude() const { return std::sqrt(Dot(*this)); }
     std::string ToString() const { return fmt::format("({:.2f}, {:.2f}, {:.2f})", x, y, z); }
 };
@@ -64,7 +66,8 @@ struct Quaternion {
 
     // Rotation by z, then x, then y degrees, as engine euler angles compose.
     static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees) {
-        return AngleAxis(yDegrees, {0, 1, 0}) * AngleAxis(xDegrees, {1, 0, 0}) * AngleAxis(zDegrees, {0, 0, 1});
+        return AngleAxis(yDegrees, {0, 1, 0}) * AngleAxis(xDegrees, {1, 0, 0}) *
+               AngleAxis(zDegrees, {0, 0, 1});
     }
 
     friend bool operator==(const Quaternion&, const Quaternion&) = default;

@@ -22,8 +22,8 @@ public:
     }
     Handle(T& object) : Handle(&object) {}
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Handle(const Handle<U>& other)
+        : Handle(other.Get()) {}
 
     // The object, or null once it has been destroyed (or when none was set).
     T* Get() const {

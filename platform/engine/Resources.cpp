@@ -39,7 +39,8 @@ bool Resources::IsSafePath(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
         if (part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -130,7 +131,8 @@ std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view rawPa
 std::vector<std::shared_ptr<const TextAsset>> Resources::LoadAllText(std::string_view rawFolder) {
     const std::string folder = Normalise(rawFolder);
     if (!IsSafePath(folder)) {
-        Console::LogError(fmt::format("Refused resource folder '{}': it leaves the resource folder.", folder));
+        Console::LogError(
+            fmt::format("Refused resource folder '{}': it leaves the resource folder.", folder));
         return {};
     }
     std::set<std::string> paths;
@@ -149,7 +151,8 @@ std::vector<std::shared_ptr<const TextAsset>> Resources::LoadAllText(std::string
 std::vector<std::shared_ptr<const Sprite>> Resources::LoadAllSprites(std::string_view rawFolder) {
     const std::string folder = Normalise(rawFolder);
     if (!IsSafePath(folder)) {
-        Console::LogError(fmt::format("Refused resource folder '{}': it leaves the resource folder.", folder));
+        Console::LogError(
+            fmt::format("Refused resource folder '{}': it leaves the resource folder.", folder));
         return {};
     }
     std::vector<std::shared_ptr<const Sprite>> result;
@@ -170,7 +173,9 @@ void Resources::RegisterTemplate(std::string_view path, TemplateBuilder builder)
     templates_[Normalise(path)] = std::move(builder);
 }
 
-bool Resources::HasTemplate(std::string_view path) const { return FindTemplate(path) != nullptr; }
+bool Resources::HasTemplate(std::string_view path) const {
+    return FindTemplate(path) != nullptr;
+}
 
 const Resources::TemplateBuilder* Resources::FindTemplate(std::string_view path) const {
     auto it = templates_.find(Normalise(path));

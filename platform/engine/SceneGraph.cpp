@@ -78,7 +78,8 @@ void SceneGraph::BuildBatch(const std::function<void()>& build) {
 }
 
 SceneObject& SceneGraph::Clone(const SceneObject& original, SceneObject* parent) {
-    if (original.IsDestroyed()) throw ArgumentException("The object to clone has been destroyed.", "original");
+    if (original.IsDestroyed())
+        throw ArgumentException("The object to clone has been destroyed.", "original");
     SceneObject* copy = nullptr;
     BuildBatch([&] { copy = &CloneInto(original, parent); });
     return *copy;
@@ -94,8 +95,8 @@ SceneObject& SceneGraph::CloneInto(const SceneObject& original, SceneObject* par
     for (const auto& slot : original.components_) {
         if (slot.component->IsDestroyed()) continue;
         if (slot.clone == nullptr) {
-            Console::LogWarning(fmt::format("A component of '{}' cannot be copied and is left out of the clone.",
-                                            original.name_));
+            Console::LogWarning(fmt::format(
+                "A component of '{}' cannot be copied and is left out of the clone.", original.name_));
             continue;
         }
         Attach(copy, slot.clone(*slot.component), slot.clone);
@@ -119,9 +120,13 @@ void SceneGraph::Destroy(Component& component) {
     destroyQueue_.push_back({component.weak_from_this(), nullptr, &component});
 }
 
-void SceneGraph::DestroyImmediate(SceneObject& object) { Teardown(object); }
+void SceneGraph::DestroyImmediate(SceneObject& object) {
+    Teardown(object);
+}
 
-void SceneGraph::DestroyImmediate(Component& component) { TeardownComponent(component); }
+void SceneGraph::DestroyImmediate(Component& component) {
+    TeardownComponent(component);
+}
 
 void SceneGraph::KeepAcrossLoads(SceneObject& object) {
     if (object.IsDestroyed()) return;
@@ -130,7 +135,8 @@ void SceneGraph::KeepAcrossLoads(SceneObject& object) {
 
 SceneObject* SceneGraph::Find(std::string_view nameOrPath, bool includeInactive) const {
     auto visible = [includeInactive](const SceneObject& object) {
-        return !object.IsDestroyed() && !object.tearingDown_ && (includeInactive || object.ActiveInHierarchy());
+        return !object.IsDestroyed() && !object.tearingDown_ &&
+               (includeInactive || object.ActiveInHierarchy());
     };
     const size_t slash = nameOrPath.find('/');
     if (slash != std::string_view::npos) {
@@ -138,7 +144,8 @@ SceneObject* SceneGraph::Find(std::string_view nameOrPath, bool includeInactive)
         while (!path.empty() && path.front() == '/') path.remove_prefix(1);
         const size_t cut = path.find('/');
         const std::string_view rootName = path.substr(0, cut);
-        const std::string_view rest = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
+        const std::string_view rest =
+            cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
         for (SceneObject* root : roots_) {
             if (root->name_ != rootName || !visible(*root)) continue;
             if (rest.empty()) return root;
@@ -253,7 +260,8 @@ void SceneGraph::RefreshComponent(Component& component) {
     if (component.IsDestroyed() || component.owner_ == nullptr) return;
     SceneObject& object = *component.owner_;
     auto live = [&] {
-        return buildDepth_ == 0 && !component.tearingDown_ && !component.IsDestroyed() && object.ActiveInHierarchy();
+        return buildDepth_ == 0 && !component.tearingDown_ && !component.IsDestroyed() &&
+               object.ActiveInHierarchy();
     };
     if (!component.created_ && live()) {
         component.created_ = true;
@@ -271,7 +279,8 @@ void SceneGraph::RefreshComponent(Component& component) {
 
 void SceneGraph::Attach(SceneObject& object, std::shared_ptr<Component> component,
                         SceneObject::CloneFunction clone) {
-    if (object.IsDestroyed()) throw InvalidOperationException("Cannot add a component to a destroyed scene object.");
+    if (object.IsDestroyed())
+        throw InvalidOperationException("Cannot add a component to a destroyed scene object.");
     Component& added = *component;
     added.owner_ = &object;
     object.components_.push_back({std::move(component), clone});

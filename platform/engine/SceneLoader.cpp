@@ -15,7 +15,9 @@ void SceneLoader::Register(std::string name, SceneBuilder builder) {
     builders_[std::move(name)] = std::move(builder);
 }
 
-bool SceneLoader::Has(const std::string& name) const { return builders_.contains(name); }
+bool SceneLoader::Has(const std::string& name) const {
+    return builders_.contains(name);
+}
 
 bool SceneLoader::CheckKnown(const std::string& name) const {
     if (Has(name)) return true;

@@ -14,7 +14,9 @@ SceneObject::SceneObject(SceneGraph& graph, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-Engine& SceneObject::GetEngine() const { return graph_->GetEngine(); }
+Engine& SceneObject::GetEngine() const {
+    return graph_->GetEngine();
+}
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const SceneObject* object = this; object != nullptr; object = object->parent_) {
@@ -38,7 +40,9 @@ SceneObject& SceneObject::Root() {
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (parent == parent_ || IsDestroyed()) return;
     for (const SceneObject* up = parent; up != nullptr; up = up->parent_) {
-        if (up == this) throw InvalidOperationException("A scene object cannot become a child of itself or of its descendants.");
+        if (up == this)
+            throw InvalidOperationException(
+                "A scene object cannot become a child of itself or of its descendants.");
     }
     const Vector3 position = transform_.Position();
     const Quaternion rotation = transform_.Rotation();
@@ -49,16 +53,16 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         transform_.SetRotation(rotation);
         const Vector3 parentScale = parent ? parent->transform_.LossyScale() : Vector3::One();
         auto divide = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-        transform_.SetLocalScale({divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
-                                  divide(scale.z, parentScale.z)});
+        transform_.SetLocalScale(
+            {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)});
     }
     graph_->Refresh(*this);
 }
 
 SceneObject& SceneObject::Child(size_t index) const {
     if (index >= children_.size()) {
-        throw IndexOutOfRangeException(
-            fmt::format("Child index {} is out of range; '{}' has {} children.", index, name_, children_.size()));
+        throw IndexOutOfRangeException(fmt::format("Child index {} is out of range; '{}' has {} children.",
+                                                   index, name_, children_.size()));
     }
     return *children_[index];
 }
@@ -96,8 +100,12 @@ void SceneObject::SetSiblingIndex(size_t index) {
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), this);
 }
 
-void SceneObject::SetAsLastSibling() { SetSiblingIndex(SIZE_MAX); }
-void SceneObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void SceneObject::SetAsLastSibling() {
+    SetSiblingIndex(SIZE_MAX);
+}
+void SceneObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool SceneObject::IsKeptAcrossLoads() const {
     const SceneObject* object = this;

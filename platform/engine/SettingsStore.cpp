@@ -19,7 +19,9 @@ constexpr const char* kString = "string";
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    Load();
+}
 
 void SettingsStore::Load() {
     std::error_code error;
@@ -32,8 +34,8 @@ void SettingsStore::Load() {
     text << in.rdbuf();
     nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
     if (!in || document.is_discarded() || !document.is_object()) {
-        Console::LogWarning(
-            fmt::format("The settings file {} is unreadable; starting with default settings.", file_.string()));
+        Console::LogWarning(fmt::format("The settings file {} is unreadable; starting with default settings.",
+                                        file_.string()));
         return;
     }
     size_t skipped = 0;
@@ -52,8 +54,8 @@ void SettingsStore::Load() {
         }
     }
     if (skipped > 0) {
-        Console::LogWarning(fmt::format("The settings file {} held {} unreadable entries; they were left out.",
-                                        file_.string(), skipped));
+        Console::LogWarning(fmt::format(
+            "The settings file {} held {} unreadable entries; they were left out.", file_.string(), skipped));
     }
 }
 
@@ -65,9 +67,15 @@ void SettingsStore::Set(const std::string& key, Value value) {
     dirty_ = true;
 }
 
-void SettingsStore::SetInt(const std::string& key, int32_t value) { Set(key, value); }
-void SettingsStore::SetFloat(const std::string& key, float value) { Set(key, value); }
-void SettingsStore::SetString(const std::string& key, std::string value) { Set(key, std::move(value)); }
+void SettingsStore::SetInt(const std::string& key, int32_t value) {
+    Set(key, value);
+}
+void SettingsStore::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+void SettingsStore::SetString(const std::string& key, std::string value) {
+    Set(key, std::move(value));
+}
 
 int32_t SettingsStore::GetInt(const std::string& key, int32_t defaultValue) const {
     std::lock_guard lock(mutex_);
@@ -134,7 +142,8 @@ void SettingsStore::Save() {
     }
     std::filesystem::rename(temporary, file_, error);
     if (error) {
-        throw IOException(fmt::format("Could not replace the settings file {}: {}", file_.string(), error.message()));
+        throw IOException(
+            fmt::format("Could not replace the settings file {}: {}", file_.string(), error.message()));
     }
     dirty_ = false;
 }

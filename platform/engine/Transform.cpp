@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-float SafeDivide(float value, float by) { return by == 0 ? 0 : value / by; }
+float SafeDivide(float value, float by) {
+    return by == 0 ? 0 : value / by;
+}
 
 }  // namespace
 

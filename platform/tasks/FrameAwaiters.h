@@ -50,11 +50,17 @@ struct WaitUntilAwaiter {
 };
 
 // Resumes at the next frame.
-inline NextFrameAwaiter NextFrame() { return {}; }
+inline NextFrameAwaiter NextFrame() {
+    return {};
+}
 // Resumes at the first frame by which `seconds` of game time (scaled by the time scale) have passed.
-inline DelayAwaiter Delay(double seconds) { return {seconds, false}; }
+inline DelayAwaiter Delay(double seconds) {
+    return {seconds, false};
+}
 // The same in unscaled (real frame) time; unaffected by the time scale, pauses included.
-inline DelayAwaiter DelayUnscaled(double seconds) { return {seconds, true}; }
+inline DelayAwaiter DelayUnscaled(double seconds) {
+    return {seconds, true};
+}
 // Resumes at the first frame at which `condition` holds (checked once per frame); an exception from the
 // condition is raised at the co_await.
 inline WaitUntilAwaiter WaitUntil(std::function<bool()> condition) {

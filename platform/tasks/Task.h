@@ -65,10 +65,8 @@ struct TaskPromiseBase {
 template <class T>
 struct TaskPromise : TaskPromiseBase<T> {
     template <class U>
-        requires std::is_convertible_v<U&&, T>
-    void return_value(U&& value) {
-        this->state->value.emplace(std::forward<U>(value));
-    }
+    requires std::is_convertible_v<U&&, T>
+    void return_value(U&& value) { this->state->value.emplace(std::forward<U>(value)); }
 };
 
 template <>
@@ -79,7 +77,8 @@ struct TaskPromise<void> : TaskPromiseBase<void> {
 // The state of the coroutine that is awaiting, from its promise.
 template <class Promise>
 std::shared_ptr<TaskStateBase> StateOf(std::coroutine_handle<Promise> frame) {
-    static_assert(requires { frame.promise().state; }, "frame-loop awaiters are awaited inside a Task coroutine");
+    static_assert(
+        requires { frame.promise().state; }, "frame-loop awaiters are awaited inside a Task coroutine");
     return frame.promise().state;
 }
 

@@ -24,7 +24,8 @@ TaskScheduler::TaskScheduler(Engine& engine) : engine_(engine) {
     step_ = engine_.AddFrameStep(FramePhase::AfterUpdate, "TaskScheduler", [this] { Step(); });
     // Owners destroyed this frame: their tasks go before the owners' memory is released at the frame's
     // end, so no frame outlives the object its code points into.
-    orphanStep_ = engine_.AddFrameStep(FramePhase::EndOfFrame, "TaskScheduler.Orphans", [this] { CancelOrphans(); });
+    orphanStep_ =
+        engine_.AddFrameStep(FramePhase::EndOfFrame, "TaskScheduler.Orphans", [this] { CancelOrphans(); });
 }
 
 TaskScheduler::~TaskScheduler() {
@@ -42,14 +43,18 @@ TaskScheduler::~TaskScheduler() {
     waits_.clear();
 }
 
-TaskScheduler& TaskScheduler::Current() { return Engine::Current().Service<TaskScheduler>(); }
+TaskScheduler& TaskScheduler::Current() {
+    return Engine::Current().Service<TaskScheduler>();
+}
 
 TaskScheduler* TaskScheduler::TryCurrent() {
     Engine* engine = Engine::TryCurrent();
     return engine == nullptr || engine->IsShutDown() ? nullptr : &engine->Service<TaskScheduler>();
 }
 
-void TaskScheduler::Track(const std::shared_ptr<TaskStateBase>& state) { tracked_.push_back(state); }
+void TaskScheduler::Track(const std::shared_ptr<TaskStateBase>& state) {
+    tracked_.push_back(state);
+}
 
 void TaskScheduler::Add(Wait wait) {
     wait.state->suspended = true;

@@ -41,7 +41,8 @@ public:
     void Track(const std::shared_ptr<TaskStateBase>& state);
     void WaitNextFrame(std::shared_ptr<TaskStateBase> state);
     void WaitDelay(std::shared_ptr<TaskStateBase> state, double seconds, bool unscaled);
-    void WaitUntil(std::shared_ptr<TaskStateBase> state, std::function<bool()> condition, std::exception_ptr* error);
+    void WaitUntil(std::shared_ptr<TaskStateBase> state, std::function<bool()> condition,
+                   std::exception_ptr* error);
     // Stops a task: a suspended one at once, a running one at its next suspension. Its awaiter (if any)
     // resumes at the next step with the operation-canceled error.
     void Cancel(const std::shared_ptr<TaskStateBase>& state);
@@ -61,7 +62,8 @@ public:
 private:
     enum class WaitKind { NextFrame, Delay, Condition, Resume };
     struct Wait {
-        Wait(std::shared_ptr<TaskStateBase> waiting, WaitKind waitKind) : state(std::move(waiting)), kind(waitKind) {}
+        Wait(std::shared_ptr<TaskStateBase> waiting, WaitKind waitKind)
+            : state(std::move(waiting)), kind(waitKind) {}
 
         std::shared_ptr<TaskStateBase> state;
         WaitKind kind;

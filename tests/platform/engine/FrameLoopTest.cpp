@@ -47,7 +47,8 @@ TEST(FrameLoopTest, InsertedStepsRunAtTheirPlaceInTheFrame) {
     engine->AddFrameStep(FramePhase::EndOfFrame, "tick", [&] { order.push_back("end"); });
     engine->AddFrameStep(FramePhase::AfterUpdate, "tasks", [&] { order.push_back("after-update"); });
     auto before = engine->AddFrameStep(FramePhase::BeforeUpdate, "early", [&] { order.push_back("before"); });
-    engine->AddFrameStep(FramePhase::AfterLateUpdate, "late-step", [&] { throw InvalidOperationException("x"); });
+    engine->AddFrameStep(FramePhase::AfterLateUpdate, "late-step",
+                         [&] { throw InvalidOperationException("x"); });
     engine->Post([&] { order.push_back("posted"); });
     engine->RunFrame(0.02f);
     EXPECT_THAT(order, ElementsAre("posted", "before", "frame", "after-update", "late", "end"));
@@ -82,7 +83,8 @@ TEST(FrameLoopTest, WorkPostedFromFourThreadsRunsOnTheLoopThreadInOrderPerThread
     }
     // Frames run while the posters are still busy; bounded wait on the condition.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ran.load() < kThreads * kItems && std::chrono::steady_clock::now() < limit) engine->RunFrame(0.02f);
+    while (ran.load() < kThreads * kItems && std::chrono::steady_clock::now() < limit)
+        engine->RunFrame(0.02f);
     for (auto& poster : posters) poster.join();
     engine->RunFrame(0.02f);
 
@@ -98,7 +100,8 @@ TEST(FrameLoopTest, WorkPostedDuringAFrameRunsAtTheStartOfTheNext) {
     TestEngine engine;
     int frameOfWork = 0;
     engine->AddFrameStep(FramePhase::AfterUpdate, "poster", [&] {
-        if (engine->Time().FrameCount() == 1) engine->Post([&] { frameOfWork = engine->Time().FrameCount(); });
+        if (engine->Time().FrameCount() == 1)
+            engine->Post([&] { frameOfWork = engine->Time().FrameCount(); });
     });
     engine.RunFrames(3);
     EXPECT_EQ(frameOfWork, 2);

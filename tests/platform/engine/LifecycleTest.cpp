@@ -5,19 +5,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Exceptions.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/TestEngine.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace platform {
 namespace {
 
 using ::testing::ElementsAre;
 
-// Writes "<label>:<step>" for every life-cycle call into a shared journal; hooks let a test act inside a step.
+// Writes "<label>:<step>" for every life-cycle call into a shared journal; hooks let a test act inside a
+// step.
 class Probe : public Component {
 public:
-    Probe(std::vector<std::string>& journal, std::string label) : journal_(&journal), label_(std::move(label)) {}
+    Probe(std::vector<std::string>& journal, std::string label)
+        : journal_(&journal), label_(std::move(label)) {}
 
     std::function<void(Probe&)> onFrame;
     std::function<void(Probe&)> onStart;
@@ -86,11 +88,13 @@ TEST_F(LifecycleTest, ObjectCreatedDuringAFrameStartsInTheNextFrame) {
 
 TEST_F(LifecycleTest, ObjectsMadeInAStartStepStartInTheSamePass) {
     Probe& first = engine->CreateObject("A").AddComponent<Probe>(journal, "A");
-    first.onStart = [&](Probe& self) { self.GetEngine().CreateObject("B").AddComponent<Probe>(journal, "B"); };
+    first.onStart = [&](Probe& self) {
+        self.GetEngine().CreateObject("B").AddComponent<Probe>(journal, "B");
+    };
     Take();
     engine->RunFrame(0.02f);
-    EXPECT_THAT(Take(), ElementsAre("A:start", "B:create", "B:enable", "B:start", "A:frame", "B:frame", "A:late",
-                                    "B:late"));
+    EXPECT_THAT(Take(), ElementsAre("A:start", "B:create", "B:enable", "B:start", "A:frame", "B:frame",
+                                    "A:late", "B:late"));
 }
 
 TEST_F(LifecycleTest, DisabledAndReEnabledObjectSkipsFramesAndDoesNotStartAgain) {
@@ -154,8 +158,8 @@ TEST_F(LifecycleTest, DestroyedDuringItsOwnUpdateFinishesTheFrameThenGoes) {
     Take();
 
     engine->RunFrame(0.02f);
-    EXPECT_THAT(Take(), ElementsAre("C:start", "A:start", "C:frame", "A:frame", "C:late", "A:late", "A:disable",
-                                    "C:disable", "A:destroy", "C:destroy"));
+    EXPECT_THAT(Take(), ElementsAre("C:start", "A:start", "C:frame", "A:frame", "C:late", "A:late",
+                                    "A:disable", "C:disable", "A:destroy", "C:destroy"));
     EXPECT_FALSE(handle.Alive());
     EXPECT_FALSE(probeHandle);
     EXPECT_EQ(engine->Find("A", true), nullptr);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Exceptions.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/LegacyAnimation.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TestEngine.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace platform {
 namespace {

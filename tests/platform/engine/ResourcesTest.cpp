@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Exceptions.h"
 #include "platform/engine/TestEngine.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace platform {
 namespace {

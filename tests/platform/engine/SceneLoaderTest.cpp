@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Exceptions.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/TestEngine.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Exceptions.h"
 #include "platform/engine/TestEngine.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace platform {
 namespace {
@@ -72,8 +72,9 @@ TEST(SettingsStoreTest, MissingOrCorruptFileGivesDefaultsAndALoggedLine) {
 TEST(SettingsStoreTest, BadEntriesAreLeftOutAndTheGoodOnesKept) {
     TemporaryFolder folder;
     ScopedConsoleCapture console;
-    folder.WriteFile("settings.json",
-                     R"({"FPS": {"int": 30}, "Big": {"int": 99999999999}, "Odd": 5, "Name": {"string": "x"}})");
+    folder.WriteFile(
+        "settings.json",
+        R"({"FPS": {"int": 30}, "Big": {"int": 99999999999}, "Odd": 5, "Name": {"string": "x"}})");
     SettingsStore settings(folder.Path() / "settings.json");
     EXPECT_EQ(settings.GetInt("FPS"), 30);
     EXPECT_EQ(settings.GetString("Name"), "x");
