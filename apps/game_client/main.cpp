@@ -1,6 +1,10 @@
-// The headless game client: boots the player, runs a number of frames and exits.
+// The headless game client: boots the player, runs a number of frames of the real-time frame loop at
+// the target frame rate, and exits.
 //
-//   game_client [--frames N]     (default 600 frames)
+//   game_client [--frames N] [--data DIR] [--assets DIR]
+//     --frames N    frames to run (default 600)
+//     --data DIR    persistent-data folder (default: $TESSERA_DATA_DIR, else ~/.local/share/tessera)
+//     --assets DIR  resource folder (default: assets)
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,29 +12,61 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
+#include "platform/runtime/Exceptions.h"
+
 namespace {
 
-int ParseFrames(int argc, char** argv) {
-    int frames = 600;
+struct Arguments {
+    long frames = 600;
+    platform::EngineOptions options;
+};
+
+[[noreturn]] void Usage() {
+    std::fprintf(stderr, "usage: game_client [--frames N] [--data DIR] [--assets DIR]\n");
+    std::exit(2);
+}
+
+Arguments Parse(int argc, char** argv) {
+    Arguments arguments;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) Usage();
+        const char* value = argv[++i];
+        if (arg == "--frames") {
+            char* end = nullptr;
+            arguments.frames = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0') Usage();
+            if (arguments.frames < 0) arguments.frames = 0;
+        } else if (arg == "--data") {
+            arguments.options.persistentDataPath = value;
+        } else if (arg == "--assets") {
+            arguments.options.assetsRoot = value;
         } else {
-            fmt::print(stderr, "usage: game_client [--frames N]\n");
-            std::exit(2);
+            Usage();
         }
     }
-    return frames < 0 ? 0 : frames;
+    return arguments;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = ParseFrames(argc, argv);
-    fmt::print("[player] starting headless player\n");
-    for (int frame = 0; frame < frames; ++frame) {
+    Arguments arguments = Parse(argc, argv);
+    try {
+        platform::Engine engine(std::move(arguments.options));
+        platform::Console::Log("[player] starting headless player");
+        platform::Console::Log(
+            fmt::format("[player] persistent data: {}", engine.App().PersistentDataPath().string()));
+        platform::Console::Log(fmt::format("[player] assets: {}", engine.Assets().Root().string()));
+        platform::Console::Log(fmt::format("[player] frame rate: {} fps", engine.App().EffectiveFrameRate()));
+        const int64_t ran = engine.Run(arguments.frames);
+        engine.Shutdown();
+        platform::Console::Log(fmt::format("[player] ran {} frames, exiting", ran));
+    } catch (const std::exception& error) {
+        platform::Console::LogError(fmt::format("[player] stopped: {}", platform::FullTextOf(error)));
+        return 1;
     }
-    fmt::print("[player] ran {} frames, exiting\n", frames);
     return 0;
 }

@@ -1,0 +1,27 @@
+#include "platform/engine/FrameClock.h"
+
+#include <cmath>
+
+#include "platform/runtime/Exceptions.h"
+
+namespace platform {
+
+void FrameClock::SetTimeScale(float scale) {
+    if (!(scale >= 0) || std::isinf(scale)) {
+        throw ArgumentOutOfRangeException("scale", "The time scale must be a finite number of 0 or more.");
+    }
+    timeScale_ = scale;
+}
+
+void FrameClock::Advance(float unscaledDelta) {
+    if (!(unscaledDelta >= 0) || std::isinf(unscaledDelta)) {
+        throw ArgumentOutOfRangeException("dt", "A frame's delta time must be a finite number of 0 or more.");
+    }
+    ++frameCount_;
+    unscaledDeltaTime_ = unscaledDelta;
+    deltaTime_ = unscaledDelta * timeScale_;
+    unscaledTime_ += unscaledDelta;
+    time_ += deltaTime_;
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Assets.h"
+
+namespace platform {
+
+class SceneObject;
+
+// Resources by path below the resource folder (by default "assets"): paths are "/"-separated, relative
+// to the folder and given without extension ("Config/tbprop" finds "Config/tbprop.json"). Text assets
+// are files ending in .json, .txt, .bytes, .csv or .xml; sprites .png or .jpg; audio clips .wav, .ogg or
+// .mp3. Loaded assets are cached, so the same path gives the same object. Object templates are builders
+// registered under a path. A path that leaves the folder (".." or absolute) is refused with a console
+// error. Main thread only.
+class Resources {
+public:
+    using TemplateBuilder = std::function<void(SceneObject& root)>;
+
+    explicit Resources(std::filesystem::path root);
+
+    const std::filesystem::path& Root() const { return root_; }
+
+    // Null when there is no such asset.
+    std::shared_ptr<const TextAsset> LoadText(std::string_view path);
+    std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
+    std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
+    // Every asset of the kind in the folder and its subfolders, ordered by path.
+    std::vector<std::shared_ptr<const TextAsset>> LoadAllText(std::string_view folder);
+    std::vector<std::shared_ptr<const Sprite>> LoadAllSprites(std::string_view folder);
+
+    // An in-memory text asset that shadows any file of the same path (tests, generated data).
+    void AddText(std::string_view path, std::string text);
+
+    // Object templates: the builder fills a new root object (named after the last path segment).
+    void RegisterTemplate(std::string_view path, TemplateBuilder builder);
+    bool HasTemplate(std::string_view path) const;
+    // Null when none is registered.
+    const TemplateBuilder* FindTemplate(std::string_view path) const;
+
+private:
+    enum class Kind { Text, Sprite, Audio };
+
+    // The file of `path` with one of the kind's extensions, or empty.
+    std::filesystem::path Locate(std::string_view path, Kind kind) const;
+    std::vector<std::string> ListFolder(std::string_view folder, Kind kind) const;
+    static bool IsSafePath(std::string_view path);
+    static std::string Normalise(std::string_view path);
+
+    std::filesystem::path root_;
+    std::map<std::string, std::shared_ptr<const TextAsset>> texts_;
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    std::map<std::string, TemplateBuilder> templates_;
+};
+
+}  // namespace platform
