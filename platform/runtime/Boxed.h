@@ -89,8 +89,8 @@ public:
     Boxed(std::nullptr_t) {}  // NOLINT: null converts implicitly, as in the platform
     // Boxes any registered value implicitly, as the platform boxes on assignment to object.
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, Boxed> && !std::is_same_v<std::remove_cvref_t<T>, std::nullptr_t>)
-    Boxed(T&& value) {  // NOLINT
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Boxed> &&
+             !std::is_same_v<std::remove_cvref_t<T>, std::nullptr_t>) Boxed(T&& value) {  // NOLINT
         *this = From(std::forward<T>(value));
     }
 
@@ -131,6 +131,10 @@ public:
     // Address of the object seen as `type` (itself, a base or an interface), or null when it is none.
     void* DataAs(const TypeInfo* type) const;
 
+    // The value's text form: "" for null, the registered text form, else the type's full name (the
+    // platform's default object text).
+    std::string ToString() const;
+
     bool Equals(const Boxed& other) const;
     size_t GetHashCode() const;
     // Same storage: the platform's ReferenceEquals.
@@ -151,8 +155,8 @@ Boxed Boxed::From(T&& value) {
         return value;
     } else if constexpr (std::is_same_v<U, std::nullptr_t>) {
         return Boxed();
-    } else if constexpr (std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*> ||
-                         std::is_same_v<U, std::string_view>) {
+    } else if constexpr (std::is_same_v<std::decay_t<T>, const char*> ||
+                         std::is_same_v<std::decay_t<T>, char*> || std::is_same_v<U, std::string_view>) {
         return From(std::string(value));  // text literals box as System.String
     } else if constexpr (detail::IsSharedPtr<U>::value) {
         using C = std::remove_cv_t<typename detail::IsSharedPtr<U>::Element>;

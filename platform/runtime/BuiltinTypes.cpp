@@ -13,6 +13,42 @@ namespace platform {
 
 namespace {
 
+// Text forms of the built-in values. Floating point uses the shortest round-trip form until the
+// invariant number texts take over.
+template <class T>
+std::string TextOf(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value ? "True" : "False";
+    } else if constexpr (std::is_same_v<T, char16_t>) {
+        char32_t c =
+            value >= 0xD800 && value <= 0xDFFF ? 0xFFFD : value;  // a lone surrogate has no UTF-8 form
+        std::string text;
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return text;
+    } else if constexpr (std::is_integral_v<T>) {
+        return std::to_string(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return fmt::format("{}", value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, DBNull>) {
+        return {};
+    } else if constexpr (std::is_same_v<T, const TypeInfo*>) {
+        return value != nullptr ? value->FullName() : std::string();
+    } else {
+        return value.ToString();
+    }
+}
+
 // A type with a type code of its own, stored by value.
 template <class T>
 void RegisterSimple(ModuleInfo& module, const char* name, TypeCode code, TypeKind kind, bool isValueType,
@@ -28,6 +64,7 @@ void RegisterSimple(ModuleInfo& module, const char* name, TypeCode code, TypeKin
     const TypeInfo* type = module.Registry().Declare(std::move(declaration));
     detail::TypeData& data = TypeInfoEditor::Edit(type);
     data.valueOps = detail::MakeValueOps<T>();
+    data.textForm = [](const void* value) { return TextOf(*static_cast<const T*>(value)); };
     if (hasFactory) data.factory = [] { return Boxed::From(T{}); };
     if (isValueType) data.defaultValue = [] { return Boxed::From(T{}); };
     if (!isValueType) data.baseType = module.Registry().FindByName("System.Object");
@@ -42,7 +79,8 @@ void RegisterCollectionsOf(ModuleInfo& module) {
 
 template <class E>
 void RegisterListOfArrays(ModuleInfo& module) {
-    RegisterList<List<std::vector<E>>>(module.Registry().FindByName("System.Collections.Generic.List`1"), &module);
+    RegisterList<List<std::vector<E>>>(module.Registry().FindByName("System.Collections.Generic.List`1"),
+                                       &module);
 }
 
 // The element types of the serializers' default table, in its order.
@@ -89,7 +127,9 @@ void RegisterBuiltinTypes(TypeRegistry& registry) {
         declaration.cppType = typeid(Boxed);
         declaration.slot = detail::SlotFor<Boxed>();
         const TypeInfo* object = registry.Declare(std::move(declaration));
-        TypeInfoEditor::Edit(object).factory = [object] { return Boxed::FromStorage(object, std::make_shared<char>('\0')); };
+        TypeInfoEditor::Edit(object).factory = [object] {
+            return Boxed::FromStorage(object, std::make_shared<char>('\0'));
+        };
         registry.Finish(object);
     }
 
@@ -117,8 +157,13 @@ void RegisterBuiltinTypes(TypeRegistry& registry) {
 
     RegisterEnum<DateTimeKind>(core, "System.DateTimeKind", {{"Unspecified", 0}, {"Utc", 1}, {"Local", 2}});
     RegisterEnum<DayOfWeek>(core, "System.DayOfWeek",
-                            {{"Sunday", 0}, {"Monday", 1}, {"Tuesday", 2}, {"Wednesday", 3}, {"Thursday", 4},
-                             {"Friday", 5}, {"Saturday", 6}});
+                            {{"Sunday", 0},
+                             {"Monday", 1},
+                             {"Tuesday", 2},
+                             {"Wednesday", 3},
+                             {"Thursday", 4},
+                             {"Friday", 5},
+                             {"Saturday", 6}});
 
     RegisterGenericDefinition(core, "System.Collections.Generic.List`1", 1, K::List);
     RegisterGenericDefinition(core, "System.Collections.Generic.Dictionary`2", 2, K::Dictionary);

@@ -31,7 +31,9 @@ void CheckIndex(const L& list, size_t index) {
         if constexpr (std::is_same_v<L, std::vector<typename L::value_type>>) {
             throw IndexOutOfRangeException("Index was outside the bounds of the array.");
         } else {
-            throw ArgumentOutOfRangeException("index", "Index was out of range. Must be non-negative and less than the size of the collection.");
+            throw ArgumentOutOfRangeException(
+                "index",
+                "Index was out of range. Must be non-negative and less than the size of the collection.");
         }
     }
 }
@@ -82,7 +84,9 @@ struct DictionaryAdapter {
     using Value = typename M::mapped_type;
     static size_t Count(const M& map) { return map.size(); }
     // False when the key is already present.
-    static bool Add(M& map, Key key, Value value) { return map.try_emplace(std::move(key), std::move(value)).second; }
+    static bool Add(M& map, Key key, Value value) {
+        return map.try_emplace(std::move(key), std::move(value)).second;
+    }
     template <class F>
     static void ForEach(const M& map, F&& visit) {
         for (const auto& [key, value] : map) visit(key, value);
@@ -156,7 +160,8 @@ const TypeInfo* RegisterDictionary(const TypeInfo* definition = nullptr, ModuleI
     DictionaryOps& ops = data.dictionaryOps;
     ops.count = [](const Boxed& map) { return Adapter::Count(map.Ref<M>()); };
     ops.forEach = [](const Boxed& map, const std::function<void(const Boxed&, const Boxed&)>& visit) {
-        Adapter::ForEach(map.Ref<M>(), [&](const K& key, const V& value) { visit(Boxed::From(key), Boxed::From(value)); });
+        Adapter::ForEach(map.Ref<M>(),
+                         [&](const K& key, const V& value) { visit(Boxed::From(key), Boxed::From(value)); });
     };
     ops.create = [] { return Boxed::From(M()); };
     ops.add = [](const Boxed& map, const Boxed& key, const Boxed& value) {

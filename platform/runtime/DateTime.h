@@ -53,7 +53,9 @@ public:
     int32_t Hour() const { return static_cast<int32_t>(ticks_ / TimeSpan::TicksPerHour % 24); }
     int32_t Minute() const { return static_cast<int32_t>(ticks_ / TimeSpan::TicksPerMinute % 60); }
     int32_t Second() const { return static_cast<int32_t>(ticks_ / TimeSpan::TicksPerSecond % 60); }
-    int32_t Millisecond() const { return static_cast<int32_t>(ticks_ / TimeSpan::TicksPerMillisecond % 1000); }
+    int32_t Millisecond() const {
+        return static_cast<int32_t>(ticks_ / TimeSpan::TicksPerMillisecond % 1000);
+    }
     // Midnight of the same day, same kind.
     DateTime Date() const;
     TimeSpan TimeOfDay() const { return TimeSpan(ticks_ % TimeSpan::TicksPerDay); }

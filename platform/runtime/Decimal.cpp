@@ -26,9 +26,10 @@ constexpr double kDoublePowers10[29] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28};
 
 Decimal Make(UInt128 magnitude, int scale, bool negative) {
-    return Decimal::FromRawBits(static_cast<uint32_t>(magnitude), static_cast<uint32_t>(magnitude >> 32),
-                                static_cast<uint32_t>(magnitude >> 64),
-                                (static_cast<uint32_t>(scale) << Decimal::ScaleShift) | (negative ? Decimal::SignMask : 0));
+    return Decimal::FromRawBits(
+        static_cast<uint32_t>(magnitude), static_cast<uint32_t>(magnitude >> 32),
+        static_cast<uint32_t>(magnitude >> 64),
+        (static_cast<uint32_t>(scale) << Decimal::ScaleShift) | (negative ? Decimal::SignMask : 0));
 }
 
 // Splits a value into its integer part and its fraction stretched to 28 digits, which makes values of
@@ -46,7 +47,9 @@ Normal Normalise(UInt128 mantissa, int scale) {
 }  // namespace
 
 Decimal::Decimal(int32_t lo, int32_t mid, int32_t hi, bool isNegative, uint8_t scale) {
-    if (scale > MaxScale) throw ArgumentOutOfRangeException("scale", "Decimal's scale value must be between 0 and 28, inclusive.");
+    if (scale > MaxScale)
+        throw ArgumentOutOfRangeException("scale",
+                                          "Decimal's scale value must be between 0 and 28, inclusive.");
     lo_ = static_cast<uint32_t>(lo);
     mid_ = static_cast<uint32_t>(mid);
     hi_ = static_cast<uint32_t>(hi);
@@ -62,7 +65,8 @@ Decimal Decimal::FromBits(uint32_t lo, uint32_t mid, uint32_t hi, uint32_t flags
 
 Decimal Decimal::FromDouble(double value) {
     constexpr const char* kOverflow = "Value was either too large or too small for a Decimal.";
-    if (!(value < 7.9228162514264338e28 && value > -7.9228162514264338e28)) throw OverflowException(kOverflow);
+    if (!(value < 7.9228162514264338e28 && value > -7.9228162514264338e28))
+        throw OverflowException(kOverflow);
     bool negative = std::signbit(value);
     double magnitude = std::fabs(value);
     if (magnitude < 1e-28) return Decimal();
@@ -96,11 +100,14 @@ Decimal Decimal::FromDouble(double value) {
 
 Decimal Decimal::FromFloat(float value) {
     // The platform keeps seven significant digits of a float.
-    if (!std::isfinite(value)) throw OverflowException("Value was either too large or too small for a Decimal.");
+    if (!std::isfinite(value))
+        throw OverflowException("Value was either too large or too small for a Decimal.");
     return FromDouble(std::stod(fmt::format("{:.6e}", value)));
 }
 
-UInt128 Decimal::Truncated() const { return Mantissa() / Pow10(Scale()); }
+UInt128 Decimal::Truncated() const {
+    return Mantissa() / Pow10(Scale());
+}
 
 int32_t Decimal::ToInt32() const {
     UInt128 integer = Truncated();
@@ -131,7 +138,8 @@ uint64_t Decimal::ToUInt64() const {
 double Decimal::ToDouble() const {
     constexpr double k2to64 = 18446744073709551616.0;
     uint64_t low64 = (uint64_t{mid_} << 32) | lo_;
-    double value = (static_cast<double>(low64) + static_cast<double>(hi_) * k2to64) / kDoublePowers10[std::min(Scale(), MaxScale)];
+    double value = (static_cast<double>(low64) + static_cast<double>(hi_) * k2to64) /
+                   kDoublePowers10[std::min(Scale(), MaxScale)];
     return IsNegative() ? -value : value;
 }
 
@@ -143,7 +151,8 @@ std::string Decimal::ToString() const {
         mantissa /= 10;
     } while (mantissa != 0);
     int scale = Scale();
-    if (static_cast<int>(digits.size()) <= scale) digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
+    if (static_cast<int>(digits.size()) <= scale)
+        digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
     if (scale > 0) digits.insert(digits.size() - static_cast<size_t>(scale), 1, '.');
     return IsNegative() && !IsZero() ? "-" + digits : digits;
 }
@@ -155,7 +164,7 @@ int Decimal::Compare(const Decimal& a, const Decimal& b) {
     if (aNegative != bNegative) return aNegative ? -1 : 1;
     Normal x = Normalise(a.Mantissa(), std::min(a.Scale(), MaxScale));
     Normal y = Normalise(b.Mantissa(), std::min(b.Scale(), MaxScale));
-    int magnitude = x.integer != y.integer ? (x.integer < y.integer ? -1 : 1)
+    int magnitude = x.integer != y.integer     ? (x.integer < y.integer ? -1 : 1)
                     : x.fraction != y.fraction ? (x.fraction < y.fraction ? -1 : 1)
                                                : 0;
     return aNegative ? -magnitude : magnitude;

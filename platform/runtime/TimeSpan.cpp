@@ -13,7 +13,8 @@ constexpr int64_t kMinMilliseconds = INT64_MIN / TimeSpan::TicksPerMillisecond;
 constexpr const char* kTooLong = "TimeSpan overflowed because the duration is too long.";
 
 TimeSpan Interval(double value, int64_t scale) {
-    if (std::isnan(value)) throw ArgumentException("TimeSpan does not accept floating point Not-a-Number values.");
+    if (std::isnan(value))
+        throw ArgumentException("TimeSpan does not accept floating point Not-a-Number values.");
     double millis = value * static_cast<double>(scale) + (value >= 0 ? 0.5 : -0.5);
     if (millis > static_cast<double>(kMaxMilliseconds) || millis < static_cast<double>(kMinMilliseconds)) {
         throw OverflowException(kTooLong);
@@ -38,11 +39,21 @@ TimeSpan::TimeSpan(int32_t days, int32_t hours, int32_t minutes, int32_t seconds
     ticks_ = total * TicksPerMillisecond;
 }
 
-TimeSpan TimeSpan::FromDays(double value) { return Interval(value, 86'400'000); }
-TimeSpan TimeSpan::FromHours(double value) { return Interval(value, 3'600'000); }
-TimeSpan TimeSpan::FromMinutes(double value) { return Interval(value, 60'000); }
-TimeSpan TimeSpan::FromSeconds(double value) { return Interval(value, 1000); }
-TimeSpan TimeSpan::FromMilliseconds(double value) { return Interval(value, 1); }
+TimeSpan TimeSpan::FromDays(double value) {
+    return Interval(value, 86'400'000);
+}
+TimeSpan TimeSpan::FromHours(double value) {
+    return Interval(value, 3'600'000);
+}
+TimeSpan TimeSpan::FromMinutes(double value) {
+    return Interval(value, 60'000);
+}
+TimeSpan TimeSpan::FromSeconds(double value) {
+    return Interval(value, 1000);
+}
+TimeSpan TimeSpan::FromMilliseconds(double value) {
+    return Interval(value, 1);
+}
 
 double TimeSpan::TotalMilliseconds() const {
     double value = static_cast<double>(ticks_) * (1.0 / TicksPerMillisecond);
@@ -64,7 +75,8 @@ TimeSpan TimeSpan::Subtract(TimeSpan other) const {
 }
 
 TimeSpan TimeSpan::Negate() const {
-    if (ticks_ == INT64_MIN) throw OverflowException("Negating the minimum value of a twos complement number is invalid.");
+    if (ticks_ == INT64_MIN)
+        throw OverflowException("Negating the minimum value of a twos complement number is invalid.");
     return TimeSpan(-ticks_);
 }
 
@@ -80,7 +92,8 @@ TimeSpan TimeSpan::Duration() const {
 std::string TimeSpan::ToString() const {
     // Work on the magnitude as unsigned so that MinValue prints without overflow.
     bool negative = ticks_ < 0;
-    uint64_t magnitude = negative ? uint64_t{0} - static_cast<uint64_t>(ticks_) : static_cast<uint64_t>(ticks_);
+    uint64_t magnitude =
+        negative ? uint64_t{0} - static_cast<uint64_t>(ticks_) : static_cast<uint64_t>(ticks_);
     uint64_t days = magnitude / TicksPerDay;
     uint64_t time = magnitude % TicksPerDay;
     std::string text = negative ? "-" : "";

@@ -42,7 +42,9 @@ public:
     constexpr int32_t Hours() const { return static_cast<int32_t>((ticks_ / TicksPerHour) % 24); }
     constexpr int32_t Minutes() const { return static_cast<int32_t>((ticks_ / TicksPerMinute) % 60); }
     constexpr int32_t Seconds() const { return static_cast<int32_t>((ticks_ / TicksPerSecond) % 60); }
-    constexpr int32_t Milliseconds() const { return static_cast<int32_t>((ticks_ / TicksPerMillisecond) % 1000); }
+    constexpr int32_t Milliseconds() const {
+        return static_cast<int32_t>((ticks_ / TicksPerMillisecond) % 1000);
+    }
 
     double TotalDays() const { return static_cast<double>(ticks_) * (1.0 / TicksPerDay); }
     double TotalHours() const { return static_cast<double>(ticks_) * (1.0 / TicksPerHour); }

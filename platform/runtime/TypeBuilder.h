@@ -77,7 +77,9 @@ ValueOps MakeValueOps() {
             return std::hash<T>()(x == 0 ? T(0) : x);
         };
     } else if constexpr (std::equality_comparable<T>) {
-        ops.equals = [](const void* a, const void* b) { return *static_cast<const T*>(a) == *static_cast<const T*>(b); };
+        ops.equals = [](const void* a, const void* b) {
+            return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+        };
         if constexpr (requires(const T& t) { std::hash<T>()(t); }) {
             ops.hash = [](const void* a) { return std::hash<T>()(*static_cast<const T*>(a)); };
         } else {
@@ -148,13 +150,18 @@ struct TypeName {
 template <class T>
 class TypeBuilder {
 public:
-    static TypeBuilder Class(ModuleInfo& module, TypeName name) { return TypeBuilder(module, name, TypeKind::Class); }
-    static TypeBuilder Struct(ModuleInfo& module, TypeName name) { return TypeBuilder(module, name, TypeKind::Struct); }
+    static TypeBuilder Class(ModuleInfo& module, TypeName name) {
+        return TypeBuilder(module, name, TypeKind::Class);
+    }
+    static TypeBuilder Struct(ModuleInfo& module, TypeName name) {
+        return TypeBuilder(module, name, TypeKind::Struct);
+    }
     static TypeBuilder Interface(ModuleInfo& module, TypeName name) {
         return TypeBuilder(module, name, TypeKind::Interface);
     }
 
-    TypeBuilder(TypeBuilder&& other) noexcept : type_(std::exchange(other.type_, nullptr)), last_(other.last_) {}
+    TypeBuilder(TypeBuilder&& other) noexcept
+        : type_(std::exchange(other.type_, nullptr)), last_(other.last_) {}
     TypeBuilder(const TypeBuilder&) = delete;
     TypeBuilder& operator=(const TypeBuilder&) = delete;
     TypeBuilder& operator=(TypeBuilder&&) = delete;
@@ -170,7 +177,8 @@ public:
         static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
         const TypeInfo* base = detail::Registered<B>();
         if (!TypeInfoEditor::Edit(base).finished) {
-            throw InvalidOperationException("Register the base " + base->FullName() + " completely before " + type_->FullName() + ".");
+            throw InvalidOperationException("Register the base " + base->FullName() + " completely before " +
+                                            type_->FullName() + ".");
         }
         Data().baseType = base;
         AddUpcast<B>(base);
@@ -182,7 +190,8 @@ public:
     TypeBuilder& Interface() {
         static_assert(std::is_base_of_v<I, T> && !std::is_same_v<I, T>);
         const TypeInfo* interfaceType = detail::Registered<I>();
-        if (!interfaceType->IsInterface()) throw InvalidOperationException(interfaceType->FullName() + " is not an interface.");
+        if (!interfaceType->IsInterface())
+            throw InvalidOperationException(interfaceType->FullName() + " is not an interface.");
         Data().declaredInterfaces.push_back(interfaceType);
         AddUpcast<I>(interfaceType);
         return *this;
@@ -191,6 +200,14 @@ public:
     // No public parameterless constructor (CreateInstance then raises).
     TypeBuilder& NoFactory() {
         Data().factory = nullptr;
+        return *this;
+    }
+    // The text form of the type's values (the platform's ToString override): f(const T&) -> text.
+    template <class F>
+    TypeBuilder& TextForm(F textForm) {
+        Data().textForm = [textForm](const void* value) {
+            return std::string(textForm(*static_cast<const T*>(value)));
+        };
         return *this;
     }
     TypeBuilder& Abstract() {
@@ -207,9 +224,12 @@ public:
     template <class M, class C>
     TypeBuilder& Field(std::string name, M C::*field) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-        MemberInfo::Definition member = NewMember(std::move(name), MemberKind::Field, detail::Registered<M>());
+        MemberInfo::Definition member =
+            NewMember(std::move(name), MemberKind::Field, detail::Registered<M>());
         member.getter = [field](void* object) { return Boxed::From(static_cast<T*>(object)->*field); };
-        member.setter = [field](void* object, const Boxed& value) { static_cast<T*>(object)->*field = detail::Unbox<M>(value); };
+        member.setter = [field](void* object, const Boxed& value) {
+            static_cast<T*>(object)->*field = detail::Unbox<M>(value);
+        };
         return AddMember(std::move(member));
     }
 
@@ -217,8 +237,11 @@ public:
     template <class G>
     TypeBuilder& Property(std::string name, G getter) {
         using M = detail::GetterResult<G, T>;
-        MemberInfo::Definition member = NewMember(std::move(name), MemberKind::Property, detail::Registered<M>());
-        member.getter = [getter](void* object) -> Boxed { return Boxed::From(M(std::invoke(getter, *static_cast<const T*>(object)))); };
+        MemberInfo::Definition member =
+            NewMember(std::move(name), MemberKind::Property, detail::Registered<M>());
+        member.getter = [getter](void* object) -> Boxed {
+            return Boxed::From(M(std::invoke(getter, *static_cast<const T*>(object))));
+        };
         return AddMember(std::move(member));
     }
 
@@ -227,7 +250,8 @@ public:
     TypeBuilder& Property(std::string name, G getter, S setter) {
         using M = detail::GetterResult<G, T>;
         Property(std::move(name), getter);
-        TypeInfoEditor::Edit(&Data().declaredMembers.back()).setter = [setter](void* object, const Boxed& value) {
+        TypeInfoEditor::Edit(&Data().declaredMembers.back()).setter = [setter](void* object,
+                                                                               const Boxed& value) {
             std::invoke(setter, *static_cast<T*>(object), detail::Unbox<M>(value));
         };
         return *this;
@@ -235,8 +259,7 @@ public:
 
     // A method of T or a base, invoked with boxed arguments unboxed to exactly its parameter types.
     template <class F>
-        requires std::is_member_function_pointer_v<F>
-    TypeBuilder& Method(std::string name, F method) {
+    requires std::is_member_function_pointer_v<F> TypeBuilder& Method(std::string name, F method) {
         using Traits = detail::MethodTraits<F>;
         MethodInfo::Definition definition;
         definition.name = std::move(name);
@@ -245,10 +268,12 @@ public:
         if constexpr (!std::is_void_v<typename Traits::Result>) {
             definition.returnType = detail::Registered<std::remove_cvref_t<typename Traits::Result>>();
         }
-        AddParameters<typename Traits::Args>(definition, std::make_index_sequence<std::tuple_size_v<typename Traits::Args>>());
+        AddParameters<typename Traits::Args>(
+            definition, std::make_index_sequence<std::tuple_size_v<typename Traits::Args>>());
         definition.invoker = [method](void* object, std::span<const Boxed> args) -> Boxed {
-            return Call<typename Traits::Args>(method, static_cast<T*>(object), args,
-                                               std::make_index_sequence<std::tuple_size_v<typename Traits::Args>>());
+            return Call<typename Traits::Args>(
+                method, static_cast<T*>(object), args,
+                std::make_index_sequence<std::tuple_size_v<typename Traits::Args>>());
         };
         Data().declaredMethods.emplace_back(std::move(definition));
         last_ = Last::Method;
@@ -257,9 +282,15 @@ public:
 
     TypeBuilder& Access(platform::Access access) {
         switch (last_) {
-            case Last::Type: Data().access = access; break;
-            case Last::Member: TypeInfoEditor::Edit(&Data().declaredMembers.back()).access = access; break;
-            case Last::Method: TypeInfoEditor::Edit(&Data().declaredMethods.back()).access = access; break;
+            case Last::Type:
+                Data().access = access;
+                break;
+            case Last::Member:
+                TypeInfoEditor::Edit(&Data().declaredMembers.back()).access = access;
+                break;
+            case Last::Method:
+                TypeInfoEditor::Edit(&Data().declaredMethods.back()).access = access;
+                break;
         }
         return *this;
     }
@@ -275,9 +306,15 @@ public:
     TypeBuilder& Attribute(A&& attribute) {
         Boxed boxed = Boxed::From(std::forward<A>(attribute));
         switch (last_) {
-            case Last::Type: Data().attributes.push_back(std::move(boxed)); break;
-            case Last::Member: TypeInfoEditor::Edit(&Data().declaredMembers.back()).attributes.push_back(std::move(boxed)); break;
-            case Last::Method: TypeInfoEditor::Edit(&Data().declaredMethods.back()).attributes.push_back(std::move(boxed)); break;
+            case Last::Type:
+                Data().attributes.push_back(std::move(boxed));
+                break;
+            case Last::Member:
+                TypeInfoEditor::Edit(&Data().declaredMembers.back()).attributes.push_back(std::move(boxed));
+                break;
+            case Last::Method:
+                TypeInfoEditor::Edit(&Data().declaredMethods.back()).attributes.push_back(std::move(boxed));
+                break;
         }
         return *this;
     }
@@ -321,7 +358,8 @@ private:
 
     template <class B>
     void AddUpcast(const TypeInfo* to) {
-        Data().upcasts.push_back(Upcast{to, [](void* object) -> void* { return static_cast<B*>(static_cast<T*>(object)); }});
+        Data().upcasts.push_back(
+            Upcast{to, [](void* object) -> void* { return static_cast<B*>(static_cast<T*>(object)); }});
     }
 
     MemberInfo::Definition NewMember(std::string name, MemberKind kind, const TypeInfo* memberType) {
@@ -342,7 +380,9 @@ private:
 
     template <class Args, size_t... I>
     static void AddParameters(MethodInfo::Definition& definition, std::index_sequence<I...>) {
-        (definition.parameters.push_back(ParameterInfo{{}, detail::Registered<std::tuple_element_t<I, Args>>()}), ...);
+        (definition.parameters.push_back(
+             ParameterInfo{{}, detail::Registered<std::tuple_element_t<I, Args>>()}),
+         ...);
     }
 
     template <class Args, class F, size_t... I>
@@ -352,7 +392,8 @@ private:
             std::invoke(method, object, detail::Unbox<std::tuple_element_t<I, Args>>(args[I])...);
             return Boxed();
         } else {
-            return Boxed::From(std::invoke(method, object, detail::Unbox<std::tuple_element_t<I, Args>>(args[I])...));
+            return Boxed::From(
+                std::invoke(method, object, detail::Unbox<std::tuple_element_t<I, Args>>(args[I])...));
         }
     }
 
@@ -378,9 +419,14 @@ const TypeInfo* RegisterEnum(ModuleInfo& module, TypeName name, std::vector<Enum
     detail::TypeData& data = TypeInfoEditor::Edit(type);
     data.enumUnderlying = underlying;
     data.enumEntries = std::move(entries);
-    data.enumToInt64 = [](const void* value) { return static_cast<int64_t>(static_cast<U>(*static_cast<const E*>(value))); };
+    data.enumToInt64 = [](const void* value) {
+        return static_cast<int64_t>(static_cast<U>(*static_cast<const E*>(value)));
+    };
     data.enumFromInt64 = [](int64_t value) { return Boxed::From(static_cast<E>(static_cast<U>(value))); };
     data.valueOps = detail::MakeValueOps<E>();
+    data.textForm = [type](const void* value) {
+        return type->EnumName(static_cast<int64_t>(static_cast<U>(*static_cast<const E*>(value))));
+    };
     data.factory = [] { return Boxed::From(E{}); };
     data.defaultValue = data.factory;
     module.Registry().Finish(type);
@@ -388,8 +434,8 @@ const TypeInfo* RegisterEnum(ModuleInfo& module, TypeName name, std::vector<Enum
 }
 
 // A generic definition such as "System.Collections.Generic.List`1" (no C++ type of its own).
-inline const TypeInfo* RegisterGenericDefinition(ModuleInfo& module, TypeName name, int32_t parameterCount, TypeKind kind,
-                                                 bool isValueType = false) {
+inline const TypeInfo* RegisterGenericDefinition(ModuleInfo& module, TypeName name, int32_t parameterCount,
+                                                 TypeKind kind, bool isValueType = false) {
     TypeRegistry::Declaration declaration;
     declaration.module = &module;
     name.ApplyTo(declaration);

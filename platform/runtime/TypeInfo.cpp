@@ -20,7 +20,8 @@ std::string CppTypeName(const std::type_info& type) {
 }
 
 void* ObjectOf(const Boxed& target, const TypeInfo* declaringType, const std::string& memberName) {
-    if (target.IsNull()) throw NullReferenceException("Non-static member '" + memberName + "' requires a target.");
+    if (target.IsNull())
+        throw NullReferenceException("Non-static member '" + memberName + "' requires a target.");
     void* object = target.DataAs(declaringType);
     if (object == nullptr) {
         throw ArgumentException("Member '" + memberName + "' defined on type '" + declaringType->FullName() +
@@ -34,9 +35,13 @@ void* ObjectOf(const Boxed& target, const TypeInfo* declaringType, const std::st
 
 namespace detail {
 
-void EnsureRegistry() { TypeRegistry::Instance(); }
+void EnsureRegistry() {
+    TypeRegistry::Instance();
+}
 
-const TypeInfo* FindByTypeIndex(std::type_index type) { return TypeRegistry::Instance().FindByCppType(type); }
+const TypeInfo* FindByTypeIndex(std::type_index type) {
+    return TypeRegistry::Instance().FindByCppType(type);
+}
 
 void* CastPointer(const TypeInfo* from, const TypeInfo* to, void* object) {
     if (from == nullptr || to == nullptr || object == nullptr) return nullptr;
@@ -52,12 +57,14 @@ void ThrowNotRegistered(const std::type_info& type) {
 }
 
 void ThrowInvalidCast(const TypeInfo* from, const TypeInfo* to, const std::type_info& toType) {
-    throw InvalidCastException("Unable to cast object of type '" + (from ? from->FullName() : std::string("null")) +
-                               "' to type '" + (to ? to->FullName() : CppTypeName(toType)) + "'.");
+    throw InvalidCastException("Unable to cast object of type '" +
+                               (from ? from->FullName() : std::string("null")) + "' to type '" +
+                               (to ? to->FullName() : CppTypeName(toType)) + "'.");
 }
 
 void ThrowNullUnbox(const TypeInfo* to, const std::type_info& toType) {
-    throw NullReferenceException("Cannot unbox null to type '" + (to ? to->FullName() : CppTypeName(toType)) + "'.");
+    throw NullReferenceException("Cannot unbox null to type '" + (to ? to->FullName() : CppTypeName(toType)) +
+                                 "'.");
 }
 
 }  // namespace detail
@@ -71,7 +78,15 @@ const Boxed* FindAttribute(const AttributeList& attributes, const TypeInfo* type
 
 // ---- Boxed ---------------------------------------------------------------------------------------------
 
-void* Boxed::DataAs(const TypeInfo* type) const { return detail::CastPointer(type_, type, data_.get()); }
+void* Boxed::DataAs(const TypeInfo* type) const {
+    return detail::CastPointer(type_, type, data_.get());
+}
+
+std::string Boxed::ToString() const {
+    if (type_ == nullptr) return {};
+    const auto& textForm = TypeInfoEditor::Edit(type_).textForm;
+    return textForm ? textForm(data_.get()) : type_->FullName();
+}
 
 bool Boxed::Equals(const Boxed& other) const {
     if (type_ == nullptr || other.type_ == nullptr) return type_ == other.type_;
@@ -104,13 +119,15 @@ void MemberInfo::SetValue(const Boxed& target, const Boxed& value) const {
 Boxed MethodInfo::Invoke(const Boxed& target, std::span<const Boxed> args) const {
     void* object = ObjectOf(target, d_.declaringType, d_.name);
     if (args.size() != d_.parameters.size()) {
-        throw ArgumentException("Parameter count mismatch calling '" + d_.name + "': " + std::to_string(args.size()) +
-                                " given, " + std::to_string(d_.parameters.size()) + " expected.");
+        throw ArgumentException("Parameter count mismatch calling '" + d_.name +
+                                "': " + std::to_string(args.size()) + " given, " +
+                                std::to_string(d_.parameters.size()) + " expected.");
     }
     return d_.invoker(object, args);
 }
 
-// ---- TypeInfo ----------------------------------------------------------------------------------------------
+// ---- TypeInfo
+// ----------------------------------------------------------------------------------------------
 
 const TypeInfo* TypeInfo::ItemType() const {
     if (d_.elementType != nullptr) return d_.elementType;
@@ -151,15 +168,21 @@ bool TypeInfo::IsSubclassOf(const TypeInfo* other) const {
 }
 
 bool TypeInfo::IsAssignableTo(const TypeInfo* other) const {
-    return other != nullptr && (other == this || IsSubclassOf(other) || ImplementsInterface(other));
+    // Every type, value types included, converts to object.
+    return other != nullptr &&
+           (other == this || other == TypeOf<Boxed>() || IsSubclassOf(other) || ImplementsInterface(other));
 }
 
 Boxed TypeInfo::CreateInstance() const {
-    if (!d_.factory) throw InvalidOperationException("No parameterless constructor defined for type '" + d_.fullName + "'.");
+    if (!d_.factory)
+        throw InvalidOperationException("No parameterless constructor defined for type '" + d_.fullName +
+                                        "'.");
     return d_.factory();
 }
 
-Boxed TypeInfo::DefaultValue() const { return d_.defaultValue ? d_.defaultValue() : Boxed(); }
+Boxed TypeInfo::DefaultValue() const {
+    return d_.defaultValue ? d_.defaultValue() : Boxed();
+}
 
 const MemberInfo* TypeInfo::FindMember(std::string_view name) const {
     for (const MemberInfo* member : d_.members) {

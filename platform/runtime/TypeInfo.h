@@ -94,7 +94,9 @@ public:
     bool CanWrite() const { return static_cast<bool>(d_.setter); }
     Access SetterAccess() const { return d_.setterAccess; }
     const AttributeList& Attributes() const { return d_.attributes; }
-    const Boxed* FindAttribute(const TypeInfo* type) const { return platform::FindAttribute(d_.attributes, type); }
+    const Boxed* FindAttribute(const TypeInfo* type) const {
+        return platform::FindAttribute(d_.attributes, type);
+    }
 
     // Reads the member of `target`. Null target: NullReferenceException; a target that is not of the
     // declaring type: ArgumentException; no getter: ArgumentException.
@@ -142,7 +144,9 @@ public:
     int32_t Order() const { return d_.order; }
     Access GetAccess() const { return d_.access; }
     const AttributeList& Attributes() const { return d_.attributes; }
-    const Boxed* FindAttribute(const TypeInfo* type) const { return platform::FindAttribute(d_.attributes, type); }
+    const Boxed* FindAttribute(const TypeInfo* type) const {
+        return platform::FindAttribute(d_.attributes, type);
+    }
 
     // Calls the method on `target` with `args`; returns the boxed result (null for void). A wrong
     // argument count raises ArgumentException, an argument of another type InvalidCastException, a
@@ -168,7 +172,8 @@ struct ListOps {
 // ArgumentException for a key already present.
 struct DictionaryOps {
     size_t (*count)(const Boxed& map) = nullptr;
-    void (*forEach)(const Boxed& map, const std::function<void(const Boxed& key, const Boxed& value)>& visit) = nullptr;
+    void (*forEach)(const Boxed& map,
+                    const std::function<void(const Boxed& key, const Boxed& value)>& visit) = nullptr;
     Boxed (*create)() = nullptr;
     void (*add)(const Boxed& map, const Boxed& key, const Boxed& value) = nullptr;
 };
@@ -228,6 +233,8 @@ struct TypeData {
     ListOps listOps;
     DictionaryOps dictionaryOps;
     ValueOps valueOps;
+    // The value's text form (ToString); null means the type's full name, as the platform's default.
+    std::function<std::string(const void*)> textForm;
     std::type_index cppType = typeid(void);
     // Set when the registration of the type is complete (members, interfaces and lists computed).
     bool finished = false;
@@ -270,7 +277,9 @@ public:
     // Generic shape: a definition ("List`1") has parameters and no arguments; a constructed type has its
     // definition and arguments.
     bool IsGenericType() const { return IsGenericTypeDefinition() || IsConstructedGenericType(); }
-    bool IsGenericTypeDefinition() const { return d_.genericParameterCount > 0 && d_.genericDefinition == nullptr; }
+    bool IsGenericTypeDefinition() const {
+        return d_.genericParameterCount > 0 && d_.genericDefinition == nullptr;
+    }
     bool IsConstructedGenericType() const { return d_.genericDefinition != nullptr; }
     int32_t GenericParameterCount() const { return d_.genericParameterCount; }
     const TypeInfo* GenericTypeDefinition() const { return d_.genericDefinition; }
@@ -322,11 +331,15 @@ public:
     const std::vector<const MethodInfo*>& Methods() const { return d_.methods; }
     const MethodInfo* FindMethod(std::string_view name) const;
     const AttributeList& Attributes() const { return d_.attributes; }
-    const Boxed* FindAttribute(const TypeInfo* type) const { return platform::FindAttribute(d_.attributes, type); }
+    const Boxed* FindAttribute(const TypeInfo* type) const {
+        return platform::FindAttribute(d_.attributes, type);
+    }
 
     // Element access for arrays and lists, entry access for dictionaries; null for other kinds.
     const ListOps* AsList() const { return d_.listOps.create != nullptr ? &d_.listOps : nullptr; }
-    const DictionaryOps* AsDictionary() const { return d_.dictionaryOps.create != nullptr ? &d_.dictionaryOps : nullptr; }
+    const DictionaryOps* AsDictionary() const {
+        return d_.dictionaryOps.create != nullptr ? &d_.dictionaryOps : nullptr;
+    }
 
     // Runtime plumbing of the box.
     const ValueOps& Ops() const { return d_.valueOps; }
@@ -346,8 +359,12 @@ private:
 // after start-up.
 struct TypeInfoEditor {
     static detail::TypeData& Edit(const TypeInfo* type) { return const_cast<TypeInfo*>(type)->d_; }
-    static MemberInfo::Definition& Edit(const MemberInfo* member) { return const_cast<MemberInfo*>(member)->d_; }
-    static MethodInfo::Definition& Edit(const MethodInfo* method) { return const_cast<MethodInfo*>(method)->d_; }
+    static MemberInfo::Definition& Edit(const MemberInfo* member) {
+        return const_cast<MemberInfo*>(member)->d_;
+    }
+    static MethodInfo::Definition& Edit(const MethodInfo* method) {
+        return const_cast<MethodInfo*>(method)->d_;
+    }
 };
 
 }  // namespace platform

@@ -27,7 +27,11 @@ std::string JoinArguments(const TypeInfo* definition, std::span<const TypeInfo* 
 
 std::vector<const TypeInfo*> ModuleInfo::Types() const {
     std::shared_lock lock(registry_->mutex_);
-    return types_;
+    std::vector<const TypeInfo*> result;
+    for (const TypeInfo* type : types_) {
+        if (TypeInfoEditor::Edit(type).finished) result.push_back(type);
+    }
+    return result;
 }
 
 TypeRegistry& TypeRegistry::Instance() {
@@ -36,11 +40,14 @@ TypeRegistry& TypeRegistry::Instance() {
     return *instance;
 }
 
-TypeRegistry::TypeRegistry() { RegisterBuiltinTypes(*this); }
+TypeRegistry::TypeRegistry() {
+    RegisterBuiltinTypes(*this);
+}
 
 const TypeInfo* TypeRegistry::FindByNameLocked(std::string_view fullName) const {
     auto it = byName_.find(fullName);
-    return it == byName_.end() ? nullptr : it->second;
+    // A type still being registered holds its name but is not found until it is finished.
+    return it == byName_.end() || !it->second->d_.finished ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::FindByName(std::string_view fullName) const {
@@ -72,8 +79,10 @@ const TypeInfo* TypeRegistry::MakeGenericType(const TypeInfo* definition,
         throw InvalidOperationException(definition->FullName() + " is not a GenericTypeDefinition.");
     }
     if (arguments.size() != static_cast<size_t>(definition->GenericParameterCount())) {
-        throw ArgumentException("The number of generic arguments provided doesn't equal the arity of the generic type definition.",
-                                "instantiation");
+        throw ArgumentException(
+            "The number of generic arguments provided doesn't equal the arity of the generic type "
+            "definition.",
+            "instantiation");
     }
     const TypeInfo* type = FindGenericInstance(definition, arguments);
     if (type == nullptr) {
@@ -110,7 +119,9 @@ const ModuleInfo* TypeRegistry::FindModule(std::string_view name) const {
 std::vector<const TypeInfo*> TypeRegistry::Types() const {
     std::shared_lock lock(mutex_);
     std::vector<const TypeInfo*> result;
-    for (const auto& type : types_) result.push_back(type.get());
+    for (const auto& type : types_) {
+        if (type->d_.finished) result.push_back(type.get());
+    }
     return result;
 }
 
@@ -122,7 +133,8 @@ size_t TypeRegistry::Count() const {
 ModuleInfo& TypeRegistry::AddModule(std::string name) {
     std::unique_lock lock(mutex_);
     for (const auto& module : modules_) {
-        if (module->name_ == name) throw InvalidOperationException("Module " + name + " is already registered.");
+        if (module->name_ == name)
+            throw InvalidOperationException("Module " + name + " is already registered.");
     }
     modules_.push_back(std::unique_ptr<ModuleInfo>(new ModuleInfo(this, std::move(name))));
     return *modules_.back();
@@ -159,7 +171,8 @@ const TypeInfo* TypeRegistry::Declare(Declaration declaration) {
         if (d.module == nullptr) d.module = element->Module();
     } else if (declaration.genericDefinition != nullptr) {
         const TypeInfo* definition = declaration.genericDefinition;
-        if (!definition->IsGenericTypeDefinition()) fail(definition->FullName() + " is not a generic definition.");
+        if (!definition->IsGenericTypeDefinition())
+            fail(definition->FullName() + " is not a generic definition.");
         if (declaration.genericArguments.size() != static_cast<size_t>(definition->GenericParameterCount()) ||
             std::find(declaration.genericArguments.begin(), declaration.genericArguments.end(), nullptr) !=
                 declaration.genericArguments.end()) {
@@ -175,10 +188,12 @@ const TypeInfo* TypeRegistry::Declare(Declaration declaration) {
         if (d.module == nullptr) d.module = definition->Module();
     } else {
         const std::string& name = declaration.name;
-        if (name.empty() || name.find_first_of("[],+& *") != std::string::npos) fail("Invalid type name '" + name + "'.");
+        if (name.empty() || name.find_first_of("[],+& *") != std::string::npos)
+            fail("Invalid type name '" + name + "'.");
         if (declaration.genericParameterCount > 0) {
             std::string suffix = "`" + std::to_string(declaration.genericParameterCount);
-            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            if (name.size() <= suffix.size() ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
                 fail("The name of generic definition '" + name + "' must end in " + suffix + ".");
             }
             d.genericParameterCount = declaration.genericParameterCount;
@@ -196,13 +211,17 @@ const TypeInfo* TypeRegistry::Declare(Declaration declaration) {
     }
     if (d.module == nullptr) fail("Type " + d.fullName + " has no module.");
     bool isDefinition = d.genericParameterCount > 0 && d.genericDefinition == nullptr;
-    if (isDefinition != (declaration.slot == nullptr)) fail("Type " + d.fullName + ": a C++ type is required except for generic definitions.");
+    if (isDefinition != (declaration.slot == nullptr))
+        fail("Type " + d.fullName + ": a C++ type is required except for generic definitions.");
 
     std::unique_lock lock(mutex_);
     if (byName_.count(d.fullName) != 0) fail("Type " + d.fullName + " is already registered.");
-    if (declaration.slot != nullptr && (declaration.slot->load() != nullptr || byCppType_.count(d.cppType) != 0)) {
+    if (declaration.slot != nullptr &&
+        (declaration.slot->load() != nullptr || byCppType_.count(d.cppType) != 0)) {
         fail("The C++ type of " + d.fullName + " is already registered as " +
-             (declaration.slot->load() != nullptr ? declaration.slot->load()->FullName() : byCppType_.at(d.cppType)->FullName()) + ".");
+             (declaration.slot->load() != nullptr ? declaration.slot->load()->FullName()
+                                                  : byCppType_.at(d.cppType)->FullName()) +
+             ".");
     }
     const TypeInfo* result = type.get();
     types_.push_back(std::move(type));
@@ -220,7 +239,8 @@ const TypeInfo* TypeRegistry::Declare(Declaration declaration) {
 void TypeRegistry::Finish(const TypeInfo* constType) {
     detail::TypeData& d = TypeInfoEditor::Edit(constType);
     if (d.baseType != nullptr && !d.baseType->d_.finished) {
-        throw InvalidOperationException("The base type " + d.baseType->FullName() + " of " + d.fullName + " is not finished.");
+        throw InvalidOperationException("The base type " + d.baseType->FullName() + " of " + d.fullName +
+                                        " is not finished.");
     }
     d.interfaces.clear();
     for (const TypeInfo* declared : d.declaredInterfaces) {
@@ -243,6 +263,8 @@ void TypeRegistry::Finish(const TypeInfo* constType) {
             if (method->GetAccess() != Access::Private) d.methods.push_back(method);
         }
     }
+    // Published under the lock, so a thread that finds the type by name sees it complete.
+    std::unique_lock lock(mutex_);
     d.finished = true;
 }
 

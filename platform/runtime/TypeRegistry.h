@@ -43,8 +43,9 @@ private:
 // nothing registers itself through static initialisation. Only registered types resolve, so the
 // registry is also the allow-list of type names received from a peer. The built-in types (module
 // "mscorlib", see BuiltinTypes.h) are registered when the registry is first used.
-// Thread-safety: lookups may run on any thread at any time (shared lock); registration takes the
-// exclusive lock, but a type's members must be complete (TypeBuilder::Done) before other threads use it.
+// Thread-safety: lookups may run on any thread at any time (shared lock). A type is found by name, by
+// generic arguments and in its module only once its registration is finished (TypeBuilder::Done), so
+// readers never see it half built; TypeOf<T> sees it from the start, for registration code only.
 class TypeRegistry {
 public:
     // Name of the module that holds the built-in types.
@@ -61,16 +62,18 @@ public:
     // The registered array of `element`, or null.
     const TypeInfo* FindArray(const TypeInfo* element) const;
     // The registered instance of a generic definition with these arguments, or null.
-    const TypeInfo* FindGenericInstance(const TypeInfo* definition, std::span<const TypeInfo* const> arguments) const;
+    const TypeInfo* FindGenericInstance(const TypeInfo* definition,
+                                        std::span<const TypeInfo* const> arguments) const;
     // The same, for making a generic type from its pieces: raises ArgumentException when `definition` is
     // not a generic definition, the argument count differs, or no such instance is registered.
-    const TypeInfo* MakeGenericType(const TypeInfo* definition, std::span<const TypeInfo* const> arguments) const;
+    const TypeInfo* MakeGenericType(const TypeInfo* definition,
+                                    std::span<const TypeInfo* const> arguments) const;
     // The type registered for a C++ type (used for the dynamic type of polymorphic objects), or null.
     const TypeInfo* FindByCppType(std::type_index type) const;
     // Modules in registration order.
     std::vector<const ModuleInfo*> Modules() const;
     const ModuleInfo* FindModule(std::string_view name) const;
-    // Every registered type, in registration order.
+    // Every finished type, in registration order.
     std::vector<const TypeInfo*> Types() const;
     size_t Count() const;
 

@@ -136,5 +136,30 @@ TEST_F(BoxedTest, CopiesShareStorage) {
     EXPECT_TRUE(again.ReferenceEquals(point));
 }
 
+TEST_F(BoxedTest, TextForms) {
+    struct Case {
+        Boxed value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Boxed(), ""},
+        {true, "True"},
+        {false, "False"},
+        {int32_t{-12}, "-12"},
+        {uint64_t{18446744073709551615ull}, "18446744073709551615"},
+        {char16_t{u'A'}, "A"},
+        {char16_t{0x4E2D}, "\xE4\xB8\xAD"},
+        {"text", "text"},
+        {Decimal(150, 0, 0, false, 2), "1.50"},
+        {TimeSpan(0, 1, 2), "00:01:02"},
+        {Demo::Color::Green, "Green"},
+        {DBNull::Value, ""},
+        {TypeOf<int32_t>(), "System.Int32"},
+        {std::make_shared<Demo::Record>(), "Demo.Record"},
+        {std::vector<int32_t>{1}, "System.Int32[]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.value.ToString(), c.text);
+}
+
 }  // namespace
 }  // namespace platform

@@ -24,9 +24,9 @@ TEST(DateTimeTest, TicksAndCalendarFields) {
         int32_t dayOfYear;
     };
     const Case cases[] = {
-        {2000, 2, 29, DayOfWeek::Tuesday, 60},   {2024, 12, 31, DayOfWeek::Tuesday, 366},
-        {1, 1, 1, DayOfWeek::Monday, 1},         {9999, 12, 31, DayOfWeek::Friday, 365},
-        {1900, 3, 1, DayOfWeek::Thursday, 60},   {2100, 12, 31, DayOfWeek::Friday, 365},
+        {2000, 2, 29, DayOfWeek::Tuesday, 60}, {2024, 12, 31, DayOfWeek::Tuesday, 366},
+        {1, 1, 1, DayOfWeek::Monday, 1},       {9999, 12, 31, DayOfWeek::Friday, 365},
+        {1900, 3, 1, DayOfWeek::Thursday, 60}, {2100, 12, 31, DayOfWeek::Friday, 365},
     };
     for (const Case& c : cases) {
         DateTime date(c.year, c.month, c.day, 13, 14, 15, 16);
@@ -110,7 +110,8 @@ TEST(DateTimeTest, CalendarArithmetic) {
     EXPECT_EQ(DateTime(2024, 3, 31).AddMonths(-13), DateTime(2023, 2, 28));
     EXPECT_EQ(DateTime(2024, 1, 1).AddDays(0.5), DateTime(2024, 1, 1, 12, 0, 0));
     // Double-valued adds round to the millisecond.
-    EXPECT_EQ(DateTime(2024, 1, 1).AddMilliseconds(0.5).Ticks() - DateTime(2024, 1, 1).Ticks(), TimeSpan::TicksPerMillisecond);
+    EXPECT_EQ(DateTime(2024, 1, 1).AddMilliseconds(0.5).Ticks() - DateTime(2024, 1, 1).Ticks(),
+              TimeSpan::TicksPerMillisecond);
     EXPECT_EQ((DateTime(2024, 1, 2) - DateTime(2024, 1, 1)).TotalHours(), 24.0);
 }
 
@@ -171,7 +172,8 @@ TEST(TimeSpanTest, RoundingAndOverflow) {
     EXPECT_THROW(TimeSpan::MaxValue() + TimeSpan(1), OverflowException);
     EXPECT_THROW(TimeSpan::MinValue() - TimeSpan(1), OverflowException);
     EXPECT_THROW(TimeSpan(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0), ArgumentOutOfRangeException);
-    EXPECT_EQ(TimeSpan::MaxValue().TotalMilliseconds(), static_cast<double>(INT64_MAX / TimeSpan::TicksPerMillisecond));
+    EXPECT_EQ(TimeSpan::MaxValue().TotalMilliseconds(),
+              static_cast<double>(INT64_MAX / TimeSpan::TicksPerMillisecond));
 }
 
 }  // namespace

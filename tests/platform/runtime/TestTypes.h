@@ -93,7 +93,10 @@ inline void RegisterTestTypes() {
         using platform::TypeBuilder;
         auto& module = platform::TypeRegistry::Instance().GetOrAddModule("Demo");
         platform::RegisterEnum<Color>(module, "Demo.Color", {{"Red", 0}, {"Green", 5}});
-        TypeBuilder<Point>::Struct(module, "Demo.Point").Field(PLATFORM_MEMBER(Point, x)).Field(PLATFORM_MEMBER(Point, y)).Done();
+        TypeBuilder<Point>::Struct(module, "Demo.Point")
+            .Field(PLATFORM_MEMBER(Point, x))
+            .Field(PLATFORM_MEMBER(Point, y))
+            .Done();
         TypeBuilder<RpcMark>::Class(module, "Demo.RpcMark")
             .Field(PLATFORM_MEMBER(RpcMark, cmd))
             .Field(PLATFORM_MEMBER(RpcMark, hash))
@@ -134,7 +137,8 @@ inline void RegisterTestTypes() {
             .Done();
         const platform::TypeInfo* holder =
             platform::RegisterGenericDefinition(module, "Demo.Holder`1", 1, platform::TypeKind::Class);
-        TypeBuilder<Holder<int32_t>>::Class(module, platform::TypeName::Generic(holder, {platform::TypeOf<int32_t>()}))
+        TypeBuilder<Holder<int32_t>>::Class(
+            module, platform::TypeName::Generic(holder, {platform::TypeOf<int32_t>()}))
             .Field(PLATFORM_MEMBER(Holder<int32_t>, value))
             .Done();
         TypeBuilder<NoDefault>::Class(module, "Demo.NoDefault").Done();

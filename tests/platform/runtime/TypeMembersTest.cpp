@@ -80,13 +80,15 @@ TEST_F(TypeMembersTest, GettersAndSettersWorkThroughTheBox) {
     EXPECT_THROW(special->FindMember("Id")->SetValue(target, int64_t{1}), InvalidCastException);
     EXPECT_THROW(special->FindMember("Level")->SetValue(target, int32_t{1}), ArgumentException);
     EXPECT_THROW(special->FindMember("Id")->GetValue(Boxed()), NullReferenceException);
-    EXPECT_THROW(special->FindMember("extra")->GetValue(Boxed(std::make_shared<Demo::Record>())), ArgumentException);
+    EXPECT_THROW(special->FindMember("extra")->GetValue(Boxed(std::make_shared<Demo::Record>())),
+                 ArgumentException);
 
     // A reference member holds the object itself.
     auto next = std::make_shared<Demo::SpecialRecord>();
     special->FindMember("next")->SetValue(target, next);
     EXPECT_EQ(object->next, next);
-    EXPECT_EQ(special->FindMember("next")->GetValue(target).Get<std::shared_ptr<Demo::SpecialRecord>>(), next);
+    EXPECT_EQ(special->FindMember("next")->GetValue(target).Get<std::shared_ptr<Demo::SpecialRecord>>(),
+              next);
 
     // A boxed struct is changed in place.
     Boxed point = TypeOf<Demo::Point>()->CreateInstance();

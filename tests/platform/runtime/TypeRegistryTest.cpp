@@ -34,15 +34,18 @@ TEST_F(TypeRegistryTest, PrintedNamesFollowThePlatformGrammar) {
         {TypeOf<std::vector<int32_t>>(), "System.Int32[]", "Int32[]", "System"},
         {TypeOf<std::vector<Demo::Outer::Inner>>(), "Demo.Outer+Inner[]", "Inner[]", "Demo"},
         {TypeOf<std::vector<std::vector<int32_t>>>(), "System.Int32[][]", "Int32[][]", "System"},
-        {TypeOf<List<int32_t>>(), "System.Collections.Generic.List`1[System.Int32]", "List`1", "System.Collections.Generic"},
-        {TypeOf<List<std::vector<Decimal>>>(), "System.Collections.Generic.List`1[System.Decimal[]]", "List`1",
+        {TypeOf<List<int32_t>>(), "System.Collections.Generic.List`1[System.Int32]", "List`1",
          "System.Collections.Generic"},
-        {TypeOf<List<std::shared_ptr<Demo::Record>>>(), "System.Collections.Generic.List`1[Demo.Record]", "List`1",
+        {TypeOf<List<std::vector<Decimal>>>(), "System.Collections.Generic.List`1[System.Decimal[]]",
+         "List`1", "System.Collections.Generic"},
+        {TypeOf<List<std::shared_ptr<Demo::Record>>>(), "System.Collections.Generic.List`1[Demo.Record]",
+         "List`1", "System.Collections.Generic"},
+        {TypeOf<std::map<int32_t, std::string>>(),
+         "System.Collections.Generic.Dictionary`2[System.Int32,System.String]", "Dictionary`2",
          "System.Collections.Generic"},
-        {TypeOf<std::map<int32_t, std::string>>(), "System.Collections.Generic.Dictionary`2[System.Int32,System.String]",
-         "Dictionary`2", "System.Collections.Generic"},
         {TypeOf<std::map<int32_t, std::map<std::string, int32_t>>>(),
-         "System.Collections.Generic.Dictionary`2[System.Int32,System.Collections.Generic.Dictionary`2[System.String,System.Int32]]",
+         "System.Collections.Generic.Dictionary`2[System.Int32,System.Collections.Generic.Dictionary`2["
+         "System.String,System.Int32]]",
          "Dictionary`2", "System.Collections.Generic"},
         {TypeOf<Demo::Holder<int32_t>>(), "Demo.Holder`1[System.Int32]", "Holder`1", "Demo"},
     };
@@ -57,9 +60,10 @@ TEST_F(TypeRegistryTest, PrintedNamesFollowThePlatformGrammar) {
 }
 
 TEST_F(TypeRegistryTest, OnlyRegisteredNamesResolve) {
-    for (const char* unknown : {"System.Int128", "Demo.Unknown", "System.Int32[][][]", "system.int32", "System.Int32 ",
-                                "System.Collections.Generic.List`1[System.Object]",  // never registered
-                                "System.Collections.Generic.Dictionary`2[System.Int32, System.String]", ""}) {
+    for (const char* unknown :
+         {"System.Int128", "Demo.Unknown", "System.Int32[][][]", "system.int32", "System.Int32 ",
+          "System.Collections.Generic.List`1[System.Object]",  // never registered
+          "System.Collections.Generic.Dictionary`2[System.Int32, System.String]", ""}) {
         EXPECT_EQ(registry.FindByName(unknown), nullptr) << unknown;
     }
     struct NotRegistered {};
@@ -170,10 +174,10 @@ TEST_F(TypeRegistryTest, ModulesListDeclaredTypesInRegistrationOrder) {
 
     std::vector<std::string> demo;
     for (const TypeInfo* type : registry.FindModule("Demo")->Types()) demo.push_back(type->FullName());
-    std::vector<std::string> expected = {"Demo.Color",  "Demo.Point",         "Demo.RpcMark",     "Demo.RpcMark2",
-                                         "Demo.NonSerialized", "Demo.IRow",   "Demo.IKeyed",      "Demo.Record",
-                                         "Demo.SpecialRecord", "Demo.Outer",  "Demo.Outer+Inner", "Demo.Holder`1",
-                                         "Demo.NoDefault"};
+    std::vector<std::string> expected = {
+        "Demo.Color",       "Demo.Point",    "Demo.RpcMark",  "Demo.RpcMark2",      "Demo.NonSerialized",
+        "Demo.IRow",        "Demo.IKeyed",   "Demo.Record",   "Demo.SpecialRecord", "Demo.Outer",
+        "Demo.Outer+Inner", "Demo.Holder`1", "Demo.NoDefault"};
     EXPECT_EQ(demo, expected);
     EXPECT_EQ(TypeOf<std::vector<Demo::Point>>()->Module(), registry.FindModule("Demo"));
 }
@@ -185,9 +189,26 @@ TEST_F(TypeRegistryTest, RegistrationRefusesDuplicatesAndMalformedNames) {
     struct Fresh {};
     EXPECT_THROW(TypeBuilder<Fresh>::Struct(module, "Demo.Point"), InvalidOperationException);
     EXPECT_THROW(TypeBuilder<Fresh>::Struct(module, "DemoErrors.Bad[]"), InvalidOperationException);
-    EXPECT_THROW(RegisterGenericDefinition(module, "DemoErrors.Pair", 2, TypeKind::Class), InvalidOperationException);
+    EXPECT_THROW(RegisterGenericDefinition(module, "DemoErrors.Pair", 2, TypeKind::Class),
+                 InvalidOperationException);
     EXPECT_THROW(registry.AddModule("Demo"), InvalidOperationException);
     EXPECT_EQ(TypeOf<Fresh>(), nullptr);
+}
+
+TEST_F(TypeRegistryTest, TypesBeingRegisteredAreNotFoundByName) {
+    struct Pending {
+        int32_t value = 0;
+    };
+    auto& module = registry.GetOrAddModule("DemoPending");
+    auto builder = TypeBuilder<Pending>::Struct(module, "DemoPending.Pending");
+    EXPECT_NE(TypeOf<Pending>(), nullptr);  // registration code may already name it
+    EXPECT_EQ(registry.FindByName("DemoPending.Pending"), nullptr);
+    EXPECT_TRUE(registry.FindModule("DemoPending")->Types().empty());
+    builder.Field(PLATFORM_MEMBER(Pending, value));
+    const TypeInfo* done = builder.Done();
+    EXPECT_EQ(registry.FindByName("DemoPending.Pending"), done);
+    EXPECT_EQ(registry.FindModule("DemoPending")->Types(), (std::vector<const TypeInfo*>{done}));
+    EXPECT_EQ(done->Members().size(), 1u);
 }
 
 TEST_F(TypeRegistryTest, ConcurrentLookupsSeeTheSameTypes) {
@@ -197,7 +218,8 @@ TEST_F(TypeRegistryTest, ConcurrentLookupsSeeTheSameTypes) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 2000; ++i) {
-                if (registry.FindByName("System.Collections.Generic.List`1[Demo.Record]") != expected) ++mismatches;
+                if (registry.FindByName("System.Collections.Generic.List`1[Demo.Record]") != expected)
+                    ++mismatches;
                 if (registry.FindByName("Demo.Missing") != nullptr) ++mismatches;
             }
         });
