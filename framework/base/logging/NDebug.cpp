@@ -28,7 +28,7 @@ void ReportHandlerFailure(std::exception_ptr error) noexcept {
 namespace {
 
 struct Row {
-    PendingLines& queue;
+    System::QueueSafe<std::string>& queue;
     int32_t limit;
     LogEvent<const std::string&>& handler;
     const char* format;
