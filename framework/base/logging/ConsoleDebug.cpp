@@ -8,9 +8,12 @@ namespace {
 
 int32_t ColorOf(LogType log) {
     switch (log) {
-        case LogType::Warning: return ProcessConsole::Yellow;
-        case LogType::Error: return ProcessConsole::Red;
-        case LogType::Log: break;
+        case LogType::Warning:
+            return ProcessConsole::Yellow;
+        case LogType::Error:
+            return ProcessConsole::Red;
+        case LogType::Log:
+            break;
     }
     return ProcessConsole::Green;
 }

@@ -51,7 +51,9 @@ public:
     static void LogError(const std::exception& error) noexcept;
     // A null text is written as the empty text.
     static void Log(const char* message) noexcept { Log(std::string_view(message ? message : "")); }
-    static void LogWarning(const char* message) noexcept { LogWarning(std::string_view(message ? message : "")); }
+    static void LogWarning(const char* message) noexcept {
+        LogWarning(std::string_view(message ? message : ""));
+    }
     static void LogError(const char* message) noexcept { LogError(std::string_view(message ? message : "")); }
     static void Log(const std::string& message) noexcept { Log(std::string_view(message)); }
     static void LogWarning(const std::string& message) noexcept { LogWarning(std::string_view(message)); }

@@ -29,9 +29,8 @@ protected:
     void SetUp() override {
         Config::Reset();
         MainThreadContext::InitializeSynchronizationContext();
-        Event::NDebug::LogWarningHandle.Add(Event::LogHandler(this, [this](const std::string& line) {
-            warnings.push_back(line);
-        }));
+        Event::NDebug::LogWarningHandle.Add(
+            Event::LogHandler(this, [this](const std::string& line) { warnings.push_back(line); }));
     }
     void TearDown() override {
         Event::NDebug::LogWarningHandle.Clear();
@@ -69,9 +68,9 @@ TEST_F(ConfigTest, FileReadToItsEndIsLeftAsItWas) {
 }
 
 TEST_F(ConfigTest, BoolValues) {
-    const std::map<std::string, bool> cases = {{"1", true},     {"yes", true},   {"", true},  {"0", false},
-                                               {"TRUE", true},  {"False", false}, {"  true ", true},
-                                               {"00", true}};
+    const std::map<std::string, bool> cases = {{"1", true},       {"yes", true},  {"", true},
+                                               {"0", false},      {"TRUE", true}, {"False", false},
+                                               {"  true ", true}, {"00", true}};
     for (const auto& [value, expected] : cases) {
         Config::Reset();
         WriteFile("mainThreadTick=" + value + "#comment\n");
@@ -96,13 +95,14 @@ TEST_F(ConfigTest, KeysMatchInAnyCaseWithWhiteSpaceAroundThem) {
 }
 
 TEST_F(ConfigTest, BadLinesAreSkippedAndStartUpGoesOn) {
-    WriteFile("\n"
-              "no equals sign here\n"
-              "baseCapacity=abc\n"
-              "baseCapacity=-5\n"
-              "baseCapacity=99999999999\n"
-              "baseCapacity=0\n"
-              "mainThreadTick=True\n");
+    WriteFile(
+        "\n"
+        "no equals sign here\n"
+        "baseCapacity=abc\n"
+        "baseCapacity=-5\n"
+        "baseCapacity=99999999999\n"
+        "baseCapacity=0\n"
+        "mainThreadTick=True\n");
     EXPECT_NO_THROW(EXPECT_EQ(Config::BaseCapacity(), 1024));
     EXPECT_TRUE(Config::MainThreadTick());  // lines after the bad ones are still read
     EXPECT_EQ(warnings.size(), 5u);         // the empty line is skipped silently
@@ -122,7 +122,8 @@ TEST_F(ConfigTest, SettersWriteWhenTheyShould) {
 }
 
 TEST_F(ConfigTest, SettingsAndFoldersReadFromAnotherThreadGoThroughTheMainThread) {
-    auto read = std::async(std::launch::async, [] { return std::make_pair(Config::BaseCapacity(), Config::DataPath()); });
+    auto read = std::async(std::launch::async,
+                           [] { return std::make_pair(Config::BaseCapacity(), Config::DataPath()); });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (read.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
            std::chrono::steady_clock::now() < end) {
@@ -140,7 +141,8 @@ TEST_F(ConfigTest, PersistHelperRoundTripsAndCreatesItsFolder) {
     using Helper::PersistHelper;
     using Map = std::map<std::string, int>;
     const std::filesystem::path folder = engine->App().PersistentDataPath() / "ProjectSettings" / "tesslink";
-    EXPECT_EQ(PersistHelper::GetPath(), engine->App().PersistentDataPath().string() + "/ProjectSettings/tesslink/");
+    EXPECT_EQ(PersistHelper::GetPath(),
+              engine->App().PersistentDataPath().string() + "/ProjectSettings/tesslink/");
     EXPECT_FALSE(PersistHelper::Exists("a.json"));
     const Map fallback = {{"default", 1}};
     EXPECT_EQ(PersistHelper::Deserialize<Map>("a.json", fallback), fallback);

@@ -95,7 +95,8 @@ TEST(ConsoleDebugTest, BoundViewSeesEveryLineUntilRemoved) {
     EXPECT_EQ(NDebug::Output.Count(), 0u);
     ASSERT_EQ(console->rows.size(), 1u);
     EXPECT_EQ(console->rows[0], "[2024-05-01 09:30:05][Warning] w");
-    EXPECT_EQ(LogEntity(0, LogType::Error, LogTime(kMay1st0930), "x").ToString(), "[2024-05-01 09:30:05][Error] x");
+    EXPECT_EQ(LogEntity(0, LogType::Error, LogTime(kMay1st0930), "x").ToString(),
+              "[2024-05-01 09:30:05][Error] x");
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ constexpr int64_t kMay1st0930 = (739006LL * 86400 + 9 * 3600 + 30 * 60 + 5) * kT
 constexpr int64_t kNewYearsEveLastSecond = (739250LL * 86400 + 86399) * kTicksPerSecond;
 
 std::vector<std::string> g_lines;
-void Keep(const std::string& line) { g_lines.push_back(line); }
+void Keep(const std::string& line) {
+    g_lines.push_back(line);
+}
 
 class NDebugTest : public ::testing::Test {
 protected:
@@ -103,7 +105,8 @@ TEST_F(NDebugTest, ZeroLimitSilencesInfoLinesOnly) {
 }
 
 TEST_F(NDebugTest, RaisingHandlerDoesNotEscapeAndLaterHandlersStillRun) {
-    NDebug::LogErrorHandle.Add(LogHandler(this, [](const std::string&) { throw std::runtime_error("handler boom"); }));
+    NDebug::LogErrorHandle.Add(
+        LogHandler(this, [](const std::string&) { throw std::runtime_error("handler boom"); }));
     NDebug::LogErrorHandle.Add(&Keep);
     EXPECT_NO_THROW(NDebug::LogError("e"));
     EXPECT_EQ(g_lines.size(), 1u);
@@ -166,7 +169,8 @@ TEST_F(NDebugTest, WriteFileModeOpensOneFileAndOneRenewalEvent) {
     NDebug::SetWriteFileMode(WriteLogMode::Error);  // keeps the open file, now errors only
     NDebug::Log("not into the file");
     NDebug::LogError("an error");
-    EXPECT_EQ(ReadFile(file), "[2024-05-01 09:30:05][Log] into the file\n[2024-05-01 09:30:05][Error] an error\n");
+    EXPECT_EQ(ReadFile(file),
+              "[2024-05-01 09:30:05][Log] into the file\n[2024-05-01 09:30:05][Error] an error\n");
 
     NDebug::SetWriteFileMode(WriteLogMode::None);
     EXPECT_EQ(NDebug::LogFilePath(), "");

@@ -40,7 +40,8 @@ TEST_F(MainThreadContextTest, CapturesTheMainThread) {
 
 TEST_F(MainThreadContextTest, GetOnTheMainThreadRunsAtOnceAndPassesItsError) {
     EXPECT_EQ(MainThreadContext::Get([] { return 7; }), 7);  // no frame ran
-    EXPECT_THROW(MainThreadContext::Get([]() -> int { throw std::runtime_error("main"); }), std::runtime_error);
+    EXPECT_THROW(MainThreadContext::Get([]() -> int { throw std::runtime_error("main"); }),
+                 std::runtime_error);
 }
 
 TEST_F(MainThreadContextTest, GetFromAnotherThreadRunsOnTheLoopThreadAndHandsBackTheResult) {
@@ -84,7 +85,8 @@ TEST_F(MainThreadContextTest, WaiterIsReleasedWhenTheEngineStopsWithTheWorkQueue
     auto context = std::make_shared<Noting>();
     std::future<void> posted = context->posted.get_future();
     MainThreadContext::SetContext(context);
-    std::future<int> result = std::async(std::launch::async, [] { return MainThreadContext::Get([] { return 5; }); });
+    std::future<int> result =
+        std::async(std::launch::async, [] { return MainThreadContext::Get([] { return 5; }); });
     ASSERT_EQ(posted.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     engine.Stop();  // no frame runs again: the queued work is dropped
     ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);

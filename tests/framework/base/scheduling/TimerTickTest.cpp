@@ -17,7 +17,7 @@ TEST(TimerTickTest, OneTruePerStepAndAtEachWindowStart) {
     for (uint32_t ms = 0; ms < 1000; ++ms) {
         for (int call = 0; call < 3; ++call) trues += tick.CheckTimeout(5000 + ms, 10, false) ? 1 : 0;
     }
-    EXPECT_EQ(trues, 100);  // frames 0 to 99
+    EXPECT_EQ(trues, 100);                            // frames 0 to 99
     EXPECT_TRUE(tick.CheckTimeout(6000, 10, false));  // the new window's start
     EXPECT_TRUE(tick.CheckTimeout(6000, 10, false));  // and its frame 0
     EXPECT_FALSE(tick.CheckTimeout(6000, 10, false));
