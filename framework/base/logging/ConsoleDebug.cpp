@@ -21,13 +21,13 @@ int32_t ColorOf(LogType log) {
 }  // namespace
 
 std::string LogEntity::ToString() const {
-    return fmt::format("[{0}][{1}] {2}", time.ToString(), LogTypeName(log), msg);
+    return fmt::format("[{0}][{1}] {2}", time.ToString(kLogTimeFormat), LogTypeName(log), msg);
 }
 
 ConsoleDebug::ConsoleDebug(std::shared_ptr<ProcessConsole> console)
     : console_(console ? std::move(console) : ProcessConsole::Standard()) {}
 
-void ConsoleDebug::Output(LogTime time, LogType log, const std::string& msg) {
+void ConsoleDebug::Output(platform::DateTime time, LogType log, const std::string& msg) {
     std::lock_guard lock(mutex_);
     if (dic.Count() > count) {
         dic.Clear();
@@ -46,7 +46,7 @@ void ConsoleDebug::Output(LogTime time, LogType log, const std::string& msg) {
 
     console_->SetCursorPosition(0, entity.row);
     console_->Write("[");
-    console_->Write(time.ToString());
+    console_->Write(time.ToString(kLogTimeFormat));
     console_->Write("][");
     console_->SetForegroundColor(ColorOf(log));
     console_->Write(LogTypeName(log));

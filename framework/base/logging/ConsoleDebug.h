@@ -19,12 +19,12 @@ public:
     // Console row of the entry; -1 until placed.
     int32_t row = -1;
     // First occurrence.
-    LogTime time;
+    platform::DateTime time;
     LogType log = LogType::Log;
     std::string msg;
 
     LogEntity() = default;
-    LogEntity(int32_t row, LogType log, LogTime time, std::string msg)
+    LogEntity(int32_t row, LogType log, platform::DateTime time, std::string msg)
         : row(row), time(time), log(log), msg(std::move(msg)) {}
 
     // "[{0}][{1}] {2}": the first occurrence's time, the kind's name and the message.
@@ -39,7 +39,7 @@ class ConsoleDebug : public IDebug {
 public:
     explicit ConsoleDebug(std::shared_ptr<ProcessConsole> console = ProcessConsole::Standard());
 
-    void Output(LogTime time, LogType log, const std::string& msg) override;
+    void Output(platform::DateTime time, LogType log, const std::string& msg) override;
 
     // Entries currently on the console.
     int32_t EntryCount() const;

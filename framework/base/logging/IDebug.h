@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/base/logging/LogTime.h"
+#include "platform/runtime/DateTime.h"
 #include "framework/base/logging/LogType.h"
 
 namespace Net::Event {
@@ -12,7 +12,7 @@ namespace Net::Event {
 class IDebug {
 public:
     virtual ~IDebug() = default;
-    virtual void Output(LogTime time, LogType log, const std::string& msg) = 0;
+    virtual void Output(platform::DateTime time, LogType log, const std::string& msg) = 0;
 };
 
 }  // namespace Net::Event

@@ -4,6 +4,9 @@
 
 namespace Net::Event {
 
+// The time stamp of every log line and console row.
+inline constexpr const char* kLogTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
 // The kind of a log line.
 enum class LogType : int32_t { Log = 0, Warning = 1, Error = 2 };
 

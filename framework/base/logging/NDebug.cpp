@@ -69,8 +69,8 @@ LogFile& TheLogFile() {
 }
 
 int32_t MillisecondsToNextMidnight() {
-    const LogTime now = LogTime::Now();
-    const int64_t ms = (now.NextMidnight().Ticks() - now.Ticks()) / LogTime::TicksPerMillisecond;
+    const platform::DateTime now = platform::DateTime::Now();
+    const int64_t ms = (now.Date().AddDays(1).Ticks() - now.Ticks()) / platform::TimeSpan::TicksPerMillisecond;
     return static_cast<int32_t>(ms < 1 ? 1 : ms);
 }
 
@@ -107,11 +107,11 @@ void NDebug::Write(LogType type, std::string_view message) noexcept {
         const std::string text(message);
         std::string line;
         const auto formatted = [&]() -> const std::string& {
-            if (line.empty()) line = fmt::format(fmt::runtime(row.format), LogTime::Now().ToString(), text);
+            if (line.empty()) line = fmt::format(fmt::runtime(row.format), platform::DateTime::Now().ToString(kLogTimeFormat), text);
             return line;
         };
         if (!row.handler.Empty()) row.handler.Invoke(formatted());
-        if (!Output.Empty()) Output.Invoke(LogTime::Now(), type, text);
+        if (!Output.Empty()) Output.Invoke(platform::DateTime::Now(), type, text);
         if (!ThreadManager::IsRuning()) platform::Console::Write(row.console, text);
         if (WriteFileMode() != WriteLogMode::None) WriteToFile(type, formatted());
     } catch (...) {
@@ -167,14 +167,14 @@ void NDebug::BindDebug(std::shared_ptr<IDebug> debug) {
     IDebug* view = debug.get();
     // The event keeps the view alive while it is bound.
     Output.Add(OutputHandler(
-        view, [debug](LogTime time, LogType log, const std::string& msg) { debug->Output(time, log, msg); }));
+        view, [debug](platform::DateTime time, LogType log, const std::string& msg) { debug->Output(time, log, msg); }));
     g_debug = std::move(debug);
 }
 
 void NDebug::RemoveDebug() {
     std::lock_guard lock(g_debugMutex);
     if (!g_debug) return;
-    Output.Remove(OutputHandler(g_debug.get(), [](LogTime, LogType, const std::string&) {}));
+    Output.Remove(OutputHandler(g_debug.get(), [](platform::DateTime, LogType, const std::string&) {}));
     g_debug.reset();
 }
 
@@ -235,7 +235,7 @@ void NDebug::SetWriteFileMode(WriteLogMode value) {
 bool NDebug::CreateLogFile() {
     std::string failure;
     try {
-        const LogTime now = LogTime::Now();
+        const platform::DateTime now = platform::DateTime::Now();
         const std::string base = Config::Config::ConfigPath();
         if (base.empty())
             throw platform::InvalidOperationException(

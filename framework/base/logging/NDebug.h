@@ -10,13 +10,13 @@
 #include "framework/base/collections/QueueSafe.h"
 #include "framework/base/logging/IDebug.h"
 #include "framework/base/logging/LogEvent.h"
-#include "framework/base/logging/LogTime.h"
+#include "platform/runtime/DateTime.h"
 #include "framework/base/logging/LogType.h"
 
 namespace Net::Event {
 
 using LogHandler = Delegate<const std::string&>;
-using OutputHandler = Delegate<LogTime, LogType, const std::string&>;
+using OutputHandler = Delegate<platform::DateTime, LogType, const std::string&>;
 
 // The framework's one log facade. Log, LogWarning and LogError format the line as "[{0}][Log] {1}",
 // "[{0}][Warning] {1}" or "[{0}][Error] {1}" ({0} the local time "yyyy-MM-dd HH:mm:ss") and hand it to
@@ -34,7 +34,7 @@ public:
     static inline LogEvent<const std::string&> LogHandle;
     static inline LogEvent<const std::string&> LogWarningHandle;
     static inline LogEvent<const std::string&> LogErrorHandle;
-    static inline LogEvent<LogTime, LogType, const std::string&> Output;
+    static inline LogEvent<platform::DateTime, LogType, const std::string&> Output;
 
     // Pending lines of each kind; the limits test their counts (nothing fills them, so only a limit of
     // 0 or below drops lines).

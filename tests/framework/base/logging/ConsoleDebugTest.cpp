@@ -52,10 +52,10 @@ public:
 TEST(ConsoleDebugTest, RepeatsShareOneRowWithTheirCount) {
     auto console = std::make_shared<GridConsole>();
     ConsoleDebug view(console);
-    LogTime t(kMay1st0930);
+    platform::DateTime t(kMay1st0930);
     view.Output(t, LogType::Error, "boom");
-    view.Output(LogTime(t.Ticks() + kTicksPerSecond), LogType::Error, "boom");
-    view.Output(LogTime(t.Ticks() + 2 * kTicksPerSecond), LogType::Error, "boom");
+    view.Output(platform::DateTime(t.Ticks() + kTicksPerSecond), LogType::Error, "boom");
+    view.Output(platform::DateTime(t.Ticks() + 2 * kTicksPerSecond), LogType::Error, "boom");
     view.Output(t, LogType::Warning, "boom");
     view.Output(t, LogType::Log, "fine");
     ASSERT_EQ(console->rows.size(), 3u);
@@ -69,7 +69,7 @@ TEST(ConsoleDebugTest, RepeatsShareOneRowWithTheirCount) {
 TEST(ConsoleDebugTest, MoreThanCountEntriesClearTheConsole) {
     auto console = std::make_shared<GridConsole>();
     ConsoleDebug view(console);
-    LogTime t(kMay1st0930);
+    platform::DateTime t(kMay1st0930);
     for (int i = 0; i < 1001; ++i) view.Output(t, LogType::Log, "m" + std::to_string(i));
     EXPECT_EQ(console->clears, 0);
     EXPECT_EQ(view.EntryCount(), 1001);
@@ -95,7 +95,7 @@ TEST(ConsoleDebugTest, BoundViewSeesEveryLineUntilRemoved) {
     EXPECT_EQ(NDebug::Output.Count(), 0u);
     ASSERT_EQ(console->rows.size(), 1u);
     EXPECT_EQ(console->rows[0], "[2024-05-01 09:30:05][Warning] w");
-    EXPECT_EQ(LogEntity(0, LogType::Error, LogTime(kMay1st0930), "x").ToString(),
+    EXPECT_EQ(LogEntity(0, LogType::Error, platform::DateTime(kMay1st0930), "x").ToString(),
               "[2024-05-01 09:30:05][Error] x");
 }
 

@@ -62,7 +62,7 @@ TEST_F(NDebugTest, ThreeLineFormatsWithTheLocalTime) {
 
 TEST_F(NDebugTest, OutputReceivesTheUnformattedLineAndErrorsAreWrittenAsTheirFullText) {
     std::vector<std::tuple<int64_t, LogType, std::string>> seen;
-    NDebug::Output.Add(OutputHandler(this, [&](LogTime time, LogType type, const std::string& msg) {
+    NDebug::Output.Add(OutputHandler(this, [&](platform::DateTime time, LogType type, const std::string& msg) {
         seen.emplace_back(time.Ticks(), type, msg);
     }));
     NDebug::LogError(platform::InvalidOperationException("bad state"));
@@ -91,7 +91,7 @@ TEST_F(NDebugTest, EngineConsoleGetsTheMessageOnlyWhileTheEventThreadDoesNotRun)
 TEST_F(NDebugTest, ZeroLimitSilencesInfoLinesOnly) {
     NDebug::BindLogAll(&Keep);
     int outputs = 0;
-    NDebug::Output.Add(OutputHandler(this, [&](LogTime, LogType, const std::string&) { ++outputs; }));
+    NDebug::Output.Add(OutputHandler(this, [&](platform::DateTime, LogType, const std::string&) { ++outputs; }));
     engine.ConsoleLines().Clear();
     NDebug::SetLogMax(0);
     NDebug::Log("quiet");
