@@ -120,8 +120,9 @@ public:
     // From a sequence: an equal-comparer HashSetSafe is copied slot for slot (compacted when sparse); any
     // other sequence is added in order and the arrays trimmed when more than three times too large.
     template <std::ranges::input_range Range>
-    requires(!std::is_integral_v<std::remove_cvref_t<Range>>)
-    explicit HashSetSafe(const Range& collection, Comparer comparer = Comparer{}) : HashSetSafe(std::move(comparer)) {
+    requires(!std::is_integral_v<std::remove_cvref_t<Range>>) explicit HashSetSafe(
+        const Range& collection, Comparer comparer = Comparer{})
+        : HashSetSafe(std::move(comparer)) {
         if constexpr (std::is_same_v<std::remove_cvref_t<Range>, HashSetSafe>) {
             if (AreEqualityComparersEqual(*this, collection)) {
                 CopyFrom(collection);
@@ -281,8 +282,8 @@ public:
             const Slot& slot = SlotAt(i);
             if (slot.hashCode < 0) continue;
             const int32_t bucket = slot.hashCode % newSize;
-            newSlots[static_cast<size_t>(newIndex)] = {slot.hashCode, newBuckets[static_cast<size_t>(bucket)] - 1,
-                                                       slot.value};
+            newSlots[static_cast<size_t>(newIndex)] = {
+                slot.hashCode, newBuckets[static_cast<size_t>(bucket)] - 1, slot.value};
             newBuckets[static_cast<size_t>(bucket)] = newIndex + 1;
             ++newIndex;
         }

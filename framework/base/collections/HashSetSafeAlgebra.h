@@ -294,7 +294,8 @@ void HashSetSafe<T, C>::SymmetricExceptWithEnumerable(const Other& other) {
 
 template <typename T, typename C>
 template <typename Other>
-ElementCount HashSetSafe<T, C>::CheckUniqueAndUnfoundElements(const Other& other, bool returnIfUnfound) const {
+ElementCount HashSetSafe<T, C>::CheckUniqueAndUnfoundElements(const Other& other,
+                                                              bool returnIfUnfound) const {
     ElementCount result;
     if (m_count == 0) {
         for ([[maybe_unused]] const auto& item : other) {

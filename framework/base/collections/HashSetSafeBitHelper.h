@@ -29,14 +29,17 @@ public:
     void MarkBit(int32_t bitPosition) {
         if (bitPosition < 0) return;
         const int32_t word = bitPosition / IntSize;
-        if (word < m_length) Words()[word] |= static_cast<int32_t>(static_cast<uint32_t>(MarkedBitFlag) << (bitPosition % IntSize));
+        if (word < m_length)
+            Words()[word] |=
+                static_cast<int32_t>(static_cast<uint32_t>(MarkedBitFlag) << (bitPosition % IntSize));
     }
 
     bool IsMarked(int32_t bitPosition) const {
         if (bitPosition < 0) return false;
         const int32_t word = bitPosition / IntSize;
         if (word >= m_length) return false;
-        return (static_cast<uint32_t>(Words()[word]) & (static_cast<uint32_t>(MarkedBitFlag) << (bitPosition % IntSize))) != 0;
+        return (static_cast<uint32_t>(Words()[word]) &
+                (static_cast<uint32_t>(MarkedBitFlag) << (bitPosition % IntSize))) != 0;
     }
 
     // Words needed for n positions: (n - 1) / 32 + 1, or 0 for n <= 0.

@@ -36,7 +36,8 @@ public:
         if (index < 0 || static_cast<size_t>(index) >= objectRecords.size())
             throw platform::IndexOutOfRangeException("Index was outside the bounds of the array.");
         const auto& record = objectRecords[static_cast<size_t>(index)];
-        if (record == nullptr) throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+        if (record == nullptr)
+            throw platform::NullReferenceException("Object reference not set to an instance of an object.");
         platform::EngineObject* object = record->obj.Get();
         if (object == nullptr) return nullptr;
         T* typed = dynamic_cast<T*>(object);

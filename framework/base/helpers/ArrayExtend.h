@@ -108,8 +108,8 @@ public:
 
     // The set's elements in its enumeration order.
     template <class Set>
-    requires(!std::is_same_v<std::remove_cvref_t<Set>, std::vector<uint8_t>>)
-    static auto ToArray(const Set& set) {
+    requires(!std::is_same_v<std::remove_cvref_t<Set>, std::vector<uint8_t>>) static auto ToArray(
+        const Set& set) {
         std::vector<std::remove_cvref_t<decltype(*std::begin(set))>> result;
         for (const auto& element : set) result.push_back(element);
         return result;
@@ -297,7 +297,8 @@ private:
         } else if constexpr (std::is_invocable_v<Action&, Element>) {
             action(collection_access::At(array, index));
         } else {
-            static_assert(std::is_invocable_v<Action&, int32_t>, "the action takes an element, an index or both");
+            static_assert(std::is_invocable_v<Action&, int32_t>,
+                          "the action takes an element, an index or both");
             action(index);
         }
     }

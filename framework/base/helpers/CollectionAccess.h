@@ -14,7 +14,9 @@
 namespace collection_access {
 
 template <class C>
-concept Indexable = requires(C& c, size_t i) { c[i]; };
+concept Indexable = requires(C& c, size_t i) {
+    c[i];
+};
 
 template <class C>
 int32_t Count(const C& c) {
@@ -66,7 +68,8 @@ auto* Live(const E& element) {
 template <class E>
 auto* Require(const E& element) {
     auto* object = Live(element);
-    if (object == nullptr) throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+    if (object == nullptr)
+        throw platform::NullReferenceException("Object reference not set to an instance of an object.");
     return object;
 }
 

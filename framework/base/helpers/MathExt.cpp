@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/engine/Console.h"
+#include "framework/base/logging/NDebug.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/IntegerMath.h"
 
@@ -17,10 +17,8 @@ constexpr const char* kNoSuchOperator = "没有这个操作数";
 }
 
 // The one place a failed operation is reported.
-// LOG-FACADE: this goes to the engine console until the framework's log facade (NDebug::LogError) is in
-// the base library; then this line becomes NDebug::LogError(MathExt::FailureText(error)).
 void ReportFailure(const std::exception& error) {
-    platform::Console::LogError(MathExt::FailureText(error));
+    Net::Event::NDebug::LogError(MathExt::FailureText(error));
 }
 
 template <std::integral T>

@@ -34,7 +34,10 @@ public:
             return platform::Utf16ToUtf8(self);
         } else if constexpr (std::same_as<V, bool> || std::is_arithmetic_v<V>) {
             return platform::ToText(self);
-        } else if constexpr (std::is_pointer_v<V> || requires { self.get(); *self; }) {
+        } else if constexpr (std::is_pointer_v<V> || requires {
+                                 self.get();
+                                 *self;
+                             }) {
             if (self == nullptr) ThrowNull();
             return TextOf(*self);
         } else {
@@ -43,33 +46,59 @@ public:
     }
 
     template <class T>
-    static std::string AsString(const T& self) { return TextOf(self); }
+    static std::string AsString(const T& self) {
+        return TextOf(self);
+    }
     // true or false in any letter case; any other text is true unless it is exactly "0".
     template <class T>
-    static bool AsBool(const T& self) { return TextAsBool(TextOf(self)); }
+    static bool AsBool(const T& self) {
+        return TextAsBool(TextOf(self));
+    }
     // The single character of a one-character text, else character 0.
     template <class T>
-    static char16_t AsChar(const T& self) { return TextAsChar(TextOf(self)); }
+    static char16_t AsChar(const T& self) {
+        return TextAsChar(TextOf(self));
+    }
     template <class T>
-    static uint8_t AsByte(const T& self) { return TextAsInteger<uint8_t>(TextOf(self)); }
+    static uint8_t AsByte(const T& self) {
+        return TextAsInteger<uint8_t>(TextOf(self));
+    }
     template <class T>
-    static int8_t AsSbyte(const T& self) { return TextAsInteger<int8_t>(TextOf(self)); }
+    static int8_t AsSbyte(const T& self) {
+        return TextAsInteger<int8_t>(TextOf(self));
+    }
     template <class T>
-    static int16_t AsShort(const T& self) { return TextAsInteger<int16_t>(TextOf(self)); }
+    static int16_t AsShort(const T& self) {
+        return TextAsInteger<int16_t>(TextOf(self));
+    }
     template <class T>
-    static uint16_t AsUshort(const T& self) { return TextAsInteger<uint16_t>(TextOf(self)); }
+    static uint16_t AsUshort(const T& self) {
+        return TextAsInteger<uint16_t>(TextOf(self));
+    }
     template <class T>
-    static int32_t AsInt(const T& self) { return TextAsInteger<int32_t>(TextOf(self)); }
+    static int32_t AsInt(const T& self) {
+        return TextAsInteger<int32_t>(TextOf(self));
+    }
     template <class T>
-    static uint32_t AsUint(const T& self) { return TextAsInteger<uint32_t>(TextOf(self)); }
+    static uint32_t AsUint(const T& self) {
+        return TextAsInteger<uint32_t>(TextOf(self));
+    }
     template <class T>
-    static int64_t AsLong(const T& self) { return TextAsInteger<int64_t>(TextOf(self)); }
+    static int64_t AsLong(const T& self) {
+        return TextAsInteger<int64_t>(TextOf(self));
+    }
     template <class T>
-    static uint64_t AsUlong(const T& self) { return TextAsInteger<uint64_t>(TextOf(self)); }
+    static uint64_t AsUlong(const T& self) {
+        return TextAsInteger<uint64_t>(TextOf(self));
+    }
     template <class T>
-    static float AsFloat(const T& self) { return TextAsFloat(TextOf(self)); }
+    static float AsFloat(const T& self) {
+        return TextAsFloat(TextOf(self));
+    }
     template <class T>
-    static double AsDouble(const T& self) { return TextAsDouble(TextOf(self)); }
+    static double AsDouble(const T& self) {
+        return TextAsDouble(TextOf(self));
+    }
 
     static bool TextAsBool(std::string_view text);
     static char16_t TextAsChar(std::string_view text);

@@ -30,7 +30,7 @@ struct Quaternion {
     Quaternion(float yaw, float pitch, float roll);
     // To and from the engine's rotation: the components copied unchanged, not normalised.
     constexpr Quaternion(const platform::Quaternion& q) : x(q.x), y(q.y), z(q.z), w(q.w) {}  // NOLINT
-    constexpr operator platform::Quaternion() const { return {x, y, z, w}; }              // NOLINT
+    constexpr operator platform::Quaternion() const { return {x, y, z, w}; }                 // NOLINT
 
     static constexpr Quaternion identity();
 

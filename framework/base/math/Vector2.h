@@ -13,7 +13,7 @@ struct Vector2 {
     constexpr Vector2(float x, float y) : x(x), y(y) {}
     // To and from the engine's 2D vector, components unchanged.
     constexpr Vector2(const platform::Vector2& v) : x(v.x), y(v.y) {}  // NOLINT: implicit
-    constexpr operator platform::Vector2() const { return {x, y}; }   // NOLINT: implicit
+    constexpr operator platform::Vector2() const { return {x, y}; }    // NOLINT: implicit
 
     friend constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
     friend constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
@@ -24,7 +24,9 @@ struct Vector2 {
     // Exact component comparison.
     friend constexpr bool operator==(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
     // Against the engine's vector, either order: exact too (given so that neither side converts).
-    friend constexpr bool operator==(Vector2 a, const platform::Vector2& b) { return a.x == b.x && a.y == b.y; }
+    friend constexpr bool operator==(Vector2 a, const platform::Vector2& b) {
+        return a.x == b.x && a.y == b.y;
+    }
 };
 
 }  // namespace Net

@@ -31,7 +31,7 @@ struct Vector3 {
     constexpr Vector3(Vector2 v, float z) : x(v.x), y(v.y), z(z) {}
     // To and from the engine's vector: the components copied unchanged.
     constexpr Vector3(const platform::Vector3& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT: implicit
-    constexpr operator platform::Vector3() const { return {x, y, z}; }        // NOLINT: implicit
+    constexpr operator platform::Vector3() const { return {x, y, z}; }         // NOLINT: implicit
 
     static constexpr Vector3 zero();
     static constexpr Vector3 one();

@@ -18,7 +18,7 @@ struct Vector4 {
     constexpr Vector4(float x, float y, float z, float w) : x(x), y(y), z(z), w(w) {}
     // To and from the engine's 4D vector, components unchanged.
     constexpr Vector4(const platform::Vector4& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}  // NOLINT: implicit
-    constexpr operator platform::Vector4() const { return {x, y, z, w}; }             // NOLINT: implicit
+    constexpr operator platform::Vector4() const { return {x, y, z, w}; }              // NOLINT: implicit
 
     float operator[](int32_t index) const { return const_cast<Vector4&>(*this)[index]; }
     float& operator[](int32_t index) {

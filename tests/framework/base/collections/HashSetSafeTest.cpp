@@ -155,7 +155,8 @@ TEST(HashSetSafeTest, SetAlgebraMatchesAReferenceModel) {
             expected.clear();
             s = IntSet(mine);
             s.SymmetricExceptWith(other);
-            std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(expected));
+            std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(),
+                                          std::back_inserter(expected));
             EXPECT_EQ(Sorted(s), expected);
 
             const IntSet fixed(mine);

@@ -28,7 +28,8 @@ class ArrayExtendTest : public ::testing::Test {
 protected:
     std::vector<SceneObject*> MakeObjects(int count, SceneObject* parent = nullptr) {
         std::vector<SceneObject*> objects;
-        for (int i = 0; i < count; ++i) objects.push_back(&engine->CreateObject("o" + std::to_string(i), parent));
+        for (int i = 0; i < count; ++i)
+            objects.push_back(&engine->CreateObject("o" + std::to_string(i), parent));
         return objects;
     }
     static std::string ActiveFlags(const std::vector<SceneObject*>& objects) {
@@ -48,8 +49,8 @@ TEST_F(ArrayExtendTest, SetActiveAllAndSetActivesSwitchRanges) {
         const char* expected;
     };
     const Case cases[] = {
-        {3, true, 1, -1, "010"},     {3, false, 1, -1, "101"},  {5, true, 1, 3, "01100"},
-        {5, true, 5, 9, "00000"},    {5, false, 0, 5, "00000"}, {5, true, 3, 1, "00000"},
+        {3, true, 1, -1, "010"},  {3, false, 1, -1, "101"},  {5, true, 1, 3, "01100"},
+        {5, true, 5, 9, "00000"}, {5, false, 0, 5, "00000"}, {5, true, 3, 1, "00000"},
         {3, true, 7, -1, "000"},  // an index outside: every element gets the opposite
     };
     for (const auto& c : cases) {
@@ -212,9 +213,11 @@ TEST(ArrayExtendLoopsTest, FindRandomAndByteCopies) {
     EXPECT_EQ(ArrayExtend::Find(list, [](int* p) { return *p == 2; }), &b);
     EXPECT_EQ(ArrayExtend::Find(list, [](int* p) { return *p == 3; }), nullptr);
     int* found = &a;
-    EXPECT_FALSE(ArrayExtend::Find(list, [](int* p) { return *p == 3; }, found));
+    EXPECT_FALSE(ArrayExtend::Find(
+        list, [](int* p) { return *p == 3; }, found));
     EXPECT_EQ(found, nullptr);
-    EXPECT_TRUE(ArrayExtend::Find(list, [](int* p) { return *p == 1; }, found));
+    EXPECT_TRUE(ArrayExtend::Find(
+        list, [](int* p) { return *p == 1; }, found));
     EXPECT_EQ(found, &a);
 
     const std::vector<int> one{42};

@@ -5,30 +5,43 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "framework/base/logging/NDebug.h"
 #include "platform/engine/Console.h"
 
 namespace {
 
-using platform::LogLevel;
+using Net::Event::NDebug;
 
-constexpr const char* kOverflow = "算术溢出:System.OverflowException: Arithmetic operation resulted in an overflow.";
+constexpr const char* kOverflow =
+    "算术溢出:System.OverflowException: Arithmetic operation resulted in an overflow.";
 constexpr const char* kDivideByZero = "算术溢出:System.DivideByZeroException: Attempted to divide by zero.";
 constexpr const char* kNoSuchOperator = "算术溢出:System.Exception: 没有这个操作数";
 
+// Listens on the log facade's error channel, whose lines read "[time][Error] message".
 class MathExtTest : public ::testing::Test {
 protected:
-    // The one error line written since the last call, or "" when none was.
-    std::string TakeLog() {
-        const auto lines = console.Lines();
-        console.Clear();
-        if (lines.empty()) return "";
-        EXPECT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, LogLevel::Error);
-        return lines[0].text;
-    }
+    void SetUp() override { NDebug::LogErrorHandle.Add(handler); }
+    void TearDown() override { NDebug::LogErrorHandle.Remove(handler); }
 
-    platform::ScopedConsoleCapture console;
+    // The message of the one error line written since the last call, or "" when none was.
+    std::string TakeLog() {
+        std::vector<std::string> taken;
+        taken.swap(lines);
+        if (taken.empty()) return "";
+        EXPECT_EQ(taken.size(), 1u);
+        const std::string marker = "[Error] ";
+        const size_t at = taken[0].find(marker);
+        EXPECT_NE(at, std::string::npos) << taken[0];
+        return at == std::string::npos ? taken[0] : taken[0].substr(at + marker.size());
+    }
+    void ClearLog() { lines.clear(); }
+
+    std::vector<std::string> lines;
+    Net::Event::Delegate<const std::string&> handler{
+        this, [this](const std::string& line) { lines.push_back(line); }};
+    platform::ScopedConsoleCapture console;  // the facade also writes to the console before start-up
 };
 
 TEST_F(MathExtTest, NarrowTypesFailOutsideTheirRangeAndKeepTheirValue) {
@@ -41,23 +54,23 @@ TEST_F(MathExtTest, NarrowTypesFailOutsideTheirRangeAndKeepTheirValue) {
         const char* log;
     };
     const Case cases[] = {
-        {0, 200, 100, 0, false, 200, kOverflow},        // 300 above 255
-        {0, 10, 20, 1, false, 10, kOverflow},           // -10 below 0
-        {0, 200, 55, 0, true, 255, ""},                 //
-        {0, 7, 2, 4, true, 1, ""},                      //
-        {0, 5, -1, 5, false, 5, kOverflow},             // 5 ^ -1 = -6
-        {0, 5, 0, 3, false, 5, kDivideByZero},          //
-        {0, 5, 1, 7, false, 5, kNoSuchOperator},        //
-        {0, 200, 0x7FFFFFFF, 0, false, 200, kOverflow}, // the 32-bit sum itself overflows
-        {1, -100, -100, 0, false, -100, kOverflow},     // -200 below -128
-        {1, -128, -1, 3, false, -128, kOverflow},       // 128 above 127
-        {1, -128, -1, 4, true, 0, ""},                  //
-        {1, -7, 2, 4, true, -1, ""},                    //
-        {2, 32767, 1, 0, false, 32767, kOverflow},      //
-        {2, -400, 100, 2, false, -400, kOverflow},      // -40000
-        {2, 0x0F0F, 0x00FF, 6, true, 0x000F, ""},       //
-        {3, 65535, 1, 0, false, 65535, kOverflow},      //
-        {3, 1000, 60, 2, true, 60000, ""},              //
+        {0, 200, 100, 0, false, 200, kOverflow},         // 300 above 255
+        {0, 10, 20, 1, false, 10, kOverflow},            // -10 below 0
+        {0, 200, 55, 0, true, 255, ""},                  //
+        {0, 7, 2, 4, true, 1, ""},                       //
+        {0, 5, -1, 5, false, 5, kOverflow},              // 5 ^ -1 = -6
+        {0, 5, 0, 3, false, 5, kDivideByZero},           //
+        {0, 5, 1, 7, false, 5, kNoSuchOperator},         //
+        {0, 200, 0x7FFFFFFF, 0, false, 200, kOverflow},  // the 32-bit sum itself overflows
+        {1, -100, -100, 0, false, -100, kOverflow},      // -200 below -128
+        {1, -128, -1, 3, false, -128, kOverflow},        // 128 above 127
+        {1, -128, -1, 4, true, 0, ""},                   //
+        {1, -7, 2, 4, true, -1, ""},                     //
+        {2, 32767, 1, 0, false, 32767, kOverflow},       //
+        {2, -400, 100, 2, false, -400, kOverflow},       // -40000
+        {2, 0x0F0F, 0x00FF, 6, true, 0x000F, ""},        //
+        {3, 65535, 1, 0, false, 65535, kOverflow},       //
+        {3, 1000, 60, 2, true, 60000, ""},               //
     };
     for (const auto& c : cases) {
         bool ok = false;
@@ -88,7 +101,8 @@ TEST_F(MathExtTest, NarrowTypesFailOutsideTheirRangeAndKeepTheirValue) {
                 break;
             }
         }
-        SCOPED_TRACE(testing::Message() << c.kind << ": " << c.self << " op" << int(c.oper) << " " << c.value);
+        SCOPED_TRACE(testing::Message()
+                     << c.kind << ": " << c.self << " op" << int(c.oper) << " " << c.value);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(after, c.expected);
         EXPECT_EQ(TakeLog(), c.log);
@@ -137,7 +151,7 @@ TEST_F(MathExtTest, WideIntegersDetectCarriesBorrowsAndProducts) {
     EXPECT_FALSE(MathExt::Calc(l, -1, 3));
     EXPECT_TRUE(MathExt::Calc(l, -1, 4));
     EXPECT_EQ(l, 0);
-    console.Clear();
+    ClearLog();
     l = 0x0F;
     EXPECT_TRUE(MathExt::Calc(l, -1, 6));  // -1 sign-extended: all 64 bits set
     EXPECT_EQ(l, 0x0F);
