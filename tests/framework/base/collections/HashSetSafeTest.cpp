@@ -367,7 +367,9 @@ TEST(HashSetSafeTest, LockedAddAndRemoveFromTwoThreads) {
         }
         for (int i = 0; i < kPerThread; ++i) {
             EXPECT_TRUE(set.Add(base + i));
-            if (i % 2 == 1) EXPECT_TRUE(set.Remove(base + i - 1));
+            if (i % 2 == 1) {
+                EXPECT_TRUE(set.Remove(base + i - 1));
+            }
         }
     };
     std::thread a(worker, 0), b(worker, 1000000);
