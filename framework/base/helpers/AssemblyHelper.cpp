@@ -36,7 +36,8 @@ std::string SourceName(const platform::TypeInfo* type, const Markers& m) {
     if (!type->IsGenericType()) {
         std::string name = type->FullName();
         std::replace(name.begin(), name.end(), '+', '.');
-        return type->IsSimple() ? Concat(m.baseBegin, name, m.baseEnd) : Concat(m.normalBegin, name, m.normalEnd);
+        return type->IsSimple() ? Concat(m.baseBegin, name, m.baseEnd)
+                                : Concat(m.normalBegin, name, m.normalEnd);
     }
     const std::string& fullName = type->FullName();
     std::string text = fullName.substr(0, fullName.find('`'));
@@ -56,7 +57,9 @@ std::string SourceName(const platform::TypeInfo* type, const Markers& m) {
 
 }  // namespace
 
-void AssemblyHelper::AddFindType(const platform::TypeInfo* type) { TypeLookup::Shared().AddFindType(type); }
+void AssemblyHelper::AddFindType(const platform::TypeInfo* type) {
+    TypeLookup::Shared().AddFindType(type);
+}
 
 const platform::TypeInfo* AssemblyHelper::GetType(std::string_view typeName) {
     return TypeLookup::Shared().GetType(typeName);
@@ -74,9 +77,9 @@ std::string AssemblyHelper::GetTypeName(const platform::TypeInfo* type, std::str
                                         std::string_view arrayEnd, std::string_view baseGenericBegin,
                                         std::string_view baseGenericEnd, std::string_view genericBegin,
                                         std::string_view genericEnd) {
-    return SourceName(type, Markers{baseBegin, baseEnd, normalBegin, normalEnd, baseArrayBegin, baseArrayEnd,
-                                    arrayBegin, arrayEnd, baseGenericBegin, baseGenericEnd, genericBegin,
-                                    genericEnd});
+    return SourceName(
+        type, Markers{baseBegin, baseEnd, normalBegin, normalEnd, baseArrayBegin, baseArrayEnd, arrayBegin,
+                      arrayEnd, baseGenericBegin, baseGenericEnd, genericBegin, genericEnd});
 }
 
 std::string AssemblyHelper::GetCodeTypeName(std::string_view fullName) {
@@ -114,7 +117,8 @@ const platform::ModuleInfo* AssemblyHelper::GetRunAssembly(std::string_view asse
     return platform::TypeRegistry::Instance().FindModule(assemblyName);
 }
 
-std::vector<const platform::TypeInfo*> AssemblyHelper::GetInterfaceTypes(const platform::TypeInfo* interfaceType) {
+std::vector<const platform::TypeInfo*> AssemblyHelper::GetInterfaceTypes(
+    const platform::TypeInfo* interfaceType) {
     std::vector<const platform::TypeInfo*> types;
     for (const platform::ModuleInfo* module : platform::TypeRegistry::Instance().Modules()) {
         for (const platform::TypeInfo* type : module->Types()) {
@@ -126,7 +130,8 @@ std::vector<const platform::TypeInfo*> AssemblyHelper::GetInterfaceTypes(const p
 
 std::vector<platform::Boxed> AssemblyHelper::GetInterfaceInstances(const platform::TypeInfo* interfaceType) {
     std::vector<platform::Boxed> instances;
-    for (const platform::TypeInfo* type : GetInterfaceTypes(interfaceType)) instances.push_back(type->CreateInstance());
+    for (const platform::TypeInfo* type : GetInterfaceTypes(interfaceType))
+        instances.push_back(type->CreateInstance());
     return instances;
 }
 

@@ -45,7 +45,8 @@ void FilterTextHelper::SearchFilterText(const Net::Helper::FilterText& filterN, 
             getCount++;
             continue;
         }
-        if (p + 1 < text.size()) SearchFilterText(*child, text, static_cast<int32_t>(p + 1), containList, getCount);
+        if (p + 1 < text.size())
+            SearchFilterText(*child, text, static_cast<int32_t>(p + 1), containList, getCount);
         return;
     }
 }
@@ -58,8 +59,7 @@ std::string FilterTextHelper::FilterText(std::string_view text, int32_t containC
         std::vector<int32_t> containList;
         int32_t getCount = 0;
         SearchFilterText(filter, units, static_cast<int32_t>(s), containList, getCount);
-        if (getCount > 0 ||
-            (containCount != 0 && static_cast<int64_t>(containList.size()) >= containCount)) {
+        if (getCount > 0 || (containCount != 0 && static_cast<int64_t>(containList.size()) >= containCount)) {
             taken = std::move(containList);
             break;
         }

@@ -46,8 +46,8 @@ public:
     // down the tree from `filterN`, skipping characters that do not continue the walk, and counts in
     // `getCount` the word ends met; after a hit it keeps collecting children of the node where the hit
     // was found.
-    static void SearchFilterText(const Net::Helper::FilterText& filterN, std::u16string_view text, int32_t index,
-                                 std::vector<int32_t>& containList, int32_t& getCount);
+    static void SearchFilterText(const Net::Helper::FilterText& filterN, std::u16string_view text,
+                                 int32_t index, std::vector<int32_t>& containList, int32_t& getCount);
     // The masked text. The first start position whose search counts a word (or, with a `containCount`
     // other than 0, collects at least that many positions) is taken; every occurrence in the whole
     // text of each character at a taken position becomes "*". `filterLen` is the number of taken

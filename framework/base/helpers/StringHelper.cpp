@@ -11,7 +11,9 @@ namespace {
 
 // An ASCII unit never occurs inside the multi-byte form of another character, so it can be counted
 // and found on the UTF-8 bytes directly.
-bool IsAscii(char16_t value) { return value < 0x80; }
+bool IsAscii(char16_t value) {
+    return value < 0x80;
+}
 
 void CheckRange(size_t size, int32_t index, int32_t count) {
     if (index < 0) throw platform::ArgumentOutOfRangeException("index", "Non-negative number required.");
@@ -63,7 +65,8 @@ void StringHelper::RemoveHit(std::string& text, char16_t value, int32_t hitCount
 int32_t StringHelper::IndexOf(const platform::List<char16_t>& chars, std::string_view text) {
     const std::u16string units = platform::Utf8ToUtf16(text);
     for (size_t i = 0; i < chars.size(); i++) {
-        if (units.empty()) throw platform::IndexOutOfRangeException("Index was outside the bounds of the array.");
+        if (units.empty())
+            throw platform::IndexOutOfRangeException("Index was outside the bounds of the array.");
         if (chars[i] != units[0]) continue;
         size_t listPos = i;
         size_t textPos = 0;

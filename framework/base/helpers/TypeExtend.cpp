@@ -17,7 +17,8 @@ const platform::TypeInfo* TypeExtend::GetArrayItemType(const platform::TypeInfo*
     return type->ItemType();
 }
 
-std::vector<const platform::TypeInfo*> TypeExtend::GetInterfaceGenericTypeArguments(const platform::TypeInfo* type) {
+std::vector<const platform::TypeInfo*> TypeExtend::GetInterfaceGenericTypeArguments(
+    const platform::TypeInfo* type) {
     CheckType(type);
     // Arrays, lists and dictionaries stand for their first generic interface (IList<T>, IDictionary<K,V>).
     if (type->ElementType() != nullptr) return {type->ElementType()};

@@ -16,7 +16,8 @@ public:
     static const platform::TypeInfo* GetArrayItemType(const platform::TypeInfo* type);
     // The whole argument list that GetArrayItemType takes its first element from (key and value of a
     // dictionary); raises platform::Exception "获取接口失败!" when there is none.
-    static std::vector<const platform::TypeInfo*> GetInterfaceGenericTypeArguments(const platform::TypeInfo* type);
+    static std::vector<const platform::TypeInfo*> GetInterfaceGenericTypeArguments(
+        const platform::TypeInfo* type);
     // True when the type's interface list (inherited interfaces included) holds exactly `interfaceType`;
     // an interface does not implement itself.
     static bool IsInterfaceType(const platform::TypeInfo* type, const platform::TypeInfo* interfaceType);

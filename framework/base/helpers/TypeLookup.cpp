@@ -21,12 +21,15 @@ TypeLookup& TypeLookup::Shared() {
 }
 
 void TypeLookup::AddFindType(const platform::TypeInfo* type) {
-    if (type == nullptr) throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+    if (type == nullptr)
+        throw platform::NullReferenceException("Object reference not set to an instance of an object.");
     std::unique_lock lock(mutex_);
     typeDict_.insert_or_assign(type->FullName(), type);
 }
 
-const platform::TypeInfo* TypeLookup::GetType(std::string_view typeName) { return Resolve(typeName, 0); }
+const platform::TypeInfo* TypeLookup::GetType(std::string_view typeName) {
+    return Resolve(typeName, 0);
+}
 
 size_t TypeLookup::TypeDictCount() const {
     std::shared_lock lock(mutex_);
@@ -44,13 +47,16 @@ bool TypeLookup::IsNotType(std::string_view typeName) const {
 }
 
 std::string TypeLookup::NotFoundMessage(std::string_view typeName) {
-    return fmt::format("找不到类型:{0}, 类型太复杂时需要使用 AssemblyHelper.AddFindType(type) 标记后面要查找的类",
-                       EscapeForLog(typeName));
+    return fmt::format(
+        "找不到类型:{0}, 类型太复杂时需要使用 AssemblyHelper.AddFindType(type) 标记后面要查找的类",
+        EscapeForLog(typeName));
 }
 
 namespace {
 
-void LogNotFound(std::string_view typeName) { Net::Event::NDebug::LogError(TypeLookup::NotFoundMessage(typeName)); }
+void LogNotFound(std::string_view typeName) {
+    Net::Event::NDebug::LogError(TypeLookup::NotFoundMessage(typeName));
+}
 
 }  // namespace
 
@@ -80,7 +86,8 @@ const platform::TypeInfo* TypeLookup::Resolve(std::string_view typeName, int32_t
     return ResolveGeneric(typeName, bracket, depth);
 }
 
-const platform::TypeInfo* TypeLookup::ResolveGeneric(std::string_view typeName, size_t bracket, int32_t depth) {
+const platform::TypeInfo* TypeLookup::ResolveGeneric(std::string_view typeName, size_t bracket,
+                                                     int32_t depth) {
     if (depth >= MaxGenericDepth) {
         LogNotFound(typeName);
         return nullptr;
@@ -108,8 +115,8 @@ const platform::TypeInfo* TypeLookup::ResolveGeneric(std::string_view typeName, 
         size_t start = 0;
         for (;;) {
             const size_t comma = rest.find(',', start);
-            const std::string_view piece =
-                std::string_view(rest).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            const std::string_view piece = std::string_view(rest).substr(
+                start, comma == std::string::npos ? std::string::npos : comma - start);
             const platform::TypeInfo* argument = Resolve(piece, depth + 1);
             if (argument == nullptr) {
                 LogNotFound(typeName);

@@ -53,8 +53,7 @@ std::vector<uint8_t> UnZipHelper::Compress(std::span<const uint8_t> buffer) {
     int result = Z_OK;
     do {
         // zlib counts input in 32-bit units; feed larger buffers in pieces.
-        const size_t piece =
-            std::min<size_t>(buffer.size() - consumed, std::numeric_limits<uInt>::max());
+        const size_t piece = std::min<size_t>(buffer.size() - consumed, std::numeric_limits<uInt>::max());
         stream.next_in = const_cast<Bytef*>(buffer.data() + consumed);
         stream.avail_in = static_cast<uInt>(piece);
         const int flush = consumed + piece == buffer.size() ? Z_FINISH : Z_NO_FLUSH;
@@ -62,7 +61,8 @@ std::vector<uint8_t> UnZipHelper::Compress(std::span<const uint8_t> buffer) {
             stream.next_out = chunk.data();
             stream.avail_out = static_cast<uInt>(chunk.size());
             result = deflate(&stream, flush);
-            if (result == Z_STREAM_ERROR) throw platform::InvalidOperationException("gzip compression failed.");
+            if (result == Z_STREAM_ERROR)
+                throw platform::InvalidOperationException("gzip compression failed.");
             output.insert(output.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
         } while (stream.avail_out == 0);
         consumed += piece - stream.avail_in;

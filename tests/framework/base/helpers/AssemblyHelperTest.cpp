@@ -58,12 +58,15 @@ TEST_F(AssemblyHelperTest, SourceStyleTypeNames) {
         {TypeOf<std::vector<LookupDemo::Mode>>(), "LookupDemo.Mode[]"},  // enumerations are base types
         {TypeOf<std::vector<std::shared_ptr<LookupDemo::Outer::Inner>>>(), "LookupDemo.Outer.Inner[]"},
         {TypeOf<platform::List<int32_t>>(), "System.Collections.Generic.List<System.Int32>"},
-        {TypeOf<platform::List<std::vector<ItemPtr>>>(), "System.Collections.Generic.List<LookupDemo.Item[]>"},
+        {TypeOf<platform::List<std::vector<ItemPtr>>>(),
+         "System.Collections.Generic.List<LookupDemo.Item[]>"},
         {TypeOf<std::map<int32_t, std::string>>(),
          "System.Collections.Generic.Dictionary<System.Int32,System.String>"},
         {TypeOf<platform::List<std::map<int32_t, std::string>>>(),
-         "System.Collections.Generic.List<System.Collections.Generic.Dictionary<System.Int32,System.String>>"},
-        {TypeOf<LookupDemo::Pair<ItemPtr, std::vector<int32_t>>>(), "LookupDemo.Pair<LookupDemo.Item,System.Int32[]>"},
+         "System.Collections.Generic.List<System.Collections.Generic.Dictionary<System.Int32,System.String>"
+         ">"},
+        {TypeOf<LookupDemo::Pair<ItemPtr, std::vector<int32_t>>>(),
+         "LookupDemo.Pair<LookupDemo.Item,System.Int32[]>"},
         {registry.FindByName("LookupDemo.Pair`2"), "LookupDemo.Pair<>"},
     };
     for (const Case& c : cases) {
@@ -75,8 +78,8 @@ TEST_F(AssemblyHelperTest, SourceStyleTypeNames) {
 
 TEST_F(AssemblyHelperTest, SourceStyleNamesWithMarkers) {
     const auto marked = [](const TypeInfo* type) {
-        return AssemblyHelper::GetTypeName(type, "b(", ")b", "n(", ")n", "ba(", ")ba", "a(", ")a", "bg(", ")bg", "g(",
-                                           ")g");
+        return AssemblyHelper::GetTypeName(type, "b(", ")b", "n(", ")n", "ba(", ")ba", "a(", ")a", "bg(",
+                                           ")bg", "g(", ")g");
     };
     EXPECT_EQ(marked(TypeOf<int32_t>()), "b(System.Int32)b");
     EXPECT_EQ(marked(TypeOf<LookupDemo::Outer::Inner>()), "n(LookupDemo.Outer.Inner)n");
@@ -87,7 +90,8 @@ TEST_F(AssemblyHelperTest, SourceStyleNamesWithMarkers) {
     EXPECT_EQ(marked(TypeOf<LookupDemo::Pair<ItemPtr, std::vector<int32_t>>>()),
               "LookupDemo.Pair<g(n(LookupDemo.Item)n)g,g(ba(System.Int32[])ba)g>");
     // Trailing commas are trimmed, those of a marker included.
-    EXPECT_EQ(AssemblyHelper::GetTypeName(TypeOf<platform::List<int32_t>>(), "", "", "", "", "", "", "", "", "", ",,"),
+    EXPECT_EQ(AssemblyHelper::GetTypeName(TypeOf<platform::List<int32_t>>(), "", "", "", "", "", "", "", "",
+                                          "", ",,"),
               "System.Collections.Generic.List<System.Int32>");
 }
 
@@ -105,7 +109,8 @@ TEST_F(AssemblyHelperTest, PrintedGenericNamesRewrittenInSourceStyle) {
         {dictionary + "`2[System.Int32,System.String]", dictionary + "<System.Int32,System.String>"},
         {dictionary + "`2[System.Int32," + list + "`1[System.String]]",
          dictionary + "<System.Int32," + list + "<System.String>>"},
-        {"LookupDemo.Pair`2[LookupDemo.Item,System.Int32[]]", "LookupDemo.Pair<LookupDemo.Item,System.Int32[]>"},
+        {"LookupDemo.Pair`2[LookupDemo.Item,System.Int32[]]",
+         "LookupDemo.Pair<LookupDemo.Item,System.Int32[]>"},
         {"System.Int32[]", "System.Int32[]"},
         {"LookupDemo.Outer+Inner", "LookupDemo.Outer+Inner"},
         {"", ""},
@@ -141,11 +146,13 @@ TEST_F(AssemblyHelperTest, InterfaceImplementationsInModuleAndRegistrationOrder)
 
     // Derived interfaces and abstract classes are kept; they cannot be created.
     const TypeInfo* handler = TypeOf<LookupDemo::IHandler>();
-    EXPECT_EQ(AssemblyHelper::GetInterfaceTypes(handler),
-              (std::vector<const TypeInfo*>{TypeOf<LookupDemo::IHandlerEx>(), TypeOf<LookupDemo::HandlerBase>(),
-                                            TypeOf<LookupDemo::ConcreteHandler>()}));
+    EXPECT_EQ(
+        AssemblyHelper::GetInterfaceTypes(handler),
+        (std::vector<const TypeInfo*>{TypeOf<LookupDemo::IHandlerEx>(), TypeOf<LookupDemo::HandlerBase>(),
+                                      TypeOf<LookupDemo::ConcreteHandler>()}));
     EXPECT_THROW(AssemblyHelper::GetInterfaceInstances(handler), platform::InvalidOperationException);
-    EXPECT_THROW(AssemblyHelper::GetInterfaceInstances<LookupDemo::IHandler>(), platform::InvalidOperationException);
+    EXPECT_THROW(AssemblyHelper::GetInterfaceInstances<LookupDemo::IHandler>(),
+                 platform::InvalidOperationException);
     EXPECT_TRUE(AssemblyHelper::GetInterfaceTypes(TypeOf<LookupDemo::Item>()).empty());
 }
 
@@ -175,7 +182,8 @@ TEST_F(AssemblyHelperTest, TypeExtensions) {
     const TypeInfo* handler = TypeOf<LookupDemo::IHandler>();
     EXPECT_FALSE(TypeExtend::IsInterfaceType(handler, handler));
     EXPECT_TRUE(TypeExtend::IsInterfaceType(TypeOf<LookupDemo::IHandlerEx>(), handler));
-    EXPECT_TRUE(TypeExtend::IsInterfaceType(TypeOf<LookupDemo::ConcreteHandler>(), handler));  // through its base
+    EXPECT_TRUE(
+        TypeExtend::IsInterfaceType(TypeOf<LookupDemo::ConcreteHandler>(), handler));  // through its base
     EXPECT_FALSE(TypeExtend::IsInterfaceType(TypeOf<LookupDemo::PluginA>(), handler));
     EXPECT_FALSE(TypeExtend::IsInterfaceType(item, nullptr));
     EXPECT_THROW(TypeExtend::GetArrayItemType(nullptr), platform::NullReferenceException);

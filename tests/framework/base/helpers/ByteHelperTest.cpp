@@ -43,8 +43,10 @@ TEST(ByteHelperTest, SizesBeyondTheLastUnitFail) {
     const double p = std::pow(1024.0, 5);
     EXPECT_EQ(ByteHelper::ToString(p * 1023.99), "1023.99P");
     EXPECT_THROW(ByteHelper::ToString(p * 1024), platform::IndexOutOfRangeException);
-    EXPECT_THROW(ByteHelper::ToString(std::numeric_limits<double>::infinity()), platform::IndexOutOfRangeException);
-    EXPECT_THROW(ByteHelper::ToString(std::numeric_limits<double>::max()), platform::IndexOutOfRangeException);
+    EXPECT_THROW(ByteHelper::ToString(std::numeric_limits<double>::infinity()),
+                 platform::IndexOutOfRangeException);
+    EXPECT_THROW(ByteHelper::ToString(std::numeric_limits<double>::max()),
+                 platform::IndexOutOfRangeException);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ TEST_F(FilterTextHelperTest, ContainsWithAnyCharactersBetweenTheLetters) {
         bool contains;
     };
     const Case cases[] = {
-        {"xy", true},      {"a x b y c", true}, {"x.........y", true}, {"yx", false},  {"x", false},
-        {"xz", false},     {"pq", false},       {"p-q-r", true},       {"rqp", false}, {"", false},
+        {"xy", true},     {"a x b y c", true}, {"x.........y", true}, {"yx", false},  {"x", false},
+        {"xz", false},    {"pq", false},       {"p-q-r", true},       {"rqp", false}, {"", false},
         {"坏人蛋", true}, {"蛋坏", false},     {"hello", false},
     };
     for (const Case& c : cases) EXPECT_EQ(FilterTextHelper::ContainsFilterText(c.text), c.contains) << c.text;

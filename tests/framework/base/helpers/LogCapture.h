@@ -2,8 +2,8 @@
 
 // Collects the messages of NDebug error lines written while it lives, and keeps them off the console.
 #include <mutex>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/base/logging/NDebug.h"
@@ -23,8 +23,8 @@ public:
     }
     ~ErrorLines() {
         // Removal matches by key; the function only has to be present.
-        Net::Event::NDebug::Output.Remove(
-            Net::Event::OutputHandler(this, [](Net::Event::LogTime, Net::Event::LogType, const std::string&) {}));
+        Net::Event::NDebug::Output.Remove(Net::Event::OutputHandler(
+            this, [](Net::Event::LogTime, Net::Event::LogType, const std::string&) {}));
     }
     ErrorLines(const ErrorLines&) = delete;
     ErrorLines& operator=(const ErrorLines&) = delete;

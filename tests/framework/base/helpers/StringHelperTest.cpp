@@ -9,7 +9,9 @@
 namespace Net::Helper {
 namespace {
 
-platform::List<char16_t> Chars(std::u16string_view text) { return platform::List<char16_t>(text.begin(), text.end()); }
+platform::List<char16_t> Chars(std::u16string_view text) {
+    return platform::List<char16_t>(text.begin(), text.end());
+}
 
 TEST(StringHelperTest, FindHitCount) {
     EXPECT_EQ(StringHelper::FindHitCount("Dictionary`2[List`1[A],B]", u'['), 2);
@@ -26,13 +28,10 @@ TEST(StringHelperTest, RemoveHitCutsAtTheNumberedOccurrence) {
         std::string expected;
     };
     const Case cases[] = {
-        {"A]B]C", u']', 1, "A]B"},  // count 1 is the second bracket
-        {"A]B]C", u']', 0, "A"},
-        {"A]B]C", u']', 2, "A]B]C"},  // fewer occurrences: unchanged
-        {"A]B]C", u']', -1, "A]B]C"},
-        {"", u']', 0, ""},
-        {"]", u']', 0, ""},
-        {"中文中字", u'中', 1, "中文"},
+        {"A]B]C", u']', 1, "A]B"},                                  // count 1 is the second bracket
+        {"A]B]C", u']', 0, "A"},      {"A]B]C", u']', 2, "A]B]C"},  // fewer occurrences: unchanged
+        {"A]B]C", u']', -1, "A]B]C"}, {"", u']', 0, ""},
+        {"]", u']', 0, ""},           {"中文中字", u'中', 1, "中文"},
         {"中]文]", u']', 1, "中]文"},
     };
     for (const Case& c : cases) {
@@ -49,18 +48,14 @@ TEST(StringHelperTest, IndexOfOnACharacterList) {
         int32_t expected;
     };
     const Case cases[] = {
-        {u"hello", "ll", 2},
-        {u"hello", "lo", 3},
-        {u"hello", "h", 0},
-        {u"hello", "xyz", -1},
-        {u"aab", "ab", 1},      // a mismatch moves on to the next start
-        {u"abxy", "xyz", 2},    // a partial match that reaches the end of the list counts
-        {u"hello", "hello world", 0},
-        {u"", "", -1},
-        {u"", "a", -1},
+        {u"hello", "ll", 2},          {u"hello", "lo", 3}, {u"hello", "h", 0},
+        {u"hello", "xyz", -1},        {u"aab", "ab", 1},  // a mismatch moves on to the next start
+        {u"abxy", "xyz", 2},  // a partial match that reaches the end of the list counts
+        {u"hello", "hello world", 0}, {u"", "", -1},       {u"", "a", -1},
         {u"中文字", "文字", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(StringHelper::IndexOf(Chars(c.chars), c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(StringHelper::IndexOf(Chars(c.chars), c.text), c.expected) << c.text;
     EXPECT_THROW(StringHelper::IndexOf(Chars(u"a"), ""), platform::IndexOutOfRangeException);
 }
 
@@ -84,8 +79,10 @@ TEST(StringHelperTest, RemoveSubstringAndJoin) {
                            Bad{0, 5, false}, Bad{1, INT32_MAX, false}}) {
         platform::List<char16_t> list = Chars(u"adef");
         if (bad.outOfRange) {
-            EXPECT_THROW(StringHelper::Remove(list, bad.index, bad.count), platform::ArgumentOutOfRangeException);
-            EXPECT_THROW(StringHelper::Substring(list, bad.index, bad.count), platform::ArgumentOutOfRangeException);
+            EXPECT_THROW(StringHelper::Remove(list, bad.index, bad.count),
+                         platform::ArgumentOutOfRangeException);
+            EXPECT_THROW(StringHelper::Substring(list, bad.index, bad.count),
+                         platform::ArgumentOutOfRangeException);
         } else {
             try {
                 StringHelper::Remove(list, bad.index, bad.count);

@@ -19,7 +19,8 @@ using platform::TypeInfo;
 using platform::TypeOf;
 
 std::string Line(const std::string& name) {
-    return "找不到类型:" + name + ", 类型太复杂时需要使用 AssemblyHelper.AddFindType(type) 标记后面要查找的类";
+    return "找不到类型:" + name +
+           ", 类型太复杂时需要使用 AssemblyHelper.AddFindType(type) 标记后面要查找的类";
 }
 
 class TypeLookupTest : public ::testing::Test {
@@ -50,7 +51,8 @@ TEST_F(TypeLookupTest, RegisteredPrintedNamesResolveAndAreCached) {
         {"LookupDemo.Pair`2[LookupDemo.Item,System.Int32[]]",
          TypeOf<LookupDemo::Pair<std::shared_ptr<LookupDemo::Item>, std::vector<int32_t>>>()},
         // One parameter: the whole rest is the argument, inner commas included.
-        {"System.Collections.Generic.List`1[System.Collections.Generic.Dictionary`2[System.Int32,System.String]]",
+        {"System.Collections.Generic.List`1[System.Collections.Generic.Dictionary`2[System.Int32,System."
+         "String]]",
          TypeOf<platform::List<std::map<int32_t, std::string>>>()},
         // Registered as a whole, so found by its printed name although its argument holds a comma.
         {"System.Collections.Generic.Dictionary`2[System.Collections.Generic.Dictionary`2[System.Int32,"
@@ -73,14 +75,15 @@ TEST_F(TypeLookupTest, UnknownPlainNameIsRememberedAsFailure) {
     EXPECT_EQ(lookup.GetType("LookupDemoAfter.Late"), nullptr);
     EXPECT_TRUE(lookup.IsNotType("LookupDemoAfter.Late"));
     EXPECT_EQ(lookup.GetType("LookupDemoAfter.Late"), nullptr);
-    EXPECT_EQ(errors.Take(), (std::vector<std::string>{Line("LookupDemoAfter.Late"), Line("LookupDemoAfter.Late")}));
+    EXPECT_EQ(errors.Take(),
+              (std::vector<std::string>{Line("LookupDemoAfter.Late"), Line("LookupDemoAfter.Late")}));
 
     // A type registered after its name failed stays unfound by this cache, until AddFindType marks it.
     struct Late {};
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::TypeBuilder<Late>::Class(platform::TypeRegistry::Instance().GetOrAddModule("LookupDemoAfter"),
-                                           "LookupDemoAfter.Late")
+        platform::TypeBuilder<Late>::Class(
+            platform::TypeRegistry::Instance().GetOrAddModule("LookupDemoAfter"), "LookupDemoAfter.Late")
             .Done();
     });
     const TypeInfo* late = registry.FindByName("LookupDemoAfter.Late");
@@ -102,14 +105,16 @@ TEST_F(TypeLookupTest, FailedGenericNamesLogTheInnerLineFirst) {
     const std::string dictionary = "System.Collections.Generic.Dictionary`2";
     const Case cases[] = {
         {list + "[LookupDemo.Nope]", {Line("LookupDemo.Nope"), Line(list + "[LookupDemo.Nope]")}},
-        {"LookupDemo.Nope`1[System.Int32]", {Line("LookupDemo.Nope`1"), Line("LookupDemo.Nope`1[System.Int32]")}},
+        {"LookupDemo.Nope`1[System.Int32]",
+         {Line("LookupDemo.Nope`1"), Line("LookupDemo.Nope`1[System.Int32]")}},
         // The pieces are not trimmed.
         {dictionary + "[System.Int32, System.String]",
          {Line(" System.String"), Line(dictionary + "[System.Int32, System.String]")}},
         // The first failing piece ends the lookup.
         {dictionary + "[A.B,C.D]", {Line("A.B"), Line(dictionary + "[A.B,C.D]")}},
         {list + "[" + list + "[LookupDemo.Nope]]",
-         {Line("LookupDemo.Nope"), Line(list + "[LookupDemo.Nope]"), Line(list + "[" + list + "[LookupDemo.Nope]]")}},
+         {Line("LookupDemo.Nope"), Line(list + "[LookupDemo.Nope]"),
+          Line(list + "[" + list + "[LookupDemo.Nope]]")}},
     };
     for (const Case& c : cases) {
         for (int call = 0; call < 2; call++) {
@@ -143,7 +148,8 @@ TEST_F(TypeLookupTest, GenericPiecesWithoutARegisteredInstanceRaise) {
         // The pieces may be cached; the failed name is not.
         EXPECT_LE(lookup.TypeDictCount(), cached + 3) << name;
     }
-    EXPECT_THROW(lookup.GetType("System.Collections.Generic.List`1[LookupDemo.Point]"), platform::ArgumentException);
+    EXPECT_THROW(lookup.GetType("System.Collections.Generic.List`1[LookupDemo.Point]"),
+                 platform::ArgumentException);
     EXPECT_TRUE(errors.Take().empty());
 }
 
@@ -216,12 +222,15 @@ TEST_F(TypeLookupTest, ConcurrentLookupsAgree) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kRounds; i++) {
                 if (shared.GetType("LookupDemo.Item") != item) wrong[t]++;
-                if (shared.GetType("System.Collections.Generic.Dictionary`2[System.Int32,System.String]") != map)
+                if (shared.GetType("System.Collections.Generic.Dictionary`2[System.Int32,System.String]") !=
+                    map)
                     wrong[t]++;
-                if (shared.GetType("System.Collections.Generic.List`1[System.Int32]]x") != listOfInt) wrong[t]++;
+                if (shared.GetType("System.Collections.Generic.List`1[System.Int32]]x") != listOfInt)
+                    wrong[t]++;
                 if (shared.GetType("Unknown.T" + std::to_string(t) + "N" + std::to_string(i % 40)) != nullptr)
                     wrong[t]++;
-                if (shared.GetType("System.Collections.Generic.List`1[Unknown.Shared]") != nullptr) wrong[t]++;
+                if (shared.GetType("System.Collections.Generic.List`1[Unknown.Shared]") != nullptr)
+                    wrong[t]++;
                 if (i % 50 == 0) shared.AddFindType(item);
             }
         });

@@ -24,9 +24,13 @@ Bytes RandomBytes(size_t size, uint32_t seed) {
     return bytes;
 }
 
-Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes TextBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
-Bytes Decompress(const Bytes& data) { return UnZipHelper::Decompress(data, 0, static_cast<int32_t>(data.size())); }
+Bytes Decompress(const Bytes& data) {
+    return UnZipHelper::Decompress(data, 0, static_cast<int32_t>(data.size()));
+}
 
 Bytes ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,7 +46,12 @@ TEST(UnZipHelperTest, RoundTrips) {
     std::string repeated;
     for (int i = 0; i < 5000; i++) repeated += "Net.Share.UnZipHelper ";
     const Bytes cases[] = {
-        {}, TextBytes("a"), TextBytes("中文 text"), TextBytes(repeated), RandomBytes(100'000, 1), Bytes(1 << 20, 0),
+        {},
+        TextBytes("a"),
+        TextBytes("中文 text"),
+        TextBytes(repeated),
+        RandomBytes(100'000, 1),
+        Bytes(1 << 20, 0),
     };
     for (const Bytes& data : cases) {
         const Bytes packed = UnZipHelper::Compress(data);
@@ -94,7 +103,8 @@ TEST(UnZipHelperTest, BadStreamsRaise) {
         wrongLength,
         trailingJunk,
     };
-    for (const Bytes& data : cases) EXPECT_THROW(Decompress(data), platform::InvalidDataException) << data.size();
+    for (const Bytes& data : cases)
+        EXPECT_THROW(Decompress(data), platform::InvalidDataException) << data.size();
 }
 
 TEST(UnZipHelperTest, OutputLimitStopsDecompressionBombs) {
@@ -102,7 +112,8 @@ TEST(UnZipHelperTest, OutputLimitStopsDecompressionBombs) {
     const Bytes member = UnZipHelper::Compress(megabyte);
     const auto count = static_cast<int32_t>(member.size());
     EXPECT_EQ(UnZipHelper::Decompress(member, 0, count, megabyte.size()), megabyte);
-    EXPECT_THROW(UnZipHelper::Decompress(member, 0, count, megabyte.size() - 1), platform::InvalidDataException);
+    EXPECT_THROW(UnZipHelper::Decompress(member, 0, count, megabyte.size() - 1),
+                 platform::InvalidDataException);
     EXPECT_THROW(UnZipHelper::Decompress(member, 0, count, 0), platform::InvalidDataException);
 
     // Concatenated members decompress one after the other, as gzip -d does; a few kilobytes that expand
@@ -134,8 +145,8 @@ TEST(UnZipHelperTest, InteroperatesWithTheGzipTool) {
 
     for (const char* level : {"-1", "-9"}) {
         WriteFile(folder.Path() / "theirs", text);
-        ASSERT_EQ(std::system(("gzip " + std::string(level) + " -c " + quoted(folder.Path() / "theirs") + " > " +
-                               quoted(folder.Path() / "theirs.gz"))
+        ASSERT_EQ(std::system(("gzip " + std::string(level) + " -c " + quoted(folder.Path() / "theirs") +
+                               " > " + quoted(folder.Path() / "theirs.gz"))
                                   .c_str()),
                   0);
         EXPECT_EQ(Decompress(ReadFile(folder.Path() / "theirs.gz")), text) << level;
