@@ -159,7 +159,8 @@ void Config::Init() {
         const size_t equals = line.find('=');
         if (equals == std::string::npos) {
             if (!Trim(line).empty()) {
-                NDebug::LogWarning(fmt::format("{} line {} has no '=' and is skipped: {}", FileName, number, line));
+                NDebug::LogWarning(
+                    fmt::format("{} line {} has no '=' and is skipped: {}", FileName, number, line));
             }
             continue;
         }
@@ -176,8 +177,9 @@ void Config::Init() {
             if (platform::TryParseInteger(value, capacity) && capacity > 0) {
                 g_baseCapacity.store(capacity);
             } else {
-                NDebug::LogWarning(fmt::format("{} line {}: baseCapacity '{}' is not a positive integer; {} stays",
-                                               FileName, number, value, g_baseCapacity.load()));
+                NDebug::LogWarning(
+                    fmt::format("{} line {}: baseCapacity '{}' is not a positive integer; {} stays", FileName,
+                                number, value, g_baseCapacity.load()));
             }
         }
     }
@@ -189,18 +191,18 @@ void Config::Save() {
         throw platform::InvalidOperationException("No persistent-data folder: the engine is not running.");
     }
     const std::filesystem::path path = FilePath(folder);
-    const std::string text =
-        fmt::format("useMemoryStream={}#使用运行内存作为缓冲区? 否则使用文件流作为缓冲区\n"
-                    "baseCapacity={}#当客户端连接时分配的初始缓冲区大小\n"
-                    "mainThreadTick={}#在主线程处理所有网络功能? 否则会在多线程进行\n",
-                    g_useMemoryStream.load() ? "True" : "False", g_baseCapacity.load(),
-                    g_mainThreadTick.load() ? "True" : "False");
+    const std::string text = fmt::format(
+        "useMemoryStream={}#使用运行内存作为缓冲区? 否则使用文件流作为缓冲区\n"
+        "baseCapacity={}#当客户端连接时分配的初始缓冲区大小\n"
+        "mainThreadTick={}#在主线程处理所有网络功能? 否则会在多线程进行\n",
+        g_useMemoryStream.load() ? "True" : "False", g_baseCapacity.load(),
+        g_mainThreadTick.load() ? "True" : "False");
     std::lock_guard lock(g_saveMutex);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) {
-        throw platform::IOException(
-            fmt::format("Could not create the folder '{}': {}", path.parent_path().string(), error.message()));
+        throw platform::IOException(fmt::format("Could not create the folder '{}': {}",
+                                                path.parent_path().string(), error.message()));
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;

@@ -32,7 +32,9 @@ void PersistHelper::CheckName(std::string_view name) {
     }
 }
 
-std::string PersistHelper::GetPath() { return FolderPath(); }
+std::string PersistHelper::GetPath() {
+    return FolderPath();
+}
 
 std::string PersistHelper::GetFilePath(std::string_view name) {
     CheckName(name);
@@ -50,7 +52,8 @@ void PersistHelper::CreateFolder() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        throw platform::IOException(fmt::format("Could not create the folder '{}': {}", folder, error.message()));
+        throw platform::IOException(
+            fmt::format("Could not create the folder '{}': {}", folder, error.message()));
     }
 }
 

@@ -14,7 +14,8 @@ struct SequencePoint {
     int32_t StartLine = 0;
 
     SequencePoint() = default;
-    SequencePoint(std::string filePath, int32_t startLine) : FilePath(std::move(filePath)), StartLine(startLine) {}
+    SequencePoint(std::string filePath, int32_t startLine)
+        : FilePath(std::move(filePath)), StartLine(startLine) {}
 };
 
 // Members missing from the JSON keep their defaults.

@@ -8,9 +8,12 @@ namespace {
 
 int32_t ColorOf(LogType log) {
     switch (log) {
-        case LogType::Warning: return ProcessConsole::Yellow;
-        case LogType::Error: return ProcessConsole::Red;
-        case LogType::Log: break;
+        case LogType::Warning:
+            return ProcessConsole::Yellow;
+        case LogType::Error:
+            return ProcessConsole::Red;
+        case LogType::Log:
+            break;
     }
     return ProcessConsole::Green;
 }
@@ -26,15 +29,18 @@ ConsoleDebug::ConsoleDebug(std::shared_ptr<ProcessConsole> console)
 
 void ConsoleDebug::Output(LogTime time, LogType log, const std::string& msg) {
     std::lock_guard lock(mutex_);
-    if (static_cast<int64_t>(dic.size()) > count) {
-        dic.clear();
+    if (dic.Count() > count) {
+        dic.Clear();
         console_->Clear();
         cursorTop = 0;
     }
     const std::string key = LogTypeName(log) + msg;
-    auto it = dic.find(key);
-    if (it == dic.end()) it = dic.emplace(key, LogEntity(-1, log, time, msg)).first;
-    LogEntity& entity = it->second;
+    std::shared_ptr<LogEntity> found;
+    if (!dic.TryGetValue(key, found)) {
+        found = std::make_shared<LogEntity>(-1, log, time, msg);
+        dic.Add(key, found);
+    }
+    LogEntity& entity = *found;
     ++entity.count;
     if (entity.row == -1) entity.row = cursorTop;
 
@@ -56,7 +62,7 @@ void ConsoleDebug::Output(LogTime time, LogType log, const std::string& msg) {
 
 int32_t ConsoleDebug::EntryCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<int32_t>(dic.size());
+    return dic.Count();
 }
 
 int32_t ConsoleDebug::CursorTop() const {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 
+#include "framework/base/collections/MyDictionary.h"
 #include "framework/base/logging/IDebug.h"
 #include "framework/base/logging/ProcessConsole.h"
 
@@ -51,7 +51,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::shared_ptr<ProcessConsole> console_;
-    std::unordered_map<std::string, LogEntity> dic;
+    System::MyDictionary<std::string, std::shared_ptr<LogEntity>> dic;
     int32_t cursorTop = 0;
 };
 

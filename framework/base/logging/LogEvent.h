@@ -30,13 +30,13 @@ public:
     Delegate(Pointer function)
         : function_(function), key_(function ? reinterpret_cast<const void*>(function) : nullptr) {}
     template <class F>
-        requires(std::is_convertible_v<F, Pointer> && !std::is_same_v<std::decay_t<F>, Delegate> &&
-                 !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
-    Delegate(F&& function) : Delegate(static_cast<Pointer>(function)) {}
+    requires(std::is_convertible_v<F, Pointer> && !std::is_same_v<std::decay_t<F>, Delegate> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t>) Delegate(F&& function)
+        : Delegate(static_cast<Pointer>(function)) {}
     template <class F>
-        requires(std::is_invocable_v<F&, Args...> && !std::is_convertible_v<F, Pointer> &&
-                 !std::is_same_v<std::decay_t<F>, Delegate>)
-    Delegate(F&& function) : function_(std::forward<F>(function)) {}
+    requires(std::is_invocable_v<F&, Args...> && !std::is_convertible_v<F, Pointer> &&
+             !std::is_same_v<std::decay_t<F>, Delegate>) Delegate(F&& function)
+        : function_(std::forward<F>(function)) {}
     Delegate(const void* key, Function function) : function_(std::move(function)), key_(key) {}
 
     explicit operator bool() const { return static_cast<bool>(function_); }

@@ -27,20 +27,30 @@ Civil CivilFromDays(int64_t days) {
     return {static_cast<int32_t>(year), static_cast<int32_t>(month), static_cast<int32_t>(day)};
 }
 
-Civil CivilOf(int64_t ticks) { return CivilFromDays(ticks / LogTime::TicksPerDay); }
+Civil CivilOf(int64_t ticks) {
+    return CivilFromDays(ticks / LogTime::TicksPerDay);
+}
 
 }  // namespace
 
-LogTime LogTime::Now() { return LogTime(platform::Clock::LocalNowTicks()); }
+LogTime LogTime::Now() {
+    return LogTime(platform::Clock::LocalNowTicks());
+}
 
-int32_t LogTime::Year() const { return CivilOf(ticks_).year; }
-int32_t LogTime::Month() const { return CivilOf(ticks_).month; }
-int32_t LogTime::Day() const { return CivilOf(ticks_).day; }
+int32_t LogTime::Year() const {
+    return CivilOf(ticks_).year;
+}
+int32_t LogTime::Month() const {
+    return CivilOf(ticks_).month;
+}
+int32_t LogTime::Day() const {
+    return CivilOf(ticks_).day;
+}
 
 std::string LogTime::ToString() const {
     const Civil date = CivilOf(ticks_);
-    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", date.year, date.month, date.day, Hour(), Minute(),
-                       Second());
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", date.year, date.month, date.day, Hour(),
+                       Minute(), Second());
 }
 
 }  // namespace Net::Event

@@ -4,9 +4,12 @@ namespace Net::Event {
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Warning: return "Warning";
-        case LogType::Error: return "Error";
-        case LogType::Log: break;
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Error:
+            return "Error";
+        case LogType::Log:
+            break;
     }
     return "Log";
 }

@@ -15,12 +15,18 @@ enum class WriteLogMode : int32_t { None = 0, Log = 1, Warn = 2, Error = 3, All 
 
 inline bool WritesToFile(WriteLogMode mode, LogType type) {
     switch (mode) {
-        case WriteLogMode::All: return true;
-        case WriteLogMode::Log: return type == LogType::Log;
-        case WriteLogMode::Warn: return type == LogType::Warning;
-        case WriteLogMode::Error: return type == LogType::Error;
-        case WriteLogMode::WarnAndError: return type != LogType::Log;
-        case WriteLogMode::None: break;
+        case WriteLogMode::All:
+            return true;
+        case WriteLogMode::Log:
+            return type == LogType::Log;
+        case WriteLogMode::Warn:
+            return type == LogType::Warning;
+        case WriteLogMode::Error:
+            return type == LogType::Error;
+        case WriteLogMode::WarnAndError:
+            return type != LogType::Log;
+        case WriteLogMode::None:
+            break;
     }
     return false;
 }

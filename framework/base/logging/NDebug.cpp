@@ -28,7 +28,7 @@ void ReportHandlerFailure(std::exception_ptr error) noexcept {
 namespace {
 
 struct Row {
-    PendingLines& queue;
+    System::QueueSafe<std::string>& queue;
     int32_t limit;
     LogEvent<const std::string&>& handler;
     const char* format;
@@ -38,14 +38,16 @@ struct Row {
 Row RowOf(LogType type) {
     switch (type) {
         case LogType::Warning:
-            return {NDebug::warningQueue, NDebug::LogWarningMax(), NDebug::LogWarningHandle, "[{0}][Warning] {1}",
-                    platform::LogLevel::Warning};
+            return {NDebug::warningQueue, NDebug::LogWarningMax(), NDebug::LogWarningHandle,
+                    "[{0}][Warning] {1}", platform::LogLevel::Warning};
         case LogType::Error:
             return {NDebug::errorQueue, NDebug::LogErrorMax(), NDebug::LogErrorHandle, "[{0}][Error] {1}",
                     platform::LogLevel::Error};
-        case LogType::Log: break;
+        case LogType::Log:
+            break;
     }
-    return {NDebug::logQueue, NDebug::LogMax(), NDebug::LogHandle, "[{0}][Log] {1}", platform::LogLevel::Info};
+    return {NDebug::logQueue, NDebug::LogMax(), NDebug::LogHandle, "[{0}][Log] {1}",
+            platform::LogLevel::Info};
 }
 
 // The bound view.
@@ -82,7 +84,8 @@ bool RenewLogFile() {
         std::lock_guard lock(state.mutex);
         id = state.renewalId;
     }
-    if (auto ev = ThreadManager::Event().GetEvent(id)) ev->timeMax.store(static_cast<uint64_t>(MillisecondsToNextMidnight()));
+    if (auto ev = ThreadManager::Event().GetEvent(id))
+        ev->timeMax.store(static_cast<uint64_t>(MillisecondsToNextMidnight()));
     return true;
 }
 
@@ -116,9 +119,15 @@ void NDebug::Write(LogType type, std::string_view message) noexcept {
     }
 }
 
-void NDebug::Log(std::string_view message) noexcept { Write(LogType::Log, message); }
-void NDebug::LogWarning(std::string_view message) noexcept { Write(LogType::Warning, message); }
-void NDebug::LogError(std::string_view message) noexcept { Write(LogType::Error, message); }
+void NDebug::Log(std::string_view message) noexcept {
+    Write(LogType::Log, message);
+}
+void NDebug::LogWarning(std::string_view message) noexcept {
+    Write(LogType::Warning, message);
+}
+void NDebug::LogError(std::string_view message) noexcept {
+    Write(LogType::Error, message);
+}
 
 void NDebug::Log(const std::exception& error) noexcept {
     try {
@@ -157,9 +166,8 @@ void NDebug::BindDebug(std::shared_ptr<IDebug> debug) {
     std::lock_guard lock(g_debugMutex);
     IDebug* view = debug.get();
     // The event keeps the view alive while it is bound.
-    Output.Add(OutputHandler(view, [debug](LogTime time, LogType log, const std::string& msg) {
-        debug->Output(time, log, msg);
-    }));
+    Output.Add(OutputHandler(
+        view, [debug](LogTime time, LogType log, const std::string& msg) { debug->Output(time, log, msg); }));
     g_debug = std::move(debug);
 }
 
@@ -170,7 +178,9 @@ void NDebug::RemoveDebug() {
     g_debug.reset();
 }
 
-void NDebug::BindConsoleLog() { BindDebug(std::make_shared<ConsoleDebug>()); }
+void NDebug::BindConsoleLog() {
+    BindDebug(std::make_shared<ConsoleDebug>());
+}
 
 std::shared_ptr<IDebug> NDebug::Debug() {
     std::lock_guard lock(g_debugMutex);
@@ -201,7 +211,8 @@ void NDebug::SetWriteFileMode(WriteLogMode value) {
     if (value != WriteLogMode::None) {
         if (!open) CreateLogFile();
         if (!scheduled) {
-            const int32_t id = ThreadManager::Invoke("CreateLogFile", MillisecondsToNextMidnight(), &RenewLogFile);
+            const int32_t id =
+                ThreadManager::Invoke("CreateLogFile", MillisecondsToNextMidnight(), &RenewLogFile);
             std::lock_guard lock(state.mutex);
             state.renewalId = id;
         }
@@ -226,13 +237,16 @@ bool NDebug::CreateLogFile() {
     try {
         const LogTime now = LogTime::Now();
         const std::string base = Config::Config::ConfigPath();
-        if (base.empty()) throw platform::InvalidOperationException("No persistent-data folder: the engine is not running.");
-        const std::filesystem::path folder = std::filesystem::path(base) / "Log" / fmt::format("{}", now.Year()) /
+        if (base.empty())
+            throw platform::InvalidOperationException(
+                "No persistent-data folder: the engine is not running.");
+        const std::filesystem::path folder = std::filesystem::path(base) / "Log" /
+                                             fmt::format("{}", now.Year()) /
                                              fmt::format("{:02}", now.Month());
         std::filesystem::create_directories(folder);
         const std::filesystem::path path =
-            folder / fmt::format("{:04}{:02}{:02}{:02}{:02}{:02}.txt", now.Year(), now.Month(), now.Day(), now.Hour(),
-                                 now.Minute(), now.Second());
+            folder / fmt::format("{:04}{:02}{:02}{:02}{:02}{:02}.txt", now.Year(), now.Month(), now.Day(),
+                                 now.Hour(), now.Minute(), now.Second());
         LogFile& state = TheLogFile();
         std::lock_guard lock(state.mutex);
         if (state.file != nullptr) {
@@ -241,7 +255,8 @@ bool NDebug::CreateLogFile() {
             state.path.clear();
         }
         std::FILE* file = std::fopen(path.c_str(), "ab");
-        if (file == nullptr) throw platform::IOException(fmt::format("Could not open the log file '{}'.", path.string()));
+        if (file == nullptr)
+            throw platform::IOException(fmt::format("Could not open the log file '{}'.", path.string()));
         state.file = file;
         state.path = path.string();
     } catch (const std::exception& error) {

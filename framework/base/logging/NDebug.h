@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "framework/base/collections/QueueSafe.h"
 #include "framework/base/logging/IDebug.h"
 #include "framework/base/logging/LogEvent.h"
 #include "framework/base/logging/LogTime.h"
 #include "framework/base/logging/LogType.h"
-#include "framework/base/logging/PendingLines.h"
 
 namespace Net::Event {
 
@@ -38,9 +38,9 @@ public:
 
     // Pending lines of each kind; the limits test their counts (nothing fills them, so only a limit of
     // 0 or below drops lines).
-    static inline PendingLines logQueue;
-    static inline PendingLines warningQueue;
-    static inline PendingLines errorQueue;
+    static inline System::QueueSafe<std::string> logQueue;
+    static inline System::QueueSafe<std::string> warningQueue;
+    static inline System::QueueSafe<std::string> errorQueue;
 
     static void Log(std::string_view message) noexcept;
     static void LogWarning(std::string_view message) noexcept;
@@ -51,7 +51,9 @@ public:
     static void LogError(const std::exception& error) noexcept;
     // A null text is written as the empty text.
     static void Log(const char* message) noexcept { Log(std::string_view(message ? message : "")); }
-    static void LogWarning(const char* message) noexcept { LogWarning(std::string_view(message ? message : "")); }
+    static void LogWarning(const char* message) noexcept {
+        LogWarning(std::string_view(message ? message : ""));
+    }
     static void LogError(const char* message) noexcept { LogError(std::string_view(message ? message : "")); }
     static void Log(const std::string& message) noexcept { Log(std::string_view(message)); }
     static void LogWarning(const std::string& message) noexcept { LogWarning(std::string_view(message)); }

@@ -71,9 +71,13 @@ void MainThreadContext::InitializeSynchronizationContext() {
     state.managedId.store(CurrentManagedThreadId());
 }
 
-void MainThreadContext::Send(SendOrPostCallback d, std::any state) { Context()->Send(std::move(d), std::move(state)); }
+void MainThreadContext::Send(SendOrPostCallback d, std::any state) {
+    Context()->Send(std::move(d), std::move(state));
+}
 
-void MainThreadContext::Post(SendOrPostCallback d, std::any state) { Context()->Post(std::move(d), std::move(state)); }
+void MainThreadContext::Post(SendOrPostCallback d, std::any state) {
+    Context()->Post(std::move(d), std::move(state));
+}
 
 std::shared_ptr<SynchronizationContext> MainThreadContext::Context() {
     EnsureInitialized();

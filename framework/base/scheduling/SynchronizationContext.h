@@ -26,7 +26,7 @@ public:
 // start of its next frame; Send from the main thread runs it at once and from another thread waits until
 // the main thread has run it. While no engine runs, work falls back to the default context, so that no
 // caller waits for a frame that never comes.
-class EngineSynchronizationContext final : public SynchronizationContext {
+class EngineSynchronizationContext : public SynchronizationContext {
 public:
     void Post(SendOrPostCallback d, std::any state) override;
     void Send(SendOrPostCallback d, std::any state) override;

@@ -100,10 +100,18 @@ TimerEvent& ThreadManager::Event() {
     return *shared;
 }
 
-uint32_t ThreadManager::Interval() { return g_interval.load(); }
-void ThreadManager::SetInterval(uint32_t value) { g_interval.store(value); }
-bool ThreadManager::IsRuning() { return g_isRuning.load(); }
-void ThreadManager::SetIsRuning(bool value) { g_isRuning.store(value); }
+uint32_t ThreadManager::Interval() {
+    return g_interval.load();
+}
+void ThreadManager::SetInterval(uint32_t value) {
+    g_interval.store(value);
+}
+bool ThreadManager::IsRuning() {
+    return g_isRuning.load();
+}
+void ThreadManager::SetIsRuning(bool value) {
+    g_isRuning.store(value);
+}
 
 bool ThreadManager::HasMainThread() {
     EventThread& holder = TheEventThread();
@@ -151,7 +159,8 @@ void ThreadManager::Execute() {
     TimerEvent& list = Event();
     while (IsRuning()) {
         if (stop.stop_requested()) {
-            NDebug::LogWarning("事件线程:" + platform::ThreadAbortException("Thread was being aborted.").Message());
+            NDebug::LogWarning("事件线程:" +
+                               platform::ThreadAbortException("Thread was being aborted.").Message());
             return;
         }
         try {

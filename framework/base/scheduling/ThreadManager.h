@@ -37,25 +37,25 @@ public:
     // An action runs once at the next pass; a function (returning bool) at every pass while it
     // returns true.
     template <class F>
-        requires std::invocable<F&>
+    requires std::invocable<F&>
     static int32_t Invoke(F&& callback, bool isAsync = false) {
         return Event().AddEvent(0.0f, std::forward<F>(callback), isAsync);
     }
     // A named function run at every pass while it returns true.
     template <class F>
-        requires std::invocable<F&>
+    requires std::invocable<F&>
     static int32_t Invoke(std::string name, F&& callback, bool isAsync = false) {
         return Event().AddEvent(std::move(name), int32_t{0}, std::forward<F>(callback), isAsync);
     }
     // Every `time` seconds.
     template <class F>
-        requires std::invocable<F&>
+    requires std::invocable<F&>
     static int32_t Invoke(float time, F&& callback, bool isAsync = false) {
         return Event().AddEvent(time, std::forward<F>(callback), isAsync);
     }
     // A named function every `time`: seconds for a floating-point `time`, milliseconds for an integer.
     template <class Time, class F>
-        requires std::is_arithmetic_v<Time> && std::invocable<F&>
+    requires std::is_arithmetic_v<Time> && std::invocable<F&>
     static int32_t Invoke(std::string name, Time time, F&& callback, bool isAsync = false) {
         return Event().AddEvent(std::move(name), time, std::forward<F>(callback), isAsync);
     }

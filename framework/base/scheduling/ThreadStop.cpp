@@ -8,12 +8,16 @@ namespace {
 thread_local std::stop_token t_stopToken;
 }
 
-std::stop_token CurrentThreadStopToken() { return t_stopToken; }
+std::stop_token CurrentThreadStopToken() {
+    return t_stopToken;
+}
 
 ScopedThreadStopToken::ScopedThreadStopToken(std::stop_token token) : previous_(std::move(t_stopToken)) {
     t_stopToken = std::move(token);
 }
 
-ScopedThreadStopToken::~ScopedThreadStopToken() { t_stopToken = std::move(previous_); }
+ScopedThreadStopToken::~ScopedThreadStopToken() {
+    t_stopToken = std::move(previous_);
+}
 
 }  // namespace Net

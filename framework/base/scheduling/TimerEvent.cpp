@@ -17,15 +17,13 @@ constexpr uint32_t kWindowMs = 1000;
 // A window end this far ahead of the tick counter means the counter wrapped or jumped back.
 constexpr uint32_t kRecoverDistanceMs = 2000;
 
-
 void LogTimerFailure(std::exception_ptr error) noexcept {
     NDebug::LogError("计时器异常:" + platform::FullTextOf(error));
 }
 
 }  // namespace
 
-TimerEvent::TimerEvent(platform::ThreadPool* pool)
-    : startTick(platform::Clock::TickCount()), pool_(pool) {
+TimerEvent::TimerEvent(platform::ThreadPool* pool) : startTick(platform::Clock::TickCount()), pool_(pool) {
     nextTick = startTick + kWindowMs;
 }
 
@@ -39,7 +37,9 @@ uint64_t TimerEvent::FirstDue(float seconds) const {
     return platform::FloatToInt<uint64_t>(sum);
 }
 
-uint64_t TimerEvent::Period(float seconds) { return platform::FloatToInt<uint64_t>(seconds * 1000.0f); }
+uint64_t TimerEvent::Period(float seconds) {
+    return platform::FloatToInt<uint64_t>(seconds * 1000.0f);
+}
 
 int32_t TimerEvent::Add(EventPtr ev) {
     const int32_t id = eId.fetch_add(1) + 1;
@@ -172,7 +172,8 @@ TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
         }
         if (e.ptr3 || e.ptr4) {
             if (e.async) {
-                if (e.complete.load()) QueueWorker(ev, e.ptr3 ? &TimerEvent::WorkExecute3 : &TimerEvent::WorkExecute4);
+                if (e.complete.load())
+                    QueueWorker(ev, e.ptr3 ? &TimerEvent::WorkExecute3 : &TimerEvent::WorkExecute4);
                 return Outcome::Keep;
             }
             const bool again = e.ptr3 ? e.ptr3() : e.ptr4(e.obj);

@@ -89,8 +89,7 @@ public:
     // An action (`callback` returning void) runs once; a function (returning bool) runs at every period
     // of `time` while it returns true.
     template <class F>
-        requires std::invocable<F&>
-    int32_t AddEvent(float time, F&& callback, bool isAsync = false) {
+    requires std::invocable<F&> int32_t AddEvent(float time, F&& callback, bool isAsync = false) {
         if constexpr (std::is_same_v<std::invoke_result_t<F&>, bool>) {
             return AddEvent(std::string(), time, std::forward<F>(callback), isAsync);
         } else {
@@ -103,8 +102,8 @@ public:
     }
     // An action on `obj` runs once; a function on `obj` runs at every period while it returns true.
     template <class F>
-        requires std::invocable<F&, const std::any&>
-    int32_t AddEvent(float time, F&& callback, std::any obj, bool isAsync = false) {
+    requires std::invocable<F&, const std::any&> int32_t AddEvent(float time, F&& callback, std::any obj,
+                                                                  bool isAsync = false) {
         auto ev = std::make_shared<Event>();
         ev->time.store(FirstDue(time));
         ev->obj = std::move(obj);
@@ -120,8 +119,8 @@ public:
     }
     // An action on `obj` run `invokeNum` times (-1: for ever), every `time` seconds.
     template <class F>
-        requires std::invocable<F&, const std::any&>
-    int32_t AddEvent(float time, int32_t invokeNum, F&& callback, std::any obj, bool isAsync = false) {
+    requires std::invocable<F&, const std::any&> int32_t AddEvent(float time, int32_t invokeNum, F&& callback,
+                                                                  std::any obj, bool isAsync = false) {
         auto ev = std::make_shared<Event>();
         ev->time.store(FirstDue(time));
         ev->timeMax.store(Period(time));
@@ -134,9 +133,8 @@ public:
     // A named function run every `time` while it returns true: a floating-point `time` counts seconds
     // (single-precision due time), an integer `time` milliseconds (exact).
     template <class Time, class F>
-        requires std::is_arithmetic_v<Time> && std::invocable<F&> &&
-                 std::is_same_v<std::invoke_result_t<F&>, bool>
-    int32_t AddEvent(std::string name, Time time, F&& callback, bool isAsync = false) {
+    requires std::is_arithmetic_v<Time> && std::invocable<F&> && std::is_same_v < std::invoke_result_t<F&>,
+    bool > int32_t AddEvent(std::string name, Time time, F&& callback, bool isAsync = false) {
         auto ev = std::make_shared<Event>();
         ev->name = std::move(name);
         if constexpr (std::is_integral_v<Time>) {

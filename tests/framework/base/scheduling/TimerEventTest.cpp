@@ -98,8 +98,9 @@ TEST_F(TimerEventTest, IdsStartAt1001AndEventsKeepTheirFields) {
 TEST_F(TimerEventTest, RepeatCountRunsAtEachPeriodThenDrops) {
     std::vector<uint64_t> ranAt;
     list.UpdateEvent(40);  // the clock is not at zero when the event is added
-    list.AddEvent(0.1f, 3, [&](const std::any& obj) { ranAt.push_back(list.time.load() + std::any_cast<int>(obj)); },
-                  std::any(0));
+    list.AddEvent(
+        0.1f, 3, [&](const std::any& obj) { ranAt.push_back(list.time.load() + std::any_cast<int>(obj)); },
+        std::any(0));
     Step(400);
     EXPECT_EQ(ranAt, (std::vector<uint64_t>{140, 240, 340}));
     EXPECT_EQ(list.events.Count(), 0);
@@ -206,14 +207,15 @@ TEST_F(TimerEventTest, RaisingCallbackIsLoggedAndStaysDue) {
 TEST_F(TimerEventTest, AsyncEventIsNotQueuedAgainWhileItsWorkerRuns) {
     Signal started, release;
     std::atomic<int> runs{0};
-    const int32_t id = list.AddEvent(0.0f, -1,
-                                     [&](const std::any&) {
-                                         if (runs.fetch_add(1) == 0) {
-                                             started.Set();
-                                             release.WaitFor();
-                                         }
-                                     },
-                                     {}, true);
+    const int32_t id = list.AddEvent(
+        0.0f, -1,
+        [&](const std::any&) {
+            if (runs.fetch_add(1) == 0) {
+                started.Set();
+                release.WaitFor();
+            }
+        },
+        {}, true);
     list.UpdateEvent(0);
     ASSERT_TRUE(started.WaitFor());
     Step(50);  // due at every pass, but its worker still runs
@@ -239,12 +241,13 @@ TEST_F(TimerEventTest, AsyncEventIsNotQueuedAgainWhileItsWorkerRuns) {
 TEST_F(TimerEventTest, AsyncFunctionReturningFalseIsDroppedAtTheNextPass) {
     std::atomic<int> runs{0};
     std::atomic<std::thread::id> ranOn{};
-    list.AddEvent("async", 5,
-                  [&] {
-                      ranOn.store(std::this_thread::get_id());
-                      return ++runs < 2;
-                  },
-                  true);
+    list.AddEvent(
+        "async", 5,
+        [&] {
+            ranOn.store(std::this_thread::get_id());
+            return ++runs < 2;
+        },
+        true);
     ASSERT_TRUE(WaitUntil([&] {
         list.UpdateEvent(1);
         return list.events.Count() == 0;
@@ -255,12 +258,13 @@ TEST_F(TimerEventTest, AsyncFunctionReturningFalseIsDroppedAtTheNextPass) {
 
 TEST_F(TimerEventTest, RaisingAsyncCallbackIsLoggedAndRunsAgain) {
     std::atomic<int> runs{0};
-    list.AddEvent("async", 0,
-                  [&]() -> bool {
-                      if (++runs == 1) throw std::runtime_error("worker boom");
-                      return false;
-                  },
-                  true);
+    list.AddEvent(
+        "async", 0,
+        [&]() -> bool {
+            if (++runs == 1) throw std::runtime_error("worker boom");
+            return false;
+        },
+        true);
     ASSERT_TRUE(WaitUntil([&] {
         list.UpdateEvent(1);
         return list.events.Count() == 0;
@@ -298,7 +302,8 @@ TEST_F(TimerEventTest, AddersOnOtherThreadsWhileThePassRuns) {
 TEST_F(TimerEventTest, ThousandStepsPerSecondOfTheTickCounter) {
     const uint32_t t0 = list.startTick;
     for (uint32_t ms = 0; ms < 3000; ++ms) {
-        for (int call = 0; call < 3; ++call) list.UpdateEventFixed(t0 + ms, 1, false);  // idle calls add nothing
+        for (int call = 0; call < 3; ++call)
+            list.UpdateEventFixed(t0 + ms, 1, false);  // idle calls add nothing
         EXPECT_LE(list.time.load(), ms + 1) << "ahead of the counter at " << ms;
         EXPECT_GE(list.time.load() + 1, ms) << "behind the counter at " << ms;
     }
