@@ -15,7 +15,7 @@ class ErrorLines {
 public:
     ErrorLines() {
         Net::Event::NDebug::Output.Add(Net::Event::OutputHandler(
-            this, [this](Net::Event::LogTime, Net::Event::LogType type, const std::string& message) {
+            this, [this](platform::DateTime, Net::Event::LogType type, const std::string& message) {
                 if (type != Net::Event::LogType::Error) return;
                 std::lock_guard lock(mutex_);
                 lines_.push_back(message);
@@ -24,7 +24,7 @@ public:
     ~ErrorLines() {
         // Removal matches by key; the function only has to be present.
         Net::Event::NDebug::Output.Remove(Net::Event::OutputHandler(
-            this, [](Net::Event::LogTime, Net::Event::LogType, const std::string&) {}));
+            this, [](platform::DateTime, Net::Event::LogType, const std::string&) {}));
     }
     ErrorLines(const ErrorLines&) = delete;
     ErrorLines& operator=(const ErrorLines&) = delete;
