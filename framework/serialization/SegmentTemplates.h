@@ -155,7 +155,7 @@ template <class T>
 std::vector<T> Segment::ReadArray() {
     if constexpr (IsSegmentKind<T> && !std::is_same_v<T, platform::TimeSpan>) {
         return ReadArrayOf<T>();
-    } else if constexpr (std::is_enum_v<T> && IsSegmentKind<std::underlying_type_t<T>>) {
+    } else if constexpr (std::is_enum_v<T>) {
         // An enumeration reads as the array of its underlying kind.
         std::vector<std::underlying_type_t<T>> raw = ReadArrayOf<std::underlying_type_t<T>>();
         std::vector<T> items;
