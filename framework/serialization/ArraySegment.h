@@ -28,7 +28,8 @@ struct ArraySegment {
     int32_t Length() const { return count; }
 
     uint8_t& operator[](int32_t index) const {
-        if (!array) throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+        if (!array)
+            throw platform::NullReferenceException("Object reference not set to an instance of an object.");
         int64_t at = int64_t{position} + index;
         if (at < 0 || at >= static_cast<int64_t>(array->size())) {
             throw platform::IndexOutOfRangeException("Index was outside the bounds of the array.");

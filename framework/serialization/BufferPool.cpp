@@ -40,15 +40,28 @@ int32_t ClassOfLength(int32_t length) {
 
 }  // namespace
 
-int32_t BufferPool::Size() { return g_size.load(std::memory_order_relaxed); }
-void BufferPool::SetSize(int32_t size) { g_size.store(size, std::memory_order_relaxed); }
-bool BufferPool::Log() { return g_log.load(std::memory_order_relaxed); }
-void BufferPool::SetLog(bool log) { g_log.store(log, std::memory_order_relaxed); }
-SegmentVersion BufferPool::Version() { return g_version.load(std::memory_order_relaxed); }
-void BufferPool::SetVersion(SegmentVersion version) { g_version.store(version, std::memory_order_relaxed); }
+int32_t BufferPool::Size() {
+    return g_size.load(std::memory_order_relaxed);
+}
+void BufferPool::SetSize(int32_t size) {
+    g_size.store(size, std::memory_order_relaxed);
+}
+bool BufferPool::Log() {
+    return g_log.load(std::memory_order_relaxed);
+}
+void BufferPool::SetLog(bool log) {
+    g_log.store(log, std::memory_order_relaxed);
+}
+SegmentVersion BufferPool::Version() {
+    return g_version.load(std::memory_order_relaxed);
+}
+void BufferPool::SetVersion(SegmentVersion version) {
+    g_version.store(version, std::memory_order_relaxed);
+}
 
 int32_t BufferPool::ClassIndex(int64_t size) {
-    auto it = std::lower_bound(TABLE.begin(), TABLE.end(), size, [](int32_t cls, int64_t s) { return cls < s; });
+    auto it =
+        std::lower_bound(TABLE.begin(), TABLE.end(), size, [](int32_t cls, int64_t s) { return cls < s; });
     return it == TABLE.end() ? -1 : static_cast<int32_t>(it - TABLE.begin());
 }
 
@@ -77,7 +90,9 @@ void BufferPool::Reclaim(Segment& segment) {
     Push(Adopt(NewSegment(segment.version_, segment.buffer_)));
 }
 
-SegmentPtr BufferPool::Take() { return Take(Size()); }
+SegmentPtr BufferPool::Take() {
+    return Take(Size());
+}
 
 SegmentPtr BufferPool::Take(int32_t size) {
     int32_t index = ClassIndex(size);
@@ -113,11 +128,14 @@ SegmentPtr BufferPool::Take(int32_t size) {
 }
 
 void BufferPool::Push(const SegmentPtr& segment) {
-    if (!segment) throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+    if (!segment)
+        throw platform::NullReferenceException("Object reference not set to an instance of an object.");
     File(*segment, segment);
 }
 
-void BufferPool::Push(Segment& segment) { File(segment, segment.weak_from_this().lock()); }
+void BufferPool::Push(Segment& segment) {
+    File(segment, segment.weak_from_this().lock());
+}
 
 void BufferPool::File(Segment& segment, SegmentPtr handle) {
     PoolState& state = State();

@@ -14,7 +14,9 @@ namespace Net::System {
 using ByteArray = std::shared_ptr<std::vector<uint8_t>>;
 
 // A new zero-filled array of `length` bytes.
-inline ByteArray NewByteArray(size_t length) { return std::make_shared<std::vector<uint8_t>>(length); }
+inline ByteArray NewByteArray(size_t length) {
+    return std::make_shared<std::vector<uint8_t>>(length);
+}
 inline ByteArray NewByteArray(std::initializer_list<uint8_t> bytes) {
     return std::make_shared<std::vector<uint8_t>>(bytes);
 }

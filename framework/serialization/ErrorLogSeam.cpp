@@ -33,7 +33,8 @@ void LogError(const std::string& message) {
         hook(message);
         return;
     }
-    std::string line = "[" + platform::DateTime::Now().ToString("yyyy-MM-dd HH:mm:ss") + "][Error] " + message;
+    std::string line =
+        "[" + platform::DateTime::Now().ToString("yyyy-MM-dd HH:mm:ss") + "][Error] " + message;
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 

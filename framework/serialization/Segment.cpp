@@ -12,21 +12,78 @@ namespace Net::System {
 
 namespace {
 
-[[noreturn]] void ThrowOutOfRange() {
-    throw platform::IndexOutOfRangeException("Index was outside the bounds of the array.");
+// Well-formed UTF-8, with a fast path for the ASCII texts most messages carry.
+bool IsWellFormedText(std::string_view text) {
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) return platform::IsValidUtf8(text.substr(i));
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return platform::IsValidUtf8(text.substr(i));
+    }
+    return true;
 }
 
-[[noreturn]] void ThrowNullBuffer() {
-    throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+// The n (0 to 8) low-order bytes of value at `at`, least significant first, touching no other byte.
+inline void StoreLow(uint8_t* at, uint64_t value, int32_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int pass = 0; pass < 2 && n >= 4; ++pass, n -= 4, at += 4, value >>= 32) {
+            auto word = static_cast<uint32_t>(value);
+            std::memcpy(at, &word, 4);
+        }
+        if (n >= 2) {
+            auto half = static_cast<uint16_t>(value);
+            std::memcpy(at, &half, 2);
+            at += 2;
+            value >>= 16;
+            n -= 2;
+        }
+        if (n == 1) *at = static_cast<uint8_t>(value);
+    } else {
+        for (int32_t k = 0; k < n; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
+    }
+}
+
+// The value of n (0 to 8) little-endian bytes at `at`.
+inline uint64_t LoadLow(const uint8_t* at, int32_t n) {
+    uint64_t value = 0;
+    int shift = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int pass = 0; pass < 2 && n >= 4; ++pass, n -= 4, at += 4, shift += 32) {
+            uint32_t word;
+            std::memcpy(&word, at, 4);
+            value |= static_cast<uint64_t>(word) << shift;
+        }
+        if (n >= 2) {
+            uint16_t half;
+            std::memcpy(&half, at, 2);
+            value |= static_cast<uint64_t>(half) << shift;
+            at += 2;
+            shift += 16;
+            n -= 2;
+        }
+        if (n == 1) value |= static_cast<uint64_t>(*at) << shift;
+    } else {
+        for (int32_t k = 0; k < n; ++k) value |= static_cast<uint64_t>(at[k]) << (8 * k);
+    }
+    return value;
 }
 
 // Bytes needed for the significant part of a value: 0 for zero.
-int32_t ByteCount(uint64_t value) { return (std::bit_width(value) + 7) / 8; }
+int32_t ByteCount(uint64_t value) {
+    return (std::bit_width(value) + 7) / 8;
+}
 
 }  // namespace
 
 Segment::Segment(ByteArray buffer, int32_t index, int32_t count, bool isRecovery)
-    : buffer_(std::move(buffer)), offset_(index), count_(count), position_(index), isDespose_(!isRecovery),
+    : buffer_(std::move(buffer)),
+      offset_(index),
+      count_(count),
+      position_(index),
+      isDespose_(!isRecovery),
       isRecovery_(isRecovery) {
     if (!buffer_) ThrowNullBuffer();
     length_ = static_cast<int32_t>(buffer_->size());
@@ -54,8 +111,8 @@ uint8_t& Segment::operator[](int32_t index) {
 }
 
 std::string Segment::ToString() const {
-    return fmt::format("byte[{0}] index:{1} count:{2} size:{3}", buffer_ ? buffer_->size() : 0, offset_, count_,
-                       count_ - offset_);
+    return fmt::format("byte[{0}] index:{1} count:{2} size:{3}", buffer_ ? buffer_->size() : 0, offset_,
+                       count_, count_ - offset_);
 }
 
 void Segment::Dispose() {
@@ -100,16 +157,12 @@ std::vector<uint8_t> Segment::ToArray(bool recovery, bool resetPos) {
 
 // ---- Checked access ----------------------------------------------------------------------------------
 
-uint8_t* Segment::Span(int64_t index, int64_t size) {
-    if (!buffer_) ThrowNullBuffer();
-    if (index < 0 || size < 0 || index + size > static_cast<int64_t>(buffer_->size())) ThrowOutOfRange();
-    return buffer_->data() + index;
+void Segment::ThrowOutOfRange() {
+    throw platform::IndexOutOfRangeException("Index was outside the bounds of the array.");
 }
 
-uint8_t* Segment::Advance(int64_t size) {
-    uint8_t* at = Span(position_, size);
-    position_ += static_cast<int32_t>(size);
-    return at;
+void Segment::ThrowNullBuffer() {
+    throw platform::NullReferenceException("Object reference not set to an instance of an object.");
 }
 
 int64_t Segment::BytesLeft() const {
@@ -119,12 +172,13 @@ int64_t Segment::BytesLeft() const {
 }
 
 void Segment::WriteLowBytes(uint64_t value, int32_t n) {
-    uint8_t* at = Advance(n);
-    for (int32_t k = 0; k < n; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
+    StoreLow(Advance(n), value, n);
 }
 
 uint64_t Segment::ReadLowBytes(int32_t n, int32_t widthBytes) {
     const uint8_t* at = Advance(n);
+    if (n <= widthBytes) return LoadLow(at, n);
+    // Wider than the reader: the bytes past the width are ORed in again from bit 0.
     uint64_t value = 0;
     for (int32_t k = 0; k < n; ++k) value |= static_cast<uint64_t>(at[k]) << (8 * (k % widthBytes));
     return value;
@@ -141,7 +195,7 @@ void Segment::CheckElementCount(int64_t count, ElementForm form) const {
 }
 
 std::string_view Segment::WireText(std::string_view value, std::string& replaced) {
-    if (platform::IsValidUtf8(value)) return value;
+    if (IsWellFormedText(value)) return value;
     replaced = platform::ReplaceInvalidUtf8(value);
     return replaced;
 }
@@ -162,7 +216,8 @@ void Segment::Write(const std::vector<uint8_t>& value, bool recordLength) {
 
 void Segment::Write(const std::vector<uint8_t>& value, int32_t index, int32_t count) {
     if (index < 0 || count < 0 || int64_t{index} + count > static_cast<int64_t>(value.size())) {
-        throw platform::ArgumentOutOfRangeException("count", "Offset and length were out of bounds for the array.");
+        throw platform::ArgumentOutOfRangeException("count",
+                                                    "Offset and length were out of bounds for the array.");
     }
     Write(value.data() + index, count);
 }
@@ -186,20 +241,22 @@ ArraySegment Segment::ReadAS(int32_t count) {
 
 // ---- Values ------------------------------------------------------------------------------------------
 
-void Segment::Write(uint16_t value) { Write(static_cast<uint32_t>(value)); }
+void Segment::Write(uint16_t value) {
+    Write(static_cast<uint32_t>(value));
+}
 
 void Segment::Write(uint32_t value) {
     int32_t n = ByteCount(value);
     uint8_t* at = Advance(1 + n);
     at[0] = static_cast<uint8_t>(n);
-    for (int32_t k = 0; k < n; ++k) at[1 + k] = static_cast<uint8_t>(value >> (8 * k));
+    StoreLow(at + 1, value, n);
 }
 
 void Segment::Write(uint64_t value) {
     int32_t n = ByteCount(value);
     uint8_t* at = Advance(1 + n);
     at[0] = static_cast<uint8_t>(n);
-    for (int32_t k = 0; k < n; ++k) at[1 + k] = static_cast<uint8_t>(value >> (8 * k));
+    StoreLow(at + 1, value, n);
 }
 
 void Segment::Write(const platform::Decimal& value) {
@@ -231,7 +288,9 @@ void Segment::Write(std::string_view value) {
     std::memcpy(at + 3, text.data(), text.size());
 }
 
-uint16_t Segment::ReadUInt16() { return static_cast<uint16_t>(ReadUInt32()); }
+uint16_t Segment::ReadUInt16() {
+    return static_cast<uint16_t>(ReadUInt32());
+}
 
 uint32_t Segment::ReadUInt32() {
     int32_t n = ReadRawByte();
@@ -245,7 +304,9 @@ uint64_t Segment::ReadUInt64() {
     return ReadLowBytes(n, 8);
 }
 
-platform::DateTime Segment::ReadDateTime() { return platform::DateTime(ReadInt64()); }
+platform::DateTime Segment::ReadDateTime() {
+    return platform::DateTime(ReadInt64());
+}
 
 platform::Decimal Segment::ReadDecimal() {
     const uint8_t* at = Advance(16);
@@ -263,7 +324,7 @@ std::string Segment::ReadString() {
     if (length > static_cast<uint64_t>(BytesLeft())) ThrowOutOfRange();
     const char* at = reinterpret_cast<const char*>(Advance(length));
     std::string_view bytes(at, length);
-    if (platform::IsValidUtf8(bytes)) return std::string(bytes);
+    if (IsWellFormedText(bytes)) return std::string(bytes);
     return platform::ReplaceInvalidUtf8(bytes);
 }
 

@@ -139,10 +139,8 @@ public:
     void Write(const platform::Decimal& value);
     // The enumeration number by the 32-bit writer.
     template <class E>
-        requires std::is_enum_v<E>
-    void Write(E value) {
-        Write(EnumNumber(value));
-    }
+    requires std::is_enum_v<E>
+    void Write(E value) { Write(EnumNumber(value)); }
     // Empty is 00. A text whose UTF-8 form is longer than MaxStringBytes raises ArgumentOutOfRangeException
     // before anything is written; ill-formed UTF-8 is written with each bad sequence as U+FFFD.
     virtual void Write(std::string_view value);
@@ -173,8 +171,7 @@ public:
     // The empty string for a zero length; ill-formed UTF-8 comes back with U+FFFD in place.
     virtual std::string ReadString();
     template <class E>
-        requires std::is_enum_v<E>
-    E ReadEnum() {
+    requires std::is_enum_v<E> E ReadEnum() {
         return static_cast<E>(static_cast<std::underlying_type_t<E>>(ReadInt32()));
     }
     // One value of an enumeration type known at run time (InvalidCastException for another type).
@@ -183,7 +180,7 @@ public:
     // ---- Arrays, lists and collections of the primitive kinds -------------------------------------------
     // The collection form of any sized range of a primitive kind or an enumeration: count, elements.
     template <class C>
-        requires SegmentCollection<C>
+    requires SegmentCollection<C>
     void Write(const C& values);
 
     std::vector<uint8_t> ReadByteArray() { return ReadArrayOf<uint8_t>(); }
@@ -226,26 +223,76 @@ public:
     platform::List<platform::Decimal> ReadDecimalList() {
         return ReadGenericOf<platform::Decimal, platform::List<platform::Decimal>>();
     }
-    platform::List<std::string> ReadStringList() { return ReadGenericOf<std::string, platform::List<std::string>>(); }
+    platform::List<std::string> ReadStringList() {
+        return ReadGenericOf<std::string, platform::List<std::string>>();
+    }
 
     // Read<Kind>Generic<T>: a new T (any collection with push_back, Add or insert) filled with the
     // elements read. A count of 2^31 or more gives an empty T and reads nothing more.
-    template <class T> T ReadByteGeneric() { return ReadGenericOf<uint8_t, T>(); }
-    template <class T> T ReadSByteGeneric() { return ReadGenericOf<int8_t, T>(); }
-    template <class T> T ReadBooleanGeneric() { return ReadGenericOf<bool, T>(); }
-    template <class T> T ReadInt16Generic() { return ReadGenericOf<int16_t, T>(); }
-    template <class T> T ReadUInt16Generic() { return ReadGenericOf<uint16_t, T>(); }
-    template <class T> T ReadCharGeneric() { return ReadGenericOf<char16_t, T>(); }
-    template <class T> T ReadInt32Generic() { return ReadGenericOf<int32_t, T>(); }
-    template <class T> T ReadUInt32Generic() { return ReadGenericOf<uint32_t, T>(); }
-    template <class T> T ReadSingleGeneric() { return ReadGenericOf<float, T>(); }
-    template <class T> T ReadInt64Generic() { return ReadGenericOf<int64_t, T>(); }
-    template <class T> T ReadUInt64Generic() { return ReadGenericOf<uint64_t, T>(); }
-    template <class T> T ReadDoubleGeneric() { return ReadGenericOf<double, T>(); }
-    template <class T> T ReadDateTimeGeneric() { return ReadGenericOf<platform::DateTime, T>(); }
-    template <class T> T ReadTimeSpanGeneric() { return ReadGenericOf<platform::TimeSpan, T>(); }
-    template <class T> T ReadDecimalGeneric() { return ReadGenericOf<platform::Decimal, T>(); }
-    template <class T> T ReadStringGeneric() { return ReadGenericOf<std::string, T>(); }
+    template <class T>
+    T ReadByteGeneric() {
+        return ReadGenericOf<uint8_t, T>();
+    }
+    template <class T>
+    T ReadSByteGeneric() {
+        return ReadGenericOf<int8_t, T>();
+    }
+    template <class T>
+    T ReadBooleanGeneric() {
+        return ReadGenericOf<bool, T>();
+    }
+    template <class T>
+    T ReadInt16Generic() {
+        return ReadGenericOf<int16_t, T>();
+    }
+    template <class T>
+    T ReadUInt16Generic() {
+        return ReadGenericOf<uint16_t, T>();
+    }
+    template <class T>
+    T ReadCharGeneric() {
+        return ReadGenericOf<char16_t, T>();
+    }
+    template <class T>
+    T ReadInt32Generic() {
+        return ReadGenericOf<int32_t, T>();
+    }
+    template <class T>
+    T ReadUInt32Generic() {
+        return ReadGenericOf<uint32_t, T>();
+    }
+    template <class T>
+    T ReadSingleGeneric() {
+        return ReadGenericOf<float, T>();
+    }
+    template <class T>
+    T ReadInt64Generic() {
+        return ReadGenericOf<int64_t, T>();
+    }
+    template <class T>
+    T ReadUInt64Generic() {
+        return ReadGenericOf<uint64_t, T>();
+    }
+    template <class T>
+    T ReadDoubleGeneric() {
+        return ReadGenericOf<double, T>();
+    }
+    template <class T>
+    T ReadDateTimeGeneric() {
+        return ReadGenericOf<platform::DateTime, T>();
+    }
+    template <class T>
+    T ReadTimeSpanGeneric() {
+        return ReadGenericOf<platform::TimeSpan, T>();
+    }
+    template <class T>
+    T ReadDecimalGeneric() {
+        return ReadGenericOf<platform::Decimal, T>();
+    }
+    template <class T>
+    T ReadStringGeneric() {
+        return ReadGenericOf<std::string, T>();
+    }
 
     // The array form of element E (count, then elements); a negative count raises OverflowException.
     template <class E>
@@ -306,9 +353,19 @@ protected:
     virtual int64_t MaxElementsLeft(ElementForm form) const;
 
     // Checked access to `size` bytes at `index`: IndexOutOfRangeException unless they lie inside Buffer.
-    uint8_t* Span(int64_t index, int64_t size);
+    uint8_t* Span(int64_t index, int64_t size) {
+        if (!buffer_) ThrowNullBuffer();
+        if (index < 0 || size < 0 || index + size > static_cast<int64_t>(buffer_->size())) ThrowOutOfRange();
+        return buffer_->data() + index;
+    }
     // Span at Position, then Position += size.
-    uint8_t* Advance(int64_t size);
+    uint8_t* Advance(int64_t size) {
+        uint8_t* at = Span(position_, size);
+        position_ += static_cast<int32_t>(size);
+        return at;
+    }
+    [[noreturn]] static void ThrowOutOfRange();
+    [[noreturn]] static void ThrowNullBuffer();
     int64_t BytesLeft() const;
     // The n low-order bytes of value, little-endian, at Position.
     void WriteLowBytes(uint64_t value, int32_t n);

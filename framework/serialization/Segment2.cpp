@@ -30,7 +30,9 @@ Segment2::Segment2(ByteArray buffer, bool isRecovery) : Segment(std::move(buffer
 
 Segment2::Segment2(ByteArray buffer) : Segment2(std::move(buffer), true) {}
 
-SegmentPtr Segment2::FromArray(ByteArray buffer) { return BufferPool::Adopt(new Segment2(std::move(buffer))); }
+SegmentPtr Segment2::FromArray(ByteArray buffer) {
+    return BufferPool::Adopt(new Segment2(std::move(buffer)));
+}
 
 void Segment2::Init() {
     Segment::Init();
@@ -57,15 +59,16 @@ void Segment2::CheckRecordBitInternal(uint8_t bitCount) {
 
 void Segment2::StoreField(uint8_t byteCount, uint8_t bitCount) {
     uint8_t& record = *Span(recordIndex_, 1);
-    Serialize::NetConvertBase::SetByteBits(record, recordBitIndex_, static_cast<uint8_t>(recordBitIndex_ + bitCount),
-                                           byteCount);
+    Serialize::NetConvertBase::SetByteBits(record, recordBitIndex_,
+                                           static_cast<uint8_t>(recordBitIndex_ + bitCount), byteCount);
     recordBitIndex_ = static_cast<uint8_t>(recordBitIndex_ + bitCount);
 }
 
 void Segment2::SetRecordBitInternal(uint8_t byteCount, uint8_t bitCount) {
     CheckBitCount(bitCount);
     if (recordBitIndex_ < 1 || recordBitIndex_ + bitCount > 9) {
-        throw platform::InvalidOperationException("No record byte with room for the field; call CheckRecordBitInternal first.");
+        throw platform::InvalidOperationException(
+            "No record byte with room for the field; call CheckRecordBitInternal first.");
     }
     StoreField(byteCount, bitCount);
     SetPosition(Position() + byteCount);
@@ -76,7 +79,8 @@ void Segment2::WritePacked(uint64_t value, uint8_t bitCount) {
     auto byteCount = static_cast<uint8_t>((std::bit_width(value) + 7) / 8);
     if (byteCount > (1u << bitCount) - 1u) {
         // The count would be cut to the field and every later value misread.
-        throw platform::ArgumentOutOfRangeException("bitCount", "The value's byte count does not fit the count field.");
+        throw platform::ArgumentOutOfRangeException("bitCount",
+                                                    "The value's byte count does not fit the count field.");
     }
     CheckRecordBitInternal(bitCount);
     WriteLowBytes(value, byteCount);
@@ -92,17 +96,25 @@ uint64_t Segment2::ReadPacked(uint8_t bitCount, int32_t widthBytes) {
         recordBitIndex_ = 1;
     }
     uint8_t record = *Span(recordIndex_, 1);
-    uint8_t byteCount = Serialize::NetConvertBase::GetByteBits(record, recordBitIndex_,
-                                                               static_cast<uint8_t>(recordBitIndex_ + bitCount));
+    uint8_t byteCount = Serialize::NetConvertBase::GetByteBits(
+        record, recordBitIndex_, static_cast<uint8_t>(recordBitIndex_ + bitCount));
     recordBitIndex_ = static_cast<uint8_t>(recordBitIndex_ + bitCount);
     if (byteCount == 0) return 0;
     return ReadLowBytes(byteCount, widthBytes);
 }
 
-void Segment2::WriteUInt32Internal(uint32_t value, uint8_t bitCount) { WritePacked(value, bitCount); }
-void Segment2::WriteUInt64Internal(uint64_t value, uint8_t bitCount) { WritePacked(value, bitCount); }
-uint32_t Segment2::ReadUInt32Internal(uint8_t bitCount) { return static_cast<uint32_t>(ReadPacked(bitCount, 4)); }
-uint64_t Segment2::ReadUInt64Internal(uint8_t bitCount) { return ReadPacked(bitCount, 8); }
+void Segment2::WriteUInt32Internal(uint32_t value, uint8_t bitCount) {
+    WritePacked(value, bitCount);
+}
+void Segment2::WriteUInt64Internal(uint64_t value, uint8_t bitCount) {
+    WritePacked(value, bitCount);
+}
+uint32_t Segment2::ReadUInt32Internal(uint8_t bitCount) {
+    return static_cast<uint32_t>(ReadPacked(bitCount, 4));
+}
+uint64_t Segment2::ReadUInt64Internal(uint8_t bitCount) {
+    return ReadPacked(bitCount, 8);
+}
 
 void Segment2::Write(std::string_view value) {
     CheckRecordBitInternal(3);
@@ -121,11 +133,16 @@ int64_t Segment2::MaxElementsLeft(ElementForm form) const {
     // Packed counts may take no byte of their own: a record byte holds up to 4 (2-bit), or 2 fields.
     int64_t perRecord = 0;
     switch (form) {
-        case ElementForm::Int16: perRecord = 4; break;
+        case ElementForm::Int16:
+            perRecord = 4;
+            break;
         case ElementForm::Int32:
         case ElementForm::Int64:
-        case ElementForm::String: perRecord = 2; break;
-        default: return Segment::MaxElementsLeft(form);
+        case ElementForm::String:
+            perRecord = 2;
+            break;
+        default:
+            return Segment::MaxElementsLeft(form);
     }
     return (BytesLeft() + 1) * perRecord;
 }

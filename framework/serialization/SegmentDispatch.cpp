@@ -31,8 +31,8 @@ template <class... E>
 struct KindList {};
 
 // The element kinds in the order the collection dispatchers test them.
-using ListKinds = KindList<uint8_t, int8_t, bool, int16_t, uint16_t, char16_t, int32_t, uint32_t, float, int64_t,
-                           uint64_t, double, DateTime, Decimal, std::string, TimeSpan>;
+using ListKinds = KindList<uint8_t, int8_t, bool, int16_t, uint16_t, char16_t, int32_t, uint32_t, float,
+                           int64_t, uint64_t, double, DateTime, Decimal, std::string, TimeSpan>;
 
 // Calls visit.template operator()<E>() for each kind in turn until one returns true.
 template <class... E, class Visit>
@@ -50,13 +50,18 @@ const char* kNotBaseType = "不是基础类型! 请联系作者解决!";
 uint32_t BoxedEnumNumber(const TypeInfo* type, const Boxed& value) {
     auto bits = static_cast<uint64_t>(type->EnumToInt64(value));
     switch (type->EnumUnderlyingType()->Code()) {
-        case TypeCode::SByte: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bits)));
-        case TypeCode::Byte: return static_cast<uint8_t>(bits);
+        case TypeCode::SByte:
+            return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bits)));
+        case TypeCode::Byte:
+            return static_cast<uint8_t>(bits);
         case TypeCode::Int16:
-        case TypeCode::UInt16: return static_cast<uint16_t>(bits);
+        case TypeCode::UInt16:
+            return static_cast<uint16_t>(bits);
         case TypeCode::Int64:
-        case TypeCode::UInt64: return static_cast<uint32_t>(bits) ^ static_cast<uint32_t>(bits >> 32);
-        default: return static_cast<uint32_t>(bits);
+        case TypeCode::UInt64:
+            return static_cast<uint32_t>(bits) ^ static_cast<uint32_t>(bits >> 32);
+        default:
+            return static_cast<uint32_t>(bits);
     }
 }
 
@@ -71,22 +76,53 @@ void Segment::WriteValue(const Boxed& value) {
     }
     if (type->Kind() == platform::TypeKind::Primitive) {
         switch (type->Code()) {
-            case TypeCode::Byte: Write(value.Ref<uint8_t>()); return;
-            case TypeCode::SByte: Write(value.Ref<int8_t>()); return;
-            case TypeCode::Boolean: Write(value.Ref<bool>()); return;
-            case TypeCode::Int16: Write(value.Ref<int16_t>()); return;
-            case TypeCode::UInt16: Write(value.Ref<uint16_t>()); return;
-            case TypeCode::Char: Write(value.Ref<char16_t>()); return;
-            case TypeCode::Int32: Write(value.Ref<int32_t>()); return;
-            case TypeCode::UInt32: Write(value.Ref<uint32_t>()); return;
-            case TypeCode::Single: Write(value.Ref<float>()); return;
-            case TypeCode::Int64: Write(value.Ref<int64_t>()); return;
-            case TypeCode::UInt64: Write(value.Ref<uint64_t>()); return;
-            case TypeCode::Double: Write(value.Ref<double>()); return;
-            case TypeCode::DateTime: Write(value.Ref<DateTime>()); return;
-            case TypeCode::Decimal: Write(value.Ref<Decimal>()); return;
-            case TypeCode::String: Write(value.Ref<std::string>()); return;
-            default: break;
+            case TypeCode::Byte:
+                Write(value.Ref<uint8_t>());
+                return;
+            case TypeCode::SByte:
+                Write(value.Ref<int8_t>());
+                return;
+            case TypeCode::Boolean:
+                Write(value.Ref<bool>());
+                return;
+            case TypeCode::Int16:
+                Write(value.Ref<int16_t>());
+                return;
+            case TypeCode::UInt16:
+                Write(value.Ref<uint16_t>());
+                return;
+            case TypeCode::Char:
+                Write(value.Ref<char16_t>());
+                return;
+            case TypeCode::Int32:
+                Write(value.Ref<int32_t>());
+                return;
+            case TypeCode::UInt32:
+                Write(value.Ref<uint32_t>());
+                return;
+            case TypeCode::Single:
+                Write(value.Ref<float>());
+                return;
+            case TypeCode::Int64:
+                Write(value.Ref<int64_t>());
+                return;
+            case TypeCode::UInt64:
+                Write(value.Ref<uint64_t>());
+                return;
+            case TypeCode::Double:
+                Write(value.Ref<double>());
+                return;
+            case TypeCode::DateTime:
+                Write(value.Ref<DateTime>());
+                return;
+            case TypeCode::Decimal:
+                Write(value.Ref<Decimal>());
+                return;
+            case TypeCode::String:
+                Write(value.Ref<std::string>());
+                return;
+            default:
+                break;
         }
     }
     detail::ThrowCannotSerialize(value.ToString());
@@ -100,22 +136,38 @@ Boxed Segment::ReadValue(const TypeInfo* type) {
 
 Boxed Segment::ReadValue(TypeCode kind) {
     switch (kind) {
-        case TypeCode::Boolean: return Boxed::From(ReadBoolean());
-        case TypeCode::Char: return Boxed::From(ReadChar());
-        case TypeCode::Int16: return Boxed::From(ReadInt16());
-        case TypeCode::UInt16: return Boxed::From(ReadUInt16());
-        case TypeCode::SByte: return Boxed::From(ReadSByte());
-        case TypeCode::Byte: return Boxed::From(ReadByte());
-        case TypeCode::Int32: return Boxed::From(ReadInt32());
-        case TypeCode::UInt32: return Boxed::From(ReadUInt32());
-        case TypeCode::Single: return Boxed::From(ReadFloat());
-        case TypeCode::Int64: return Boxed::From(ReadInt64());
-        case TypeCode::UInt64: return Boxed::From(ReadUInt64());
-        case TypeCode::Double: return Boxed::From(ReadDouble());
-        case TypeCode::Decimal: return Boxed::From(ReadDecimal());
-        case TypeCode::DateTime: return Boxed::From(ReadDateTime());
-        case TypeCode::String: return Boxed::From(ReadString());
-        default: return Boxed();  // no kind: nothing read
+        case TypeCode::Boolean:
+            return Boxed::From(ReadBoolean());
+        case TypeCode::Char:
+            return Boxed::From(ReadChar());
+        case TypeCode::Int16:
+            return Boxed::From(ReadInt16());
+        case TypeCode::UInt16:
+            return Boxed::From(ReadUInt16());
+        case TypeCode::SByte:
+            return Boxed::From(ReadSByte());
+        case TypeCode::Byte:
+            return Boxed::From(ReadByte());
+        case TypeCode::Int32:
+            return Boxed::From(ReadInt32());
+        case TypeCode::UInt32:
+            return Boxed::From(ReadUInt32());
+        case TypeCode::Single:
+            return Boxed::From(ReadFloat());
+        case TypeCode::Int64:
+            return Boxed::From(ReadInt64());
+        case TypeCode::UInt64:
+            return Boxed::From(ReadUInt64());
+        case TypeCode::Double:
+            return Boxed::From(ReadDouble());
+        case TypeCode::Decimal:
+            return Boxed::From(ReadDecimal());
+        case TypeCode::DateTime:
+            return Boxed::From(ReadDateTime());
+        case TypeCode::String:
+            return Boxed::From(ReadString());
+        default:
+            return Boxed();  // no kind: nothing read
     }
 }
 
@@ -135,28 +187,45 @@ Boxed Segment::ReadArray(const TypeInfo* elementType) {
 
 Boxed Segment::ReadArray(TypeCode kind) {
     switch (kind) {
-        case TypeCode::Boolean: return Boxed::From(ReadArrayOf<bool>());
-        case TypeCode::Char: return Boxed::From(ReadArrayOf<char16_t>());
-        case TypeCode::SByte: return Boxed::From(ReadArrayOf<int8_t>());
-        case TypeCode::Byte: return Boxed::From(ReadArrayOf<uint8_t>());
-        case TypeCode::Int16: return Boxed::From(ReadArrayOf<int16_t>());
-        case TypeCode::UInt16: return Boxed::From(ReadArrayOf<uint16_t>());
-        case TypeCode::Int32: return Boxed::From(ReadArrayOf<int32_t>());
-        case TypeCode::UInt32: return Boxed::From(ReadArrayOf<uint32_t>());
-        case TypeCode::Int64: return Boxed::From(ReadArrayOf<int64_t>());
-        case TypeCode::UInt64: return Boxed::From(ReadArrayOf<uint64_t>());
-        case TypeCode::Single: return Boxed::From(ReadArrayOf<float>());
-        case TypeCode::Double: return Boxed::From(ReadArrayOf<double>());
-        case TypeCode::Decimal: return Boxed::From(ReadArrayOf<Decimal>());
-        case TypeCode::DateTime: return Boxed::From(ReadArrayOf<DateTime>());
-        case TypeCode::String: return Boxed::From(ReadArrayOf<std::string>());
-        default: break;
+        case TypeCode::Boolean:
+            return Boxed::From(ReadArrayOf<bool>());
+        case TypeCode::Char:
+            return Boxed::From(ReadArrayOf<char16_t>());
+        case TypeCode::SByte:
+            return Boxed::From(ReadArrayOf<int8_t>());
+        case TypeCode::Byte:
+            return Boxed::From(ReadArrayOf<uint8_t>());
+        case TypeCode::Int16:
+            return Boxed::From(ReadArrayOf<int16_t>());
+        case TypeCode::UInt16:
+            return Boxed::From(ReadArrayOf<uint16_t>());
+        case TypeCode::Int32:
+            return Boxed::From(ReadArrayOf<int32_t>());
+        case TypeCode::UInt32:
+            return Boxed::From(ReadArrayOf<uint32_t>());
+        case TypeCode::Int64:
+            return Boxed::From(ReadArrayOf<int64_t>());
+        case TypeCode::UInt64:
+            return Boxed::From(ReadArrayOf<uint64_t>());
+        case TypeCode::Single:
+            return Boxed::From(ReadArrayOf<float>());
+        case TypeCode::Double:
+            return Boxed::From(ReadArrayOf<double>());
+        case TypeCode::Decimal:
+            return Boxed::From(ReadArrayOf<Decimal>());
+        case TypeCode::DateTime:
+            return Boxed::From(ReadArrayOf<DateTime>());
+        case TypeCode::String:
+            return Boxed::From(ReadArrayOf<std::string>());
+        default:
+            break;
     }
     detail::ThrowCannotSerialize(fmt::format("TypeCode {0}", static_cast<int>(kind)));
 }
 
 void Segment::WriteList(const Boxed& value) {
-    if (value.IsNull()) throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+    if (value.IsNull())
+        throw platform::NullReferenceException("Object reference not set to an instance of an object.");
     const TypeInfo* type = value.Type();
     if (type->GenericArguments().empty()) ThrowIndexOutOfRange();
     bool written = AnyKind(ListKinds{}, [&]<class E>() {
@@ -169,8 +238,8 @@ void Segment::WriteList(const Boxed& value) {
     if (argument != nullptr && argument->IsEnum()) {
         const platform::ListOps* ops = type->AsList();
         if (ops == nullptr) {
-            throw platform::InvalidCastException(
-                fmt::format("Unable to cast object of type '{0}' to type 'System.Collections.IList'.", type->FullName()));
+            throw platform::InvalidCastException(fmt::format(
+                "Unable to cast object of type '{0}' to type 'System.Collections.IList'.", type->FullName()));
         }
         size_t count = ops->count(value);
         Write(static_cast<uint32_t>(count));
@@ -194,7 +263,8 @@ Boxed Segment::ReadList(const TypeInfo* elementType) {
         const TypeInfo* listType = registry.MakeGenericType(definition, arguments);
         Boxed list = listType->CreateInstance();
         const platform::ListOps* ops = listType->AsList();
-        for (int32_t number : array.Ref<std::vector<int32_t>>()) ops->add(list, elementType->EnumFromInt64(number));
+        for (int32_t number : array.Ref<std::vector<int32_t>>())
+            ops->add(list, elementType->EnumFromInt64(number));
         return list;
     }
     Boxed list;

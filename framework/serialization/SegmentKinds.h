@@ -28,13 +28,14 @@ concept SegmentElement = IsSegmentKind<T> || std::is_enum_v<T>;
 
 // A sized range of elements: what the collection writers take (arrays, lists, sets, ...).
 template <class C>
-concept SegmentCollection = std::ranges::sized_range<const C> && SegmentElement<std::ranges::range_value_t<C>>;
+concept SegmentCollection =
+    std::ranges::sized_range<const C> && SegmentElement<std::ranges::range_value_t<C>>;
 
 // The 32-bit number an enumeration value travels as: sign-extended from a signed 8-bit underlying type,
 // zero-extended from an unsigned 8-bit and from every 16-bit type, unchanged from 32 bits, and the low
 // word XOR the high word from 64 bits. Peers rely on exactly this folding.
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 constexpr uint32_t EnumNumber(E value) {
     using U = std::underlying_type_t<E>;
     U raw = static_cast<U>(value);

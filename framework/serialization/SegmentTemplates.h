@@ -46,10 +46,11 @@ template <class E>
 constexpr Segment::ElementForm Segment::FormOf() {
     if constexpr (std::is_same_v<E, uint8_t> || std::is_same_v<E, int8_t> || std::is_same_v<E, bool>) {
         return ElementForm::RawByte;
-    } else if constexpr (std::is_same_v<E, int16_t> || std::is_same_v<E, uint16_t> || std::is_same_v<E, char16_t>) {
+    } else if constexpr (std::is_same_v<E, int16_t> || std::is_same_v<E, uint16_t> ||
+                         std::is_same_v<E, char16_t>) {
         return ElementForm::Int16;
-    } else if constexpr (std::is_same_v<E, int32_t> || std::is_same_v<E, uint32_t> || std::is_same_v<E, float> ||
-                         std::is_enum_v<E>) {
+    } else if constexpr (std::is_same_v<E, int32_t> || std::is_same_v<E, uint32_t> ||
+                         std::is_same_v<E, float> || std::is_enum_v<E>) {
         return ElementForm::Int32;
     } else if constexpr (std::is_same_v<E, platform::Decimal>) {
         return ElementForm::Decimal;
@@ -61,7 +62,7 @@ constexpr Segment::ElementForm Segment::FormOf() {
 }
 
 template <class C>
-    requires SegmentCollection<C>
+requires SegmentCollection<C>
 void Segment::Write(const C& values) {
     using E = std::ranges::range_value_t<C>;
     Write(static_cast<uint32_t>(std::ranges::size(values)));
@@ -77,22 +78,38 @@ void Segment::Write(const C& values) {
 
 template <class E>
 E Segment::ReadElement() {
-    if constexpr (std::is_same_v<E, uint8_t>) return ReadByte();
-    else if constexpr (std::is_same_v<E, int8_t>) return ReadSByte();
-    else if constexpr (std::is_same_v<E, bool>) return ReadBoolean();
-    else if constexpr (std::is_same_v<E, int16_t>) return ReadInt16();
-    else if constexpr (std::is_same_v<E, uint16_t>) return ReadUInt16();
-    else if constexpr (std::is_same_v<E, char16_t>) return ReadChar();
-    else if constexpr (std::is_same_v<E, int32_t>) return ReadInt32();
-    else if constexpr (std::is_same_v<E, uint32_t>) return ReadUInt32();
-    else if constexpr (std::is_same_v<E, float>) return ReadFloat();
-    else if constexpr (std::is_same_v<E, int64_t>) return ReadInt64();
-    else if constexpr (std::is_same_v<E, uint64_t>) return ReadUInt64();
-    else if constexpr (std::is_same_v<E, double>) return ReadDouble();
-    else if constexpr (std::is_same_v<E, platform::DateTime>) return ReadDateTime();
-    else if constexpr (std::is_same_v<E, platform::TimeSpan>) return ReadTimeSpan();
-    else if constexpr (std::is_same_v<E, platform::Decimal>) return ReadDecimal();
-    else if constexpr (std::is_same_v<E, std::string>) return ReadString();
+    if constexpr (std::is_same_v<E, uint8_t>)
+        return ReadByte();
+    else if constexpr (std::is_same_v<E, int8_t>)
+        return ReadSByte();
+    else if constexpr (std::is_same_v<E, bool>)
+        return ReadBoolean();
+    else if constexpr (std::is_same_v<E, int16_t>)
+        return ReadInt16();
+    else if constexpr (std::is_same_v<E, uint16_t>)
+        return ReadUInt16();
+    else if constexpr (std::is_same_v<E, char16_t>)
+        return ReadChar();
+    else if constexpr (std::is_same_v<E, int32_t>)
+        return ReadInt32();
+    else if constexpr (std::is_same_v<E, uint32_t>)
+        return ReadUInt32();
+    else if constexpr (std::is_same_v<E, float>)
+        return ReadFloat();
+    else if constexpr (std::is_same_v<E, int64_t>)
+        return ReadInt64();
+    else if constexpr (std::is_same_v<E, uint64_t>)
+        return ReadUInt64();
+    else if constexpr (std::is_same_v<E, double>)
+        return ReadDouble();
+    else if constexpr (std::is_same_v<E, platform::DateTime>)
+        return ReadDateTime();
+    else if constexpr (std::is_same_v<E, platform::TimeSpan>)
+        return ReadTimeSpan();
+    else if constexpr (std::is_same_v<E, platform::Decimal>)
+        return ReadDecimal();
+    else if constexpr (std::is_same_v<E, std::string>)
+        return ReadString();
     else {
         static_assert(std::is_enum_v<E>, "not an element kind of the value encoding");
         return ReadEnum<E>();

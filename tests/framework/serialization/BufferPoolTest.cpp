@@ -47,8 +47,9 @@ TEST_F(BufferPoolTest, SizeClasses) {
     struct Case {
         int32_t asked;
         int32_t lent;
-    } cases[] = {{0, 256}, {-5, 256}, {1, 256}, {256, 256}, {257, 512}, {1024, 1024}, {32769, 65536},
-                 {65536, 65536}, {65537, 98304}, {98305, 131072}, {1048577, 1572864}};
+    } cases[] = {{0, 256},       {-5, 256},       {1, 256},          {256, 256},
+                 {257, 512},     {1024, 1024},    {32769, 65536},    {65536, 65536},
+                 {65537, 98304}, {98305, 131072}, {1048577, 1572864}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
         SegmentPtr segment = BufferPool::Take(c.asked);
@@ -68,7 +69,8 @@ TEST_F(BufferPoolTest, SizeClasses) {
     EXPECT_EQ(BufferPool::ClassIndex(1073741825), -1);
     for (size_t i = 9; i < BufferPool::TABLE.size(); ++i) {
         int32_t previous = BufferPool::TABLE[i - 1];
-        EXPECT_TRUE(BufferPool::TABLE[i] == previous / 2 * 3 || BufferPool::TABLE[i] == previous / 3 * 4) << i;
+        EXPECT_TRUE(BufferPool::TABLE[i] == previous / 2 * 3 || BufferPool::TABLE[i] == previous / 3 * 4)
+            << i;
     }
 }
 
@@ -252,10 +254,17 @@ TEST_F(BufferPoolTest, ThreadsShareThePoolSafely) {
                     if (segment->ReadByte() != mark) corrupted.fetch_add(1);
                 }
                 switch (round % 4) {
-                    case 0: BufferPool::Push(segment); break;
-                    case 1: segment->Dispose(); break;
-                    case 2: segment->ToArray(true); break;
-                    default: break;  // dropped on loan: returns by itself
+                    case 0:
+                        BufferPool::Push(segment);
+                        break;
+                    case 1:
+                        segment->Dispose();
+                        break;
+                    case 2:
+                        segment->ToArray(true);
+                        break;
+                    default:
+                        break;  // dropped on loan: returns by itself
                 }
             }
         });

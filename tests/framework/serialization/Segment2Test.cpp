@@ -59,7 +59,8 @@ std::vector<PackedCase> PackedCases() {
          }},
         {"string abc", [](Segment2& s) { s.Write("abc"); }, "01 03 61 62 63",
          [](Segment2& s) { EXPECT_EQ(s.ReadString(), "abc"); }},
-        {"empty string", [](Segment2& s) { s.Write(""); }, "00", [](Segment2& s) { EXPECT_EQ(s.ReadString(), ""); }},
+        {"empty string", [](Segment2& s) { s.Write(""); }, "00",
+         [](Segment2& s) { EXPECT_EQ(s.ReadString(), ""); }},
         {"two 32-bit counts share a byte, the third does not",
          [](Segment2& s) {
              for (int i = 0; i < 3; ++i) s.Write(1);

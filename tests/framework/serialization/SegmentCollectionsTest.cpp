@@ -248,7 +248,8 @@ TEST_F(SegmentCollectionsTest, HugeAndNegativeCountsFailCleanly) {
         EXPECT_THROW(read(segment), platform::IndexOutOfRangeException);
     }
     Segment decimals = Over("01 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
-    EXPECT_THROW(decimals.ReadDecimalArray(), platform::IndexOutOfRangeException) << "two decimals need 32 bytes";
+    EXPECT_THROW(decimals.ReadDecimalArray(), platform::IndexOutOfRangeException)
+        << "two decimals need 32 bytes";
 
     Segment2 packed = Over<Segment2>("01 FF 7F 00");  // count 255 packed, then two bytes
     EXPECT_THROW(packed.ReadInt32Array(), platform::IndexOutOfRangeException);

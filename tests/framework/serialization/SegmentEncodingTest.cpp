@@ -40,42 +40,60 @@ const DateTime kSomeUtcDate(2024, 1, 2, 3, 4, 5, DateTimeKind::Utc);
 
 std::vector<EncodingCase> EncodingCases() {
     return {
-        {"zero byte", [](Segment& s) { s.Write(uint8_t{0}); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadByte(), 0); }},
-        {"zero u16", [](Segment& s) { s.Write(uint16_t{0}); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadUInt16(), 0); }},
-        {"zero i16", [](Segment& s) { s.Write(int16_t{0}); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadInt16(), 0); }},
-        {"zero char", [](Segment& s) { s.Write(char16_t{0}); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadChar(), 0); }},
-        {"zero u32", [](Segment& s) { s.Write(uint32_t{0}); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadUInt32(), 0u); }},
-        {"zero i32", [](Segment& s) { s.Write(int32_t{0}); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadInt32(), 0); }},
-        {"zero u64", [](Segment& s) { s.Write(uint64_t{0}); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadUInt64(), 0u); }},
-        {"zero i64", [](Segment& s) { s.Write(int64_t{0}); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadInt64(), 0); }},
-        {"zero float", [](Segment& s) { s.Write(0.0f); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadFloat(), 0.0f); }},
-        {"zero double", [](Segment& s) { s.Write(0.0); }, "00", [](Segment& s) { EXPECT_EQ(s.ReadDouble(), 0.0); }},
+        {"zero byte", [](Segment& s) { s.Write(uint8_t{0}); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadByte(), 0); }},
+        {"zero u16", [](Segment& s) { s.Write(uint16_t{0}); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadUInt16(), 0); }},
+        {"zero i16", [](Segment& s) { s.Write(int16_t{0}); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadInt16(), 0); }},
+        {"zero char", [](Segment& s) { s.Write(char16_t{0}); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadChar(), 0); }},
+        {"zero u32", [](Segment& s) { s.Write(uint32_t{0}); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadUInt32(), 0u); }},
+        {"zero i32", [](Segment& s) { s.Write(int32_t{0}); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadInt32(), 0); }},
+        {"zero u64", [](Segment& s) { s.Write(uint64_t{0}); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadUInt64(), 0u); }},
+        {"zero i64", [](Segment& s) { s.Write(int64_t{0}); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadInt64(), 0); }},
+        {"zero float", [](Segment& s) { s.Write(0.0f); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadFloat(), 0.0f); }},
+        {"zero double", [](Segment& s) { s.Write(0.0); }, "00",
+         [](Segment& s) { EXPECT_EQ(s.ReadDouble(), 0.0); }},
         {"1", [](Segment& s) { s.Write(1); }, "01 01", [](Segment& s) { EXPECT_EQ(s.ReadInt32(), 1); }},
         {"255", [](Segment& s) { s.Write(255); }, "01 FF", [](Segment& s) { EXPECT_EQ(s.ReadInt32(), 255); }},
-        {"256", [](Segment& s) { s.Write(256); }, "02 00 01", [](Segment& s) { EXPECT_EQ(s.ReadInt32(), 256); }},
+        {"256", [](Segment& s) { s.Write(256); }, "02 00 01",
+         [](Segment& s) { EXPECT_EQ(s.ReadInt32(), 256); }},
         {"u16 65535", [](Segment& s) { s.Write(uint16_t{65535}); }, "02 FF FF",
          [](Segment& s) { EXPECT_EQ(s.ReadUInt16(), 65535); }},
-        {"i16 -1", [](Segment& s) { s.Write(int16_t{-1}); }, "02 FF FF", [](Segment& s) { EXPECT_EQ(s.ReadInt16(), -1); }},
+        {"i16 -1", [](Segment& s) { s.Write(int16_t{-1}); }, "02 FF FF",
+         [](Segment& s) { EXPECT_EQ(s.ReadInt16(), -1); }},
         {"char U+4E2D", [](Segment& s) { s.Write(u'\u4E2D'); }, "02 2D 4E",
          [](Segment& s) { EXPECT_EQ(s.ReadChar(), u'\u4E2D'); }},
-        {"i32 -1", [](Segment& s) { s.Write(-1); }, "04 FF FF FF FF", [](Segment& s) { EXPECT_EQ(s.ReadInt32(), -1); }},
+        {"i32 -1", [](Segment& s) { s.Write(-1); }, "04 FF FF FF FF",
+         [](Segment& s) { EXPECT_EQ(s.ReadInt32(), -1); }},
         {"i32 min", [](Segment& s) { s.Write(std::numeric_limits<int32_t>::min()); }, "04 00 00 00 80",
          [](Segment& s) { EXPECT_EQ(s.ReadInt32(), std::numeric_limits<int32_t>::min()); }},
         {"i64 -1", [](Segment& s) { s.Write(int64_t{-1}); }, "08 FF FF FF FF FF FF FF FF",
          [](Segment& s) { EXPECT_EQ(s.ReadInt64(), -1); }},
         {"u64 2^32", [](Segment& s) { s.Write(uint64_t{1} << 32); }, "05 00 00 00 00 01",
          [](Segment& s) { EXPECT_EQ(s.ReadUInt64(), uint64_t{1} << 32); }},
-        {"float 1.0", [](Segment& s) { s.Write(1.0f); }, "04 00 00 80 3F", [](Segment& s) { EXPECT_EQ(s.ReadSingle(), 1.0f); }},
+        {"float 1.0", [](Segment& s) { s.Write(1.0f); }, "04 00 00 80 3F",
+         [](Segment& s) { EXPECT_EQ(s.ReadSingle(), 1.0f); }},
         {"float -0.0", [](Segment& s) { s.Write(-0.0f); }, "04 00 00 00 80",
          [](Segment& s) { EXPECT_TRUE(std::signbit(s.ReadFloat())); }},
-        {"float 0.5", [](Segment& s) { s.Write(0.5f); }, "04 00 00 00 3F", [](Segment& s) { EXPECT_EQ(s.ReadFloat(), 0.5f); }},
+        {"float 0.5", [](Segment& s) { s.Write(0.5f); }, "04 00 00 00 3F",
+         [](Segment& s) { EXPECT_EQ(s.ReadFloat(), 0.5f); }},
         {"double 1.0", [](Segment& s) { s.Write(1.0); }, "08 00 00 00 00 00 00 F0 3F",
          [](Segment& s) { EXPECT_EQ(s.ReadDouble(), 1.0); }},
         {"double -2.5", [](Segment& s) { s.Write(-2.5); }, "08 00 00 00 00 00 00 04 C0",
          [](Segment& s) { EXPECT_EQ(s.ReadDouble(), -2.5); }},
-        {"bool true", [](Segment& s) { s.Write(true); }, "01", [](Segment& s) { EXPECT_TRUE(s.ReadBoolean()); }},
-        {"bool false", [](Segment& s) { s.Write(false); }, "00", [](Segment& s) { EXPECT_FALSE(s.ReadBoolean()); }},
-        {"sbyte -2", [](Segment& s) { s.WriteSByte(-2); }, "FE", [](Segment& s) { EXPECT_EQ(s.ReadSByte(), -2); }},
+        {"bool true", [](Segment& s) { s.Write(true); }, "01",
+         [](Segment& s) { EXPECT_TRUE(s.ReadBoolean()); }},
+        {"bool false", [](Segment& s) { s.Write(false); }, "00",
+         [](Segment& s) { EXPECT_FALSE(s.ReadBoolean()); }},
+        {"sbyte -2", [](Segment& s) { s.WriteSByte(-2); }, "FE",
+         [](Segment& s) { EXPECT_EQ(s.ReadSByte(), -2); }},
         {"string abc", [](Segment& s) { s.Write("abc"); }, "02 03 00 61 62 63",
          [](Segment& s) { EXPECT_EQ(s.ReadString(), "abc"); }},
         {"empty string", [](Segment& s) { s.Write(std::string()); }, "00",
@@ -84,14 +102,37 @@ std::vector<EncodingCase> EncodingCases() {
          [](Segment& s) { EXPECT_EQ(s.ReadString(), ""); }},
         {"chinese string", [](Segment& s) { s.Write("中文"); }, "02 06 00 E4 B8 AD E6 96 87",
          [](Segment& s) { EXPECT_EQ(s.ReadString(), "中文"); }},
-        {"invalid UTF-8 out", [](Segment& s) { s.Write(std::string("a\xFF" "b")); }, "02 05 00 61 EF BF BD 62",
-         [](Segment& s) { EXPECT_EQ(s.ReadString(), "a\xEF\xBF\xBD" "b"); }},
-        {"byte array with length", [](Segment& s) { s.Write(std::vector<uint8_t>{7, 8}); }, "01 02 07 08",
-         [](Segment& s) { EXPECT_EQ(s.ReadByteArray(), (std::vector<uint8_t>{7, 8})); }},
-        {"byte array raw", [](Segment& s) { s.Write(std::vector<uint8_t>{7, 8}, false); }, "07 08",
-         [](Segment& s) { EXPECT_EQ(s.Read(2), (std::vector<uint8_t>{7, 8})); }},
+        {"invalid UTF-8 out",
+         [](Segment& s) {
+             s.Write(
+                 std::string("a\xFF"
+                             "b"));
+         },
+         "02 05 00 61 EF BF BD 62",
+         [](Segment& s) {
+             EXPECT_EQ(s.ReadString(),
+                       "a\xEF\xBF\xBD"
+                       "b");
+         }},
+        {"byte array with length",
+         [](Segment& s) {
+             s.Write(std::vector<uint8_t>{7, 8});
+         },
+         "01 02 07 08",
+         [](Segment& s) {
+             EXPECT_EQ(s.ReadByteArray(), (std::vector<uint8_t>{7, 8}));
+         }},
+        {"byte array raw",
+         [](Segment& s) {
+             s.Write(std::vector<uint8_t>{7, 8}, false);
+         },
+         "07 08",
+         [](Segment& s) {
+             EXPECT_EQ(s.Read(2), (std::vector<uint8_t>{7, 8}));
+         }},
         // 2024-01-02 03:04:05 is 638397614450000000 ticks = 0x08DC0B3F_7ABFC080.
-        {"date-time keeps ticks, not kind", [](Segment& s) { s.Write(kSomeUtcDate); }, "08 80 C0 BF 7A 3F 0B DC 08",
+        {"date-time keeps ticks, not kind", [](Segment& s) { s.Write(kSomeUtcDate); },
+         "08 80 C0 BF 7A 3F 0B DC 08",
          [](Segment& s) {
              DateTime read = s.ReadDateTime();
              EXPECT_EQ(read.Ticks(), kSomeUtcDate.Ticks());
@@ -106,7 +147,8 @@ std::vector<EncodingCase> EncodingCases() {
         {"decimal 1.5", [](Segment& s) { s.Write(Decimal(15, 0, 0, false, 1)); },
          "00 00 01 00 00 00 00 00 0F 00 00 00 00 00 00 00",
          [](Segment& s) { EXPECT_EQ(s.ReadDecimal().ToString(), "1.5"); }},
-        {"decimal -1", [](Segment& s) { s.Write(Decimal(-1)); }, "00 00 00 80 00 00 00 00 01 00 00 00 00 00 00 00",
+        {"decimal -1", [](Segment& s) { s.Write(Decimal(-1)); },
+         "00 00 00 80 00 00 00 00 01 00 00 00 00 00 00 00",
          [](Segment& s) { EXPECT_EQ(s.ReadDecimal(), Decimal(-1)); }},
         {"decimal word order flags hi lo mid", [](Segment& s) { s.Write(Decimal::FromRawBits(1, 2, 3, 0)); },
          "00 00 00 00 03 00 00 00 01 00 00 00 02 00 00 00",
@@ -177,9 +219,11 @@ TEST(SegmentEncodingTest, InvalidUtf8InIsReplaced) {
         const char* hex;
         std::string text;
     } cases[] = {
-        {"02 03 00 61 FF 62", "a\xEF\xBF\xBD" "b"},                 // stray byte
-        {"02 02 00 E4 B8", "\xEF\xBF\xBD"},                         // truncated sequence
-        {"02 02 00 C0 80", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // overlong form
+        {"02 03 00 61 FF 62",
+         "a\xEF\xBF\xBD"
+         "b"},                                                          // stray byte
+        {"02 02 00 E4 B8", "\xEF\xBF\xBD"},                             // truncated sequence
+        {"02 02 00 C0 80", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong form
         {"02 03 00 ED A0 80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
     };
     for (const Case& c : cases) {
@@ -200,14 +244,19 @@ TEST(SegmentEncodingTest, LongestStringFitsAndOneMoreByteRaisesBeforeWriting) {
     EXPECT_EQ(segment.ReadString(), longest);
 
     Segment fresh(NewByteArray(70000), false);
-    EXPECT_THROW(fresh.Write(std::string(Segment::MaxStringBytes + 1, 'x')), platform::ArgumentOutOfRangeException);
+    EXPECT_THROW(fresh.Write(std::string(Segment::MaxStringBytes + 1, 'x')),
+                 platform::ArgumentOutOfRangeException);
     EXPECT_EQ(fresh.Position(), 0);
     EXPECT_EQ((*fresh.Buffer())[0], 0) << "nothing written";
 }
 
 TEST(SegmentEncodingTest, EveryWriteAndReadStaysInsideTheArray) {
     const std::vector<std::pair<const char*, std::function<void(Segment&)>>> writes = {
-        {"byte at the end", [](Segment& s) { s.SetPosition(4); s.Write(uint8_t{1}); }},
+        {"byte at the end",
+         [](Segment& s) {
+             s.SetPosition(4);
+             s.Write(uint8_t{1});
+         }},
         {"u32 needs 5", [](Segment& s) { s.Write(0x01020304u); }},
         {"u64 needs 9", [](Segment& s) { s.Write(~uint64_t{0}); }},
         {"decimal needs 16", [](Segment& s) { s.Write(Decimal(1)); }},

@@ -16,7 +16,10 @@ inline std::vector<uint8_t> Hex(std::string_view text) {
     unsigned value = 0;
     int digits = 0;
     for (char c : text) {
-        int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        int nibble = c >= '0' && c <= '9'   ? c - '0'
+                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                            : -1;
         if (nibble < 0) continue;
         value = value * 16 + static_cast<unsigned>(nibble);
         if (++digits == 2) {
