@@ -1,0 +1,187 @@
+#pragma once
+
+// Template members of Segment (included at the end of Segment.h; not for direct inclusion).
+
+#include <ranges>
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+#include "platform/runtime/Exceptions.h"
+
+namespace Net::System {
+
+namespace detail {
+
+// "错误!基类不能序列化这个类:{0}" with {0} the value's (or type's) text: the one error of values the
+// encoding cannot carry.
+[[noreturn]] void ThrowCannotSerialize(const std::string& text);
+// The text form of a value for that error: its boxed text when T is registered, else the C++ type name.
+template <class T>
+std::string TextForError(const T& value) {
+    if (platform::TypeOf<T>() != nullptr) return platform::Boxed::From(value).ToString();
+    return typeid(T).name();
+}
+template <class T>
+std::string TypeNameForError() {
+    const platform::TypeInfo* type = platform::TypeOf<T>();
+    return type != nullptr ? type->FullName() : typeid(T).name();
+}
+
+// Adds one element to a collection the way its type allows.
+template <class C, class E>
+void AddElement(C& collection, E&& element) {
+    if constexpr (requires { collection.push_back(std::forward<E>(element)); }) {
+        collection.push_back(std::forward<E>(element));
+    } else if constexpr (requires { collection.Add(std::forward<E>(element)); }) {
+        collection.Add(std::forward<E>(element));
+    } else {
+        collection.insert(std::forward<E>(element));
+    }
+}
+
+}  // namespace detail
+
+template <class E>
+constexpr Segment::ElementForm Segment::FormOf() {
+    if constexpr (std::is_same_v<E, uint8_t> || std::is_same_v<E, int8_t> || std::is_same_v<E, bool>) {
+        return ElementForm::RawByte;
+    } else if constexpr (std::is_same_v<E, int16_t> || std::is_same_v<E, uint16_t> ||
+                         std::is_same_v<E, char16_t>) {
+        return ElementForm::Int16;
+    } else if constexpr (std::is_same_v<E, int32_t> || std::is_same_v<E, uint32_t> ||
+                         std::is_same_v<E, float> || std::is_enum_v<E>) {
+        return ElementForm::Int32;
+    } else if constexpr (std::is_same_v<E, platform::Decimal>) {
+        return ElementForm::Decimal;
+    } else if constexpr (std::is_same_v<E, std::string>) {
+        return ElementForm::String;
+    } else {
+        return ElementForm::Int64;
+    }
+}
+
+template <class C>
+requires SegmentCollection<C>
+void Segment::Write(const C& values) {
+    using E = std::ranges::range_value_t<C>;
+    Write(static_cast<uint32_t>(std::ranges::size(values)));
+    for (const auto& value : values) {
+        if constexpr (std::is_same_v<E, std::string>) {
+            Write(std::string_view(value));
+        } else {
+            E element = value;  // a proxy (std::vector<bool>) becomes the plain value
+            Write(element);
+        }
+    }
+}
+
+template <class E>
+E Segment::ReadElement() {
+    if constexpr (std::is_same_v<E, uint8_t>)
+        return ReadByte();
+    else if constexpr (std::is_same_v<E, int8_t>)
+        return ReadSByte();
+    else if constexpr (std::is_same_v<E, bool>)
+        return ReadBoolean();
+    else if constexpr (std::is_same_v<E, int16_t>)
+        return ReadInt16();
+    else if constexpr (std::is_same_v<E, uint16_t>)
+        return ReadUInt16();
+    else if constexpr (std::is_same_v<E, char16_t>)
+        return ReadChar();
+    else if constexpr (std::is_same_v<E, int32_t>)
+        return ReadInt32();
+    else if constexpr (std::is_same_v<E, uint32_t>)
+        return ReadUInt32();
+    else if constexpr (std::is_same_v<E, float>)
+        return ReadFloat();
+    else if constexpr (std::is_same_v<E, int64_t>)
+        return ReadInt64();
+    else if constexpr (std::is_same_v<E, uint64_t>)
+        return ReadUInt64();
+    else if constexpr (std::is_same_v<E, double>)
+        return ReadDouble();
+    else if constexpr (std::is_same_v<E, platform::DateTime>)
+        return ReadDateTime();
+    else if constexpr (std::is_same_v<E, platform::TimeSpan>)
+        return ReadTimeSpan();
+    else if constexpr (std::is_same_v<E, platform::Decimal>)
+        return ReadDecimal();
+    else if constexpr (std::is_same_v<E, std::string>)
+        return ReadString();
+    else {
+        static_assert(std::is_enum_v<E>, "not an element kind of the value encoding");
+        return ReadEnum<E>();
+    }
+}
+
+template <class E>
+std::vector<E> Segment::ReadArrayOf() {
+    int32_t count = ReadInt32();
+    // A negative length cannot make an array.
+    if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
+    CheckElementCount(count, FormOf<E>());
+    if constexpr (std::is_same_v<E, uint8_t> || std::is_same_v<E, int8_t>) {
+        const uint8_t* bytes = Advance(count);
+        return std::vector<E>(reinterpret_cast<const E*>(bytes), reinterpret_cast<const E*>(bytes) + count);
+    } else {
+        std::vector<E> items(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) items[static_cast<size_t>(i)] = ReadElement<E>();
+        return items;
+    }
+}
+
+template <class E, class C>
+C Segment::ReadGenericOf() {
+    int32_t count = ReadInt32();
+    C items{};
+    // Counts of 2^31 and more arrive negative: the loop below would not run.
+    if (count <= 0) return items;
+    CheckElementCount(count, FormOf<E>());
+    if constexpr (requires { items.reserve(size_t{}); }) items.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) detail::AddElement(items, ReadElement<E>());
+    return items;
+}
+
+template <class T>
+void Segment::WriteValue(const T& value) {
+    if constexpr (std::is_same_v<T, platform::Boxed>) {
+        WriteValue(static_cast<const platform::Boxed&>(value));
+    } else if constexpr (IsSegmentKind<T> && !std::is_same_v<T, platform::TimeSpan>) {
+        Write(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        Write(value);
+    } else {
+        detail::ThrowCannotSerialize(detail::TextForError(value));
+    }
+}
+
+template <class T>
+T Segment::ReadValue() {
+    if constexpr (IsSegmentKind<T> && !std::is_same_v<T, platform::TimeSpan>) {
+        return ReadElement<T>();
+    } else if constexpr (std::is_enum_v<T>) {
+        return ReadEnum<T>();
+    } else {
+        return T{};  // a type without a kind reads nothing
+    }
+}
+
+template <class T>
+std::vector<T> Segment::ReadArray() {
+    if constexpr (IsSegmentKind<T> && !std::is_same_v<T, platform::TimeSpan>) {
+        return ReadArrayOf<T>();
+    } else if constexpr (std::is_enum_v<T>) {
+        // An enumeration reads as the array of its underlying kind.
+        std::vector<std::underlying_type_t<T>> raw = ReadArrayOf<std::underlying_type_t<T>>();
+        std::vector<T> items;
+        items.reserve(raw.size());
+        for (auto value : raw) items.push_back(static_cast<T>(value));
+        return items;
+    } else {
+        detail::ThrowCannotSerialize(detail::TypeNameForError<T>());
+    }
+}
+
+}  // namespace Net::System
