@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/base/scheduling/ThreadManager.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/runtime/Exceptions.h"
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
             fmt::format("[player] persistent data: {}", engine.App().PersistentDataPath().string()));
         platform::Console::Log(fmt::format("[player] assets: {}", engine.Assets().Root().string()));
         platform::Console::Log(fmt::format("[player] frame rate: {} fps", engine.App().EffectiveFrameRate()));
+        // Before the first scene: reads the framework settings and starts the event thread.
+        Net::Event::ThreadManager::Initialize();
+        platform::Console::Log(fmt::format("[player] framework scheduler running: {}",
+                                           Net::Event::ThreadManager::IsRuning() ? "event thread" : "main thread"));
         const int64_t ran = engine.Run(arguments.frames);
         engine.Shutdown();
         platform::Console::Log(fmt::format("[player] ran {} frames, exiting", ran));

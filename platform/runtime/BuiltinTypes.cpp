@@ -6,38 +6,22 @@
 #include "platform/runtime/DBNull.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Decimal.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/TimeSpan.h"
 #include "platform/runtime/TypeBuilder.h"
+#include "platform/runtime/Utf16.h"
 
 namespace platform {
 
 namespace {
 
-// Text forms of the built-in values. Floating point uses the shortest round-trip form until the
-// invariant number texts take over.
+// Text forms of the built-in values, in the platform's invariant forms.
 template <class T>
 std::string TextOf(const T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-        return value ? "True" : "False";
-    } else if constexpr (std::is_same_v<T, char16_t>) {
-        char32_t c =
-            value >= 0xD800 && value <= 0xDFFF ? 0xFFFD : value;  // a lone surrogate has no UTF-8 form
-        std::string text;
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        return text;
-    } else if constexpr (std::is_integral_v<T>) {
-        return std::to_string(value);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return fmt::format("{}", value);
+    if constexpr (std::is_same_v<T, char16_t>) {
+        return Utf16ToUtf8(value);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return ToText(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return value;
     } else if constexpr (std::is_same_v<T, DBNull>) {

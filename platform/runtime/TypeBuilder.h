@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -165,8 +166,10 @@ public:
     TypeBuilder(const TypeBuilder&) = delete;
     TypeBuilder& operator=(const TypeBuilder&) = delete;
     TypeBuilder& operator=(TypeBuilder&&) = delete;
+    // Finishes the type unless an error is unwinding its registration: a half-described type then
+    // stays unfindable by name.
     ~TypeBuilder() {
-        if (type_ != nullptr) Done();
+        if (type_ != nullptr && std::uncaught_exceptions() <= exceptions_) Done();
     }
 
     const TypeInfo* Type() const { return type_; }
@@ -399,6 +402,7 @@ private:
 
     const TypeInfo* type_ = nullptr;
     Last last_ = Last::Type;
+    int exceptions_ = std::uncaught_exceptions();
 };
 
 // An enumeration with its underlying integer (registered before) and its named values in order.

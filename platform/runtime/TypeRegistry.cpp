@@ -141,13 +141,12 @@ ModuleInfo& TypeRegistry::AddModule(std::string name) {
 }
 
 ModuleInfo& TypeRegistry::GetOrAddModule(std::string_view name) {
-    {
-        std::unique_lock lock(mutex_);
-        for (const auto& module : modules_) {
-            if (module->name_ == name) return *module;
-        }
+    std::unique_lock lock(mutex_);
+    for (const auto& module : modules_) {
+        if (module->name_ == name) return *module;
     }
-    return AddModule(std::string(name));
+    modules_.push_back(std::unique_ptr<ModuleInfo>(new ModuleInfo(this, std::string(name))));
+    return *modules_.back();
 }
 
 const TypeInfo* TypeRegistry::Declare(Declaration declaration) {

@@ -78,6 +78,16 @@ Color Color::DisplayChannels() const {
     return shown;
 }
 
+Color::operator platform::Color() const {
+    try {
+        const Color shown = DisplayChannels();
+        return {shown.r, shown.g, shown.b, shown.a};
+    } catch (...) {
+        // The text step must not cost the caller its colour: fall back to the channels.
+        return {r, g, b, a};
+    }
+}
+
 Color Color::Lerp(const Color& a, const Color& b, float t) {
     return LerpUnclamped(a, b, Mathf::Clamp01(t));
 }
@@ -174,6 +184,31 @@ Color operator*(float b, const Color& a) {
 }
 Color operator/(const Color& a, float b) {
     return {a.r / b, a.g / b, a.b / b, a.a / b};
+}
+
+Color operator+(const Color& a, const platform::Color& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+Color operator-(const Color& a, const platform::Color& b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+Color operator*(const Color& a, const platform::Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+Color operator/(const Color& a, const platform::Color& b) {
+    return {a.r / b.r, a.g / b.g, a.b / b.b, a.a / b.a};
+}
+platform::Color operator+(const platform::Color& a, const Color& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+platform::Color operator-(const platform::Color& a, const Color& b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+platform::Color operator*(const platform::Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+platform::Color operator/(const platform::Color& a, const Color& b) {
+    return {a.r / b.r, a.g / b.g, a.b / b.b, a.a / b.a};
 }
 
 }  // namespace Net

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/base/math/Vector4.h"
+#include "platform/engine/EngineMath.h"
 
 namespace Net {
 
@@ -23,6 +24,10 @@ struct Color {
     Color(float r, float g, float b) : r(r), g(g), b(b), a(1.0f) {}
     explicit Color(const Vector4& v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
     explicit operator Vector4() const { return {r, g, b, a}; }
+    // From the engine's colour: its channels, no `hex`.
+    Color(const platform::Color& c) : r(c.r), g(c.g), b(c.b), a(c.a) {}  // NOLINT: implicit
+    // To the engine's colour: DisplayChannels(), so a set `hex` decides what is shown.
+    operator platform::Color() const;  // NOLINT: implicit
 
     // Named colours; each carries empty `hex` text.
     static Color red() { return {1, 0, 0, 1}; }
@@ -90,6 +95,31 @@ inline bool operator==(const Color& lhs, const Color& rhs) {
 }
 inline bool operator!=(const Color& lhs, const Color& rhs) {
     return !(lhs == rhs);
+}
+
+// Mixed arithmetic with the engine's colour, channel by channel on the raw channels (`hex` is not
+// consulted); the result has the left operand's type, a framework result with empty `hex`.
+Color operator+(const Color& a, const platform::Color& b);
+Color operator-(const Color& a, const platform::Color& b);
+Color operator*(const Color& a, const platform::Color& b);
+Color operator/(const Color& a, const platform::Color& b);
+platform::Color operator+(const platform::Color& a, const Color& b);
+platform::Color operator-(const platform::Color& a, const Color& b);
+platform::Color operator*(const platform::Color& a, const Color& b);
+platform::Color operator/(const platform::Color& a, const Color& b);
+
+// Engine colour against framework colour, either order: exact per raw channel (IEEE), `hex` ignored.
+inline bool operator==(const platform::Color& lhs, const Color& rhs) {
+    return lhs.r == rhs.r && lhs.g == rhs.g && lhs.b == rhs.b && lhs.a == rhs.a;
+}
+inline bool operator!=(const platform::Color& lhs, const Color& rhs) {
+    return !(lhs == rhs);
+}
+inline bool operator==(const Color& lhs, const platform::Color& rhs) {
+    return rhs == lhs;
+}
+inline bool operator!=(const Color& lhs, const platform::Color& rhs) {
+    return !(rhs == lhs);
 }
 
 }  // namespace Net

@@ -28,6 +28,9 @@ struct Quaternion {
     // The rotation whose matrix has these three vectors as its columns.
     Quaternion(const Vector3& xAxis, const Vector3& yAxis, const Vector3& zAxis);
     Quaternion(float yaw, float pitch, float roll);
+    // To and from the engine's rotation: the components copied unchanged, not normalised.
+    constexpr Quaternion(const platform::Quaternion& q) : x(q.x), y(q.y), z(q.z), w(q.w) {}  // NOLINT
+    constexpr operator platform::Quaternion() const { return {x, y, z, w}; }                 // NOLINT
 
     static constexpr Quaternion identity();
 
@@ -112,6 +115,21 @@ inline bool operator==(const Quaternion& lhs, const Quaternion& rhs) {
     return lhs.x == rhs.x && lhs.y == rhs.y && lhs.z == rhs.z && lhs.w == rhs.w;
 }
 inline bool operator!=(const Quaternion& lhs, const Quaternion& rhs) {
+    return !(lhs == rhs);
+}
+
+// Engine rotation against framework rotation, either order: equal when the dot product exceeds
+// 0.999999f (IsEqualUsingDot), so a rotation the engine renormalised still matches its source.
+inline bool operator==(const platform::Quaternion& lhs, const Quaternion& rhs) {
+    return Quaternion::IsEqualUsingDot(Quaternion::Dot(Quaternion(lhs), rhs));
+}
+inline bool operator!=(const platform::Quaternion& lhs, const Quaternion& rhs) {
+    return !(lhs == rhs);
+}
+inline bool operator==(const Quaternion& lhs, const platform::Quaternion& rhs) {
+    return Quaternion::IsEqualUsingDot(Quaternion::Dot(lhs, Quaternion(rhs)));
+}
+inline bool operator!=(const Quaternion& lhs, const platform::Quaternion& rhs) {
     return !(lhs == rhs);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/base/math/Vector2.h"
+#include "platform/engine/EngineMath.h"
 
 namespace Net {
 
@@ -28,6 +29,9 @@ struct Vector3 {
     constexpr Vector3(float x, float y) : x(x), y(y), z(0) {}
     constexpr explicit Vector3(float value) : x(value), y(value), z(value) {}
     constexpr Vector3(Vector2 v, float z) : x(v.x), y(v.y), z(z) {}
+    // To and from the engine's vector: the components copied unchanged.
+    constexpr Vector3(const platform::Vector3& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT: implicit
+    constexpr operator platform::Vector3() const { return {x, y, z}; }         // NOLINT: implicit
 
     static constexpr Vector3 zero();
     static constexpr Vector3 one();
@@ -191,6 +195,52 @@ inline bool operator==(const Vector3& lhs, const Vector3& rhs) {
 }
 inline bool operator!=(const Vector3& lhs, const Vector3& rhs) {
     return !(lhs == rhs);
+}
+
+// Mixed arithmetic with the engine's vector: component-wise, the result of the left operand's type.
+// Exact-match overloads, so that neither side's own operators are reached through a conversion.
+inline Vector3 operator+(const Vector3& a, const platform::Vector3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3 operator-(const Vector3& a, const platform::Vector3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3 operator*(const Vector3& a, const platform::Vector3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline Vector3 operator/(const Vector3& a, const platform::Vector3& b) {
+    return {a.x / b.x, a.y / b.y, a.z / b.z};
+}
+inline platform::Vector3 operator+(const platform::Vector3& a, const Vector3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline platform::Vector3 operator-(const platform::Vector3& a, const Vector3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline platform::Vector3 operator*(const platform::Vector3& a, const Vector3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline platform::Vector3 operator/(const platform::Vector3& a, const Vector3& b) {
+    return {a.x / b.x, a.y / b.y, a.z / b.z};
+}
+
+// Engine vector against framework vector: far stricter than Vector3 == Vector3, the squared distance
+// must stay below 9.99999944e-11f (1e-5 squared), so that movement of the engine's node is seen. The
+// transform synchronisers detect movement with it. The test is symmetric, so both orders are given.
+inline bool operator==(const platform::Vector3& lhs, const Vector3& rhs) {
+    const float dx = lhs.x - rhs.x;
+    const float dy = lhs.y - rhs.y;
+    const float dz = lhs.z - rhs.z;
+    return (dx * dx + dy * dy) + dz * dz < 9.99999944e-11f;
+}
+inline bool operator!=(const platform::Vector3& lhs, const Vector3& rhs) {
+    return !(lhs == rhs);
+}
+inline bool operator==(const Vector3& lhs, const platform::Vector3& rhs) {
+    return rhs == lhs;
+}
+inline bool operator!=(const Vector3& lhs, const platform::Vector3& rhs) {
+    return !(rhs == lhs);
 }
 
 }  // namespace Net

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/engine/EngineMath.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net {
@@ -15,6 +16,9 @@ struct Vector4 {
 
     constexpr Vector4() = default;
     constexpr Vector4(float x, float y, float z, float w) : x(x), y(y), z(z), w(w) {}
+    // To and from the engine's 4D vector, components unchanged.
+    constexpr Vector4(const platform::Vector4& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}  // NOLINT: implicit
+    constexpr operator platform::Vector4() const { return {x, y, z, w}; }              // NOLINT: implicit
 
     float operator[](int32_t index) const { return const_cast<Vector4&>(*this)[index]; }
     float& operator[](int32_t index) {
@@ -48,6 +52,10 @@ struct Vector4 {
     friend constexpr Vector4 operator/(Vector4 a, float d) { return {a.x / d, a.y / d, a.z / d, a.w / d}; }
     // Exact component comparison.
     friend constexpr bool operator==(Vector4 a, Vector4 b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    }
+    // Against the engine's vector, either order: exact too (given so that neither side converts).
+    friend constexpr bool operator==(Vector4 a, const platform::Vector4& b) {
         return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
     }
 };

@@ -193,6 +193,15 @@ TEST_F(TypeRegistryTest, RegistrationRefusesDuplicatesAndMalformedNames) {
                  InvalidOperationException);
     EXPECT_THROW(registry.AddModule("Demo"), InvalidOperationException);
     EXPECT_EQ(TypeOf<Fresh>(), nullptr);
+
+    // A member of an unregistered type stops the registration; the type stays unfindable.
+    struct Unknown {};
+    struct Broken {
+        Unknown part;
+    };
+    EXPECT_THROW(TypeBuilder<Broken>::Class(module, "DemoErrors.Broken").Field(PLATFORM_MEMBER(Broken, part)),
+                 InvalidOperationException);
+    EXPECT_EQ(registry.FindByName("DemoErrors.Broken"), nullptr);
 }
 
 TEST_F(TypeRegistryTest, TypesBeingRegisteredAreNotFoundByName) {

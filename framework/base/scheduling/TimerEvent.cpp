@@ -1,0 +1,280 @@
+#include "framework/base/scheduling/TimerEvent.h"
+
+#include <exception>
+
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/TickWait.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FloatToInt.h"
+#include "platform/runtime/ThreadPool.h"
+
+namespace Net::Event {
+
+namespace {
+
+constexpr uint32_t kWindowMs = 1000;
+// A window end this far ahead of the tick counter means the counter wrapped or jumped back.
+constexpr uint32_t kRecoverDistanceMs = 2000;
+
+void LogTimerFailure(std::exception_ptr error) noexcept {
+    NDebug::LogError("计时器异常:" + platform::FullTextOf(error));
+}
+
+}  // namespace
+
+TimerEvent::TimerEvent(platform::ThreadPool* pool) : startTick(platform::Clock::TickCount()), pool_(pool) {
+    nextTick = startTick + kWindowMs;
+}
+
+TimerEvent::~TimerEvent() {
+    std::unique_lock lock(workersMutex_);
+    workersDone_.wait(lock, [this] { return workersInFlight_ == 0; });
+}
+
+uint64_t TimerEvent::FirstDue(float seconds) const {
+    const float sum = seconds * 1000.0f + static_cast<float>(time.load());
+    return platform::FloatToInt<uint64_t>(sum);
+}
+
+uint64_t TimerEvent::Period(float seconds) {
+    return platform::FloatToInt<uint64_t>(seconds * 1000.0f);
+}
+
+int32_t TimerEvent::Add(EventPtr ev) {
+    const int32_t id = eId.fetch_add(1) + 1;
+    ev->eventId = id;
+    events.Add(std::move(ev));
+    return id;
+}
+
+TimerEvent::EventPtr TimerEvent::SlotAt(int32_t index) const {
+    std::lock_guard lock(events.SyncRoot());
+    return events[index];
+}
+
+void TimerEvent::RemoveSlot(int32_t index, const EventPtr& ev) {
+    std::lock_guard lock(events.SyncRoot());
+    if (index < events.Count() && events[index] == ev) {
+        events.RemoveAt(index);
+        return;
+    }
+    // Someone else changed the list under us (a direct Clear or Remove): find the event again.
+    for (int32_t i = 0; i < events.Count(); ++i) {
+        if (events[i] == ev) {
+            events.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void TimerEvent::RemoveEvent(int32_t eventId) {
+    if (EventPtr ev = GetEvent(eventId)) ev->isRemove.store(true);
+}
+
+TimerEvent::EventPtr TimerEvent::GetEvent(int32_t eventId) const {
+    std::lock_guard lock(events.SyncRoot());
+    for (int32_t i = 0; i < events.Count(); ++i) {
+        const EventPtr& ev = events[i];
+        if (ev && ev->eventId == eventId) return ev;
+    }
+    return nullptr;
+}
+
+void TimerEvent::ResetTimeInterval(int32_t eventID, uint64_t interval) {
+    if (EventPtr ev = GetEvent(eventID)) {
+        ev->timeMax.store(interval);
+        ev->time.store(time.load() + interval);
+    }
+}
+
+void TimerEvent::ResetEvents() {
+    std::lock_guard lock(events.SyncRoot());
+    for (int32_t i = 0; i < events.Count(); ++i) {
+        const EventPtr& ev = events[i];
+        if (ev && !ev->workerActive_.load()) ev->complete.store(true);
+    }
+}
+
+void TimerEvent::UpdateEventFixed(uint32_t interval, bool sleep) {
+    UpdateEventFixed(platform::Clock::TickCount(), interval, sleep);
+}
+
+void TimerEvent::UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep) {
+    const uint32_t steps = interval == 0 ? 0 : kWindowMs / interval;
+    // Window ends are compared wrap-safe: a window that ends past the top of the 32-bit counter ends
+    // when the wrapped counter reaches it, and the clock never runs ahead of the counter at the wrap.
+    if (platform::TickReached(tick, nextTick)) {
+        if (frame < steps) UpdateEvent((steps - frame) * interval);
+        frame = 0;
+        startTick = tick;
+        nextTick = tick + kWindowMs;
+    } else if (frame < steps && tick - startTick >= frame * interval) {
+        UpdateEvent(interval);
+        ++frame;
+    } else {
+        UpdateEvent(0);
+        if (nextTick - tick >= kRecoverDistanceMs) {
+            nextTick = tick;  // the next call opens a new window
+        } else if (sleep) {
+            // Wait for the absolute tick of the next step, not for a fixed length of time: a relative
+            // sleep oversleeps a little every time and the steps it loses pile up at the window's end.
+            const uint32_t deadline = frame < steps ? startTick + frame * interval : nextTick;
+            WaitUntilTick(deadline);
+        }
+    }
+}
+
+void TimerEvent::UpdateEvent(uint32_t interval) {
+    const uint64_t clock = time.load(std::memory_order_relaxed) + interval;
+    time.store(clock);
+    int32_t count = events.Count();
+    int32_t i = 0;
+    while (i < count) {
+        EventPtr ev = SlotAt(i);
+        if (!ev) {
+            ++i;
+            continue;
+        }
+        if (ev->isRemove.load()) {
+            RemoveSlot(i, ev);
+            count = events.Count();
+            continue;  // the former last event now sits at i
+        }
+        if (ev->time.load() > clock) {
+            ++i;
+            continue;
+        }
+        if (Run(ev, clock) == Outcome::Remove) {
+            RemoveSlot(i, ev);
+            count = events.Count();
+            continue;
+        }
+        ++i;
+    }
+}
+
+TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
+    Event& e = *ev;
+    try {
+        if (e.ptr1 || e.ptr2) {
+            if (e.async) {
+                if (!e.complete.load()) return Outcome::Keep;  // its worker still runs
+                QueueWorker(ev, e.ptr1 ? &TimerEvent::WorkExecute1 : &TimerEvent::WorkExecute2);
+                return Outcome::Keep;
+            }
+            if (e.ptr1) {
+                e.ptr1();
+            } else {
+                e.ptr2(e.obj);
+            }
+            return RepeatRule(e, clock);
+        }
+        if (e.ptr3 || e.ptr4) {
+            if (e.async) {
+                if (e.complete.load())
+                    QueueWorker(ev, e.ptr3 ? &TimerEvent::WorkExecute3 : &TimerEvent::WorkExecute4);
+                return Outcome::Keep;
+            }
+            const bool again = e.ptr3 ? e.ptr3() : e.ptr4(e.obj);
+            if (again) {
+                e.time.store(clock + e.timeMax.load());
+                return Outcome::Keep;
+            }
+            return RepeatRule(e, clock);
+        }
+        return RepeatRule(e, clock);
+    } catch (...) {
+        // The event stays as it was: still due, so it runs again at the next pass.
+        LogTimerFailure(std::current_exception());
+        return Outcome::Keep;
+    }
+}
+
+TimerEvent::Outcome TimerEvent::RepeatRule(Event& ev, uint64_t clock) {
+    if (ev.invokeNum.load() == -1) {
+        ev.time.store(clock + ev.timeMax.load());
+        return Outcome::Keep;
+    }
+    if (ev.invokeNum.fetch_sub(1) - 1 > 0) {
+        ev.time.store(clock + ev.timeMax.load());
+        return Outcome::Keep;
+    }
+    return Outcome::Remove;
+}
+
+void TimerEvent::QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&)) {
+    ev->complete.store(false);
+    ev->workerActive_.store(true);
+    {
+        std::lock_guard lock(workersMutex_);
+        ++workersInFlight_;
+    }
+    platform::ThreadPool& pool = pool_ != nullptr ? *pool_ : platform::ThreadPool::Shared();
+    if (!pool.Queue([this, ev, work] { (this->*work)(ev); })) {
+        FinishWorker(*ev);  // the pool is shutting down: the event stays idle and due
+    }
+}
+
+void TimerEvent::FinishWorker(Event& ev) {
+    ev.workerActive_.store(false);
+    ev.complete.store(true);  // last: the stepping thread may queue the next worker from here on
+    std::lock_guard lock(workersMutex_);
+    --workersInFlight_;
+    workersDone_.notify_all();
+}
+
+template <class Call>
+void TimerEvent::RunWorker(Call&& call) noexcept {
+    try {
+        call();
+    } catch (...) {
+        // As for a synchronous event: logged, and the event left due for the next pass.
+        LogTimerFailure(std::current_exception());
+    }
+}
+
+void TimerEvent::WorkExecute1(const EventPtr& state) {
+    RunWorker([&] {
+        state->ptr1();
+        if (RepeatRule(*state, time.load()) == Outcome::Remove) state->isRemove.store(true);
+    });
+    FinishWorker(*state);
+}
+
+void TimerEvent::WorkExecute2(const EventPtr& state) {
+    RunWorker([&] {
+        state->ptr2(state->obj);
+        if (RepeatRule(*state, time.load()) == Outcome::Remove) state->isRemove.store(true);
+    });
+    FinishWorker(*state);
+}
+
+void TimerEvent::WorkExecute3(const EventPtr& state) {
+    RunWorker([&] {
+        if (state->ptr3()) {
+            state->time.store(time.load() + state->timeMax.load());
+        } else {
+            state->isRemove.store(true);
+        }
+    });
+    FinishWorker(*state);
+}
+
+void TimerEvent::WorkExecute4(const EventPtr& state) {
+    RunWorker([&] {
+        if (state->ptr4(state->obj)) {
+            state->time.store(time.load() + state->timeMax.load());
+        } else {
+            state->isRemove.store(true);
+        }
+    });
+    FinishWorker(*state);
+}
+
+int32_t TimerEvent::WorkersInFlight() const {
+    std::lock_guard lock(workersMutex_);
+    return workersInFlight_;
+}
+
+}  // namespace Net::Event

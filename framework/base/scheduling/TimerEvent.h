@@ -1,0 +1,204 @@
+#pragma once
+
+#include <any>
+#include <atomic>
+#include <concepts>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "framework/base/collections/FastListSafe.h"
+
+namespace platform {
+class ThreadPool;
+}
+
+namespace Net::Event {
+
+// A timer list on a virtual millisecond clock: events are added with a due time and a period and
+// called when a pass finds the clock at or past their due time, once, a fixed number of times, for ever,
+// or for as long as their function returns true, on the stepping thread or on a worker of the thread
+// pool. The framework's one shared list (ThreadManager::Event()) carries every periodic job.
+//
+// Exactly one thread steps the list (UpdateEventFixed / UpdateEvent). Any thread may add events and
+// call RemoveEvent, GetEvent, ResetTimeInterval and ResetEvents. The pass reads each slot under the
+// list's lock and runs every callback outside it, so adders never wait for a callback. An asynchronous
+// event has at most one worker running at a time.
+class TimerEvent {
+public:
+    // One scheduled callback. The network client changes `timeMax` and `time` of an event it obtained
+    // through GetEvent; the fields that change after adding are atomic for that reason.
+    class Event {
+    public:
+        std::string name;
+        // Due time on the virtual clock; due when the clock is at or past it.
+        std::atomic<uint64_t> time{0};
+        // Exactly one of the four is set: an action, an action on `obj`, a function, a function on `obj`.
+        std::function<void()> ptr1;
+        std::function<void(const std::any&)> ptr2;
+        std::function<bool()> ptr3;
+        std::function<bool(const std::any&)> ptr4;
+        std::any obj;
+        // -1 for ever; 0 or 1 once; n > 1 n times; other negative values once.
+        std::atomic<int32_t> invokeNum{0};
+        // Period in milliseconds.
+        std::atomic<uint64_t> timeMax{0};
+        int32_t eventId = 0;
+        bool async = false;
+        // No worker is running for this event.
+        std::atomic<bool> complete{true};
+        // Dropped at the next pass, due or not.
+        std::atomic<bool> isRemove{false};
+
+        void SetIntervalTime(uint32_t value) { timeMax.store(value); }
+        const std::string& ToString() const { return name; }
+
+    private:
+        friend class TimerEvent;
+        // A worker item exists for this event (queued or running).
+        std::atomic<bool> workerActive_{false};
+    };
+
+    using EventPtr = std::shared_ptr<Event>;
+
+    // The events in insertion order as changed by swap-with-last removal.
+    System::FastListSafe<EventPtr> events;
+    // Last id handed out; the first id is 1001.
+    std::atomic<int32_t> eId{1000};
+    // The virtual clock in milliseconds; written only by the stepping thread.
+    std::atomic<uint64_t> time{0};
+    // The fixed-rate window (see UpdateEventFixed); stepping thread only.
+    uint32_t frame = 0;
+    uint32_t startTick = 0;
+    uint32_t nextTick = 0;
+
+    // Asynchronous events run on `pool` (null: the platform's shared pool), which must outlive the list.
+    explicit TimerEvent(platform::ThreadPool* pool = nullptr);
+    // Waits for the workers still running for this list.
+    ~TimerEvent();
+    TimerEvent(const TimerEvent&) = delete;
+    TimerEvent& operator=(const TimerEvent&) = delete;
+
+    // --- adding: each returns the new event's id ---
+    // `time` in seconds: the first due time is the single-precision sum time * 1000 + clock, truncated.
+    // An action (`callback` returning void) runs once; a function (returning bool) runs at every period
+    // of `time` while it returns true.
+    template <class F>
+    requires std::invocable<F&> int32_t AddEvent(float time, F&& callback, bool isAsync = false) {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&>, bool>) {
+            return AddEvent(std::string(), time, std::forward<F>(callback), isAsync);
+        } else {
+            auto ev = std::make_shared<Event>();
+            ev->time.store(FirstDue(time));
+            ev->ptr1 = std::function<void()>(std::forward<F>(callback));
+            ev->async = isAsync;
+            return Add(std::move(ev));
+        }
+    }
+    // An action on `obj` runs once; a function on `obj` runs at every period while it returns true.
+    template <class F>
+    requires std::invocable<F&, const std::any&> int32_t AddEvent(float time, F&& callback, std::any obj,
+                                                                  bool isAsync = false) {
+        auto ev = std::make_shared<Event>();
+        ev->time.store(FirstDue(time));
+        ev->obj = std::move(obj);
+        ev->async = isAsync;
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, const std::any&>, bool>) {
+            ev->ptr4 = std::function<bool(const std::any&)>(std::forward<F>(callback));
+            ev->timeMax.store(Period(time));
+            ev->invokeNum.store(1);
+        } else {
+            ev->ptr2 = std::function<void(const std::any&)>(std::forward<F>(callback));
+        }
+        return Add(std::move(ev));
+    }
+    // An action on `obj` run `invokeNum` times (-1: for ever), every `time` seconds.
+    template <class F>
+    requires std::invocable<F&, const std::any&> int32_t AddEvent(float time, int32_t invokeNum, F&& callback,
+                                                                  std::any obj, bool isAsync = false) {
+        auto ev = std::make_shared<Event>();
+        ev->time.store(FirstDue(time));
+        ev->timeMax.store(Period(time));
+        ev->invokeNum.store(invokeNum);
+        ev->ptr2 = std::function<void(const std::any&)>(std::forward<F>(callback));
+        ev->obj = std::move(obj);
+        ev->async = isAsync;
+        return Add(std::move(ev));
+    }
+    // A named function run every `time` while it returns true: a floating-point `time` counts seconds
+    // (single-precision due time), an integer `time` milliseconds (exact).
+    template <class Time, class F>
+    requires std::is_arithmetic_v<Time> && std::invocable<F&> && std::is_same_v < std::invoke_result_t<F&>,
+    bool > int32_t AddEvent(std::string name, Time time, F&& callback, bool isAsync = false) {
+        auto ev = std::make_shared<Event>();
+        ev->name = std::move(name);
+        if constexpr (std::is_integral_v<Time>) {
+            const auto ms = static_cast<uint64_t>(static_cast<int64_t>(time));
+            ev->time.store(this->time.load() + ms);
+            ev->timeMax.store(ms);
+        } else {
+            ev->time.store(FirstDue(static_cast<float>(time)));
+            ev->timeMax.store(Period(static_cast<float>(time)));
+        }
+        ev->ptr3 = std::function<bool()>(std::forward<F>(callback));
+        ev->async = isAsync;
+        return Add(std::move(ev));
+    }
+
+    // --- other operations (any thread) ---
+    // Marks the first event with that id; it is dropped at the next pass.
+    void RemoveEvent(int32_t eventId);
+    // The first event with that id, or null.
+    EventPtr GetEvent(int32_t eventId) const;
+    // Period `interval` and next due time clock + `interval`.
+    void ResetTimeInterval(int32_t eventID, uint64_t interval);
+    // Marks idle every event whose worker is not running. A running worker keeps its event busy, so a
+    // second worker of the same event never starts beside it.
+    void ResetEvents();
+
+    // --- stepping (the stepping thread only) ---
+    // Reads the tick counter and steps (see the three-argument form).
+    void UpdateEventFixed(uint32_t interval, bool sleep);
+    // The fixed-rate step: 1000 / `interval` passes of `interval` ms per 1000-ms window of the tick
+    // counter, a window that fell behind made up at its end in one pass, and an idle pass when ahead
+    // (after which, with `sleep`, the thread waits until the next step falls due).
+    void UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep);
+    // One pass: the clock advances by `interval`, then every due event runs.
+    void UpdateEvent(uint32_t interval);
+
+    // Workers of the four callback kinds; `state` is the event.
+    void WorkExecute1(const EventPtr& state);
+    void WorkExecute2(const EventPtr& state);
+    void WorkExecute3(const EventPtr& state);
+    void WorkExecute4(const EventPtr& state);
+
+    // Workers queued or running for this list.
+    int32_t WorkersInFlight() const;
+
+private:
+    enum class Outcome { Keep, Remove };
+
+    uint64_t FirstDue(float seconds) const;
+    static uint64_t Period(float seconds);
+    int32_t Add(EventPtr ev);
+    EventPtr SlotAt(int32_t index) const;
+    void RemoveSlot(int32_t index, const EventPtr& ev);
+    Outcome Run(const EventPtr& ev, uint64_t clock);
+    static Outcome RepeatRule(Event& ev, uint64_t clock);
+    void QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&));
+    void FinishWorker(Event& ev);
+    template <class Call>
+    void RunWorker(Call&& call) noexcept;
+
+    platform::ThreadPool* pool_;
+    mutable std::mutex workersMutex_;
+    std::condition_variable workersDone_;
+    int32_t workersInFlight_ = 0;
+};
+
+}  // namespace Net::Event

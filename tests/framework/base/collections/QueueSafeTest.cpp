@@ -1,0 +1,244 @@
+#include "framework/base/collections/QueueSafe.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/framework/base/collections/ListTestSupport.h"
+
+namespace Net::System {
+namespace {
+
+using platform::ExceptionKind;
+using test_support::ExpectError;
+using namespace std::chrono_literals;
+
+std::vector<int> Drain(QueueSafe<int>& queue) {
+    std::vector<int> out;
+    int value;
+    while (queue.TryDequeue(value)) out.push_back(value);
+    return out;
+}
+
+TEST(QueueSafeTest, EmptyQueue) {
+    QueueSafe<std::shared_ptr<int>> queue;
+    EXPECT_EQ(queue.Count(), 0);
+    EXPECT_TRUE(queue.IsEmpty());
+    auto value = std::make_shared<int>(1);
+    EXPECT_FALSE(queue.TryDequeue(value));
+    EXPECT_EQ(value, nullptr);
+    value = std::make_shared<int>(1);
+    EXPECT_FALSE(queue.TryPeek(value));
+    EXPECT_EQ(value, nullptr);
+    EXPECT_TRUE(queue.ToArray().empty());
+    auto e = queue.GetEnumerator();
+    EXPECT_EQ(queue.SnapshotTakers(), 1);
+    EXPECT_FALSE(e.MoveNext());
+    EXPECT_EQ(queue.SnapshotTakers(), 0);
+    EXPECT_FALSE(queue.IsSynchronized());
+    ExpectError([&] { queue.SyncRoot(); }, ExceptionKind::NotSupported, "ConcurrentCollection_SyncRoot_NotSupported");
+
+    // A null element is delivered like any other.
+    queue.Enqueue(nullptr);
+    EXPECT_TRUE(queue.TryDequeue(value));
+    EXPECT_EQ(value, nullptr);
+}
+
+TEST(QueueSafeTest, SegmentArithmetic) {
+    QueueSafe<int> queue;
+    for (int i = 0; i < 32; ++i) queue.Enqueue(i);
+    auto p = queue.GetHeadTailPositions();
+    EXPECT_EQ(p.tailIndex, 1);
+    EXPECT_EQ(p.tailHigh, -1);
+    EXPECT_EQ(queue.Count(), 32);
+    EXPECT_EQ(Drain(queue).size(), 32u);
+    p = queue.GetHeadTailPositions();
+    EXPECT_EQ(p.headIndex, 1);
+    EXPECT_EQ(queue.Count(), 0);
+    EXPECT_TRUE(queue.IsEmpty());
+
+    QueueSafe<int> hundred;
+    for (int i = 0; i < 100; ++i) hundred.Enqueue(i);
+    int value = -1;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(hundred.TryDequeue(value));
+        ASSERT_EQ(value, i);
+    }
+    p = hundred.GetHeadTailPositions();
+    EXPECT_EQ(p.headIndex, 1);
+    EXPECT_EQ(p.headLow, 8);
+    EXPECT_EQ(p.tailIndex, 3);
+    EXPECT_EQ(p.tailHigh, 3);
+    EXPECT_EQ(hundred.Count(), 60);
+    auto rest = hundred.ToArray();
+    ASSERT_EQ(rest.size(), 60u);
+    EXPECT_EQ(rest.front(), 40);
+    EXPECT_EQ(rest.back(), 99);
+}
+
+TEST(QueueSafeTest, BuiltFromASequence) {
+    std::vector<int> source(32);
+    for (int i = 0; i < 32; ++i) source[i] = i;
+    QueueSafe<int> queue(source);
+    auto p = queue.GetHeadTailPositions();
+    EXPECT_EQ(p.headIndex, 0);
+    EXPECT_EQ(p.tailIndex, 1);
+    EXPECT_EQ(p.tailHigh, -1);
+    EXPECT_EQ(queue.Count(), 32);
+    EXPECT_EQ(Drain(queue), source);
+    queue.Enqueue(7);
+    EXPECT_EQ(Drain(queue), std::vector<int>{7});
+
+    QueueSafe<int> empty(std::vector<int>{});
+    EXPECT_EQ(empty.GetHeadTailPositions().tailIndex, 0);
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(QueueSafeTest, PeekAndSnapshotsKeepTakenSlots) {
+    QueueSafe<std::shared_ptr<int>> queue;
+    for (int i = 0; i < 5; ++i) queue.Enqueue(std::make_shared<int>(i));
+    std::shared_ptr<int> a, b;
+    ASSERT_TRUE(queue.TryPeek(a));
+    ASSERT_TRUE(queue.TryPeek(b));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(queue.Count(), 5);
+    a.reset();
+    b.reset();
+
+    // Without a snapshot a taken slot lets go of its element.
+    std::shared_ptr<int> taken;
+    ASSERT_TRUE(queue.TryDequeue(taken));
+    EXPECT_EQ(taken.use_count(), 1);
+
+    auto e = queue.GetEnumerator();
+    queue.Enqueue(std::make_shared<int>(99));  // not in the snapshot
+    ASSERT_TRUE(queue.TryDequeue(taken));
+    EXPECT_EQ(*taken, 1);
+    EXPECT_EQ(taken.use_count(), 2);  // the slot stays filled for the enumeration
+    std::vector<int> seen;
+    while (e.MoveNext()) seen.push_back(*e.Current());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(queue.SnapshotTakers(), 0);
+    taken.reset();
+    ASSERT_TRUE(queue.TryDequeue(taken));
+    EXPECT_EQ(taken.use_count(), 1);
+
+    {
+        auto disposedEarly = queue.GetEnumerator();
+        EXPECT_EQ(queue.SnapshotTakers(), 1);
+        disposedEarly.Dispose();
+        EXPECT_EQ(queue.SnapshotTakers(), 0);
+        EXPECT_THROW(disposedEarly.Reset(), platform::NotSupportedException);
+    }
+    EXPECT_EQ(queue.SnapshotTakers(), 0);
+}
+
+TEST(QueueSafeTest, CopyToChecks) {
+    QueueSafe<int> queue(std::vector<int>{1, 2, 3});
+    std::vector<int> target(5, 0);
+    queue.CopyTo(target, 2);
+    EXPECT_EQ(target, (std::vector<int>{0, 0, 1, 2, 3}));
+    ExpectError([&] { queue.CopyTo(target, 3); }, ExceptionKind::Argument, "Arg_ArrayPlusOffTooSmall");
+    ExpectError([&] { queue.CopyTo(target, -1); }, ExceptionKind::ArgumentOutOfRange, "", "index");
+    EXPECT_EQ(queue.SnapshotTakers(), 0);
+    EXPECT_TRUE(queue.TryAdd(4));
+    std::vector<int> walked;
+    for (int v : queue) walked.push_back(v);
+    EXPECT_EQ(walked, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(QueueSafeTest, RetiredSegmentsAreFreed) {
+    QueueSafe<int> queue;
+    int value;
+    for (int round = 0; round < 100; ++round) {
+        for (int i = 0; i < 32; ++i) queue.Enqueue(i);
+        for (int i = 0; i < 32; ++i) ASSERT_TRUE(queue.TryDequeue(value));
+    }
+    // Only the last retirements wait for their epoch to pass.
+    EXPECT_LE(queue.Reclaimer().PendingCount(), 3);
+}
+
+// Two 64-bit halves that must always agree, so that a torn or stale read shows.
+struct Item {
+    uint64_t id = 0;
+    uint64_t check = ~0ull;
+};
+
+TEST(QueueSafeStressTest, EveryItemOnceInEachProducersOrder) {
+    constexpr int kProducers = 4;
+    constexpr int kConsumers = 4;
+    constexpr uint64_t kPerProducer = 40000;
+    constexpr int64_t kTotal = kProducers * static_cast<int64_t>(kPerProducer);
+    QueueSafe<Item> queue;
+    std::atomic<int64_t> taken{0};
+    std::atomic<bool> bad{false};
+    std::vector<std::vector<uint64_t>> received(kConsumers);
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
+
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kProducers; ++p) {
+        threads.emplace_back([&, p] {
+            for (uint64_t seq = 0; seq < kPerProducer; ++seq) {
+                uint64_t id = (static_cast<uint64_t>(p) << 32) | seq;
+                queue.Enqueue(Item{id, ~id});
+            }
+        });
+    }
+    for (int c = 0; c < kConsumers; ++c) {
+        threads.emplace_back([&, c] {
+            Item item;
+            while (taken.load() < kTotal && !timedOut()) {
+                if (!queue.TryDequeue(item)) continue;
+                if (item.check != ~item.id) bad = true;
+                received[c].push_back(item.id);
+                taken.fetch_add(1);
+            }
+        });
+    }
+    // Snapshots running alongside: each must show every producer's elements in order.
+    threads.emplace_back([&] {
+        while (taken.load() < kTotal && !timedOut()) {
+            std::vector<uint64_t> last(kProducers, 0);
+            std::vector<bool> seen(kProducers, false);
+            for (const Item& item : queue) {
+                if (item.check != ~item.id) bad = true;
+                auto p = item.id >> 32;
+                auto seq = item.id & 0xFFFFFFFF;
+                if (seen[p] && seq <= last[p]) bad = true;
+                seen[p] = true;
+                last[p] = seq;
+            }
+            if (queue.Count() < 0) bad = true;
+        }
+    });
+    for (auto& t : threads) t.join();
+
+    ASSERT_FALSE(timedOut()) << "stress run did not finish in time";
+    EXPECT_FALSE(bad.load());
+    ASSERT_EQ(taken.load(), kTotal);
+    std::vector<std::vector<uint8_t>> count(kProducers, std::vector<uint8_t>(kPerProducer, 0));
+    for (const auto& got : received) {
+        std::vector<int64_t> last(kProducers, -1);
+        for (uint64_t id : got) {
+            auto p = id >> 32;
+            auto seq = static_cast<int64_t>(id & 0xFFFFFFFF);
+            ASSERT_GT(seq, last[p]) << "producer " << p << " out of order";
+            last[p] = seq;
+            ++count[p][seq];
+        }
+    }
+    for (int p = 0; p < kProducers; ++p) {
+        for (uint64_t seq = 0; seq < kPerProducer; ++seq) ASSERT_EQ(count[p][seq], 1) << p << ":" << seq;
+    }
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_EQ(queue.Count(), 0);
+}
+
+}  // namespace
+}  // namespace Net::System

@@ -1,0 +1,207 @@
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "framework/base/config/Config.h"
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/MainThreadContext.h"
+#include "framework/base/scheduling/ThreadManager.h"
+#include "platform/engine/TestEngine.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/ThreadPool.h"
+
+namespace Net::Event {
+namespace {
+
+// Lines of one kind kept by a log handler, with a bounded wait for one that contains a text.
+class LogLines {
+public:
+    LogHandler Handler() {
+        return LogHandler(this, [this](const std::string& line) {
+            {
+                std::lock_guard lock(mutex_);
+                lines_.push_back(line);
+            }
+            cv_.notify_all();
+        });
+    }
+    bool WaitFor(const std::string& fragment) {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, std::chrono::seconds(5), [&] {
+            for (const auto& line : lines_) {
+                if (line.find(fragment) != std::string::npos) return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<std::string> lines_;
+};
+
+class ThreadManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Config::Config::Reset();
+        MainThreadContext::InitializeSynchronizationContext();
+        NDebug::LogWarningHandle.Add(warnings.Handler());
+        NDebug::LogErrorHandle.Add(errors.Handler());
+    }
+    void TearDown() override {
+        engine.Stop();  // ends the scheduling of this player
+        NDebug::LogWarningHandle.Clear();
+        NDebug::LogErrorHandle.Clear();
+        Config::Config::Reset();
+    }
+
+    // Moves the manual clock on until `pred` holds; false after 5 s of real time.
+    template <class Pred>
+    bool AdvanceUntil(Pred pred) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            clock->Advance(1);
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    platform::ScopedManualClock clock{100'000};
+    platform::TestEngine engine;
+    LogLines warnings, errors;
+};
+
+std::string CurrentThreadName() {
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+TEST_F(ThreadManagerTest, EventThreadStepsTheSharedListAndStopsCleanly) {
+    ThreadManager::Initialize();
+    EXPECT_TRUE(ThreadManager::IsRuning());
+    EXPECT_TRUE(ThreadManager::HasMainThread());
+
+    std::mutex mutex;
+    std::string threadName;
+    std::set<std::thread::id> threads;
+    std::atomic<int> runs{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> ranAfterStop{false};
+    const int32_t id = ThreadManager::Invoke("probe", 10, [&] {
+        if (stopped.load()) ranAfterStop.store(true);
+        {
+            std::lock_guard lock(mutex);
+            threadName = CurrentThreadName();
+            threads.insert(std::this_thread::get_id());
+        }
+        runs.fetch_add(1);
+        return true;
+    });
+    ASSERT_TRUE(AdvanceUntil([&] { return runs.load() >= 3; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(threadName, "事件线程");
+        threads.clear();
+    }
+
+    // Start again: one thread replaces the other.
+    ThreadManager::Start();
+    const int before = runs.load();
+    ASSERT_TRUE(AdvanceUntil([&] { return runs.load() >= before + 3; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_LE(threads.size(), 2u);  // at most the old one's last step and the new one
+        threads.clear();
+    }
+    const int settled = runs.load();
+    ASSERT_TRUE(AdvanceUntil([&] { return runs.load() >= settled + 3; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(threads.size(), 1u);
+    }
+
+    ThreadManager::Stop();
+    stopped.store(true);
+    EXPECT_FALSE(ThreadManager::HasMainThread());
+    EXPECT_TRUE(ThreadManager::IsRuning());  // Stop leaves it
+    EXPECT_TRUE(warnings.WaitFor("[Warning] 事件线程:"));
+    clock->Advance(100);
+    EXPECT_FALSE(ranAfterStop.load());
+    ThreadManager::Event().RemoveEvent(id);
+}
+
+TEST_F(ThreadManagerTest, EventThreadWaitingForTheMainThreadDoesNotBlockStop) {
+    ThreadManager::Initialize();
+    std::atomic<bool> entered{false};
+    ThreadManager::Invoke([&] {
+        entered.store(true);
+        (void)Config::Config::BasePath();  // waits for a frame that the test never runs
+    });
+    ASSERT_TRUE(AdvanceUntil([&] { return entered.load(); }));
+    ThreadManager::Stop();  // returns: the waiting thread gives up when asked to stop
+    EXPECT_FALSE(ThreadManager::HasMainThread());
+}
+
+TEST_F(ThreadManagerTest, MainThreadTickStepsTheListOncePerFrame) {
+    std::ofstream(engine->App().PersistentDataPath() / "network.config") << "mainThreadTick=True\n";
+    ThreadManager::Initialize();
+    ThreadManager::Initialize();  // once per engine
+    EXPECT_FALSE(ThreadManager::HasMainThread());
+    EXPECT_FALSE(ThreadManager::IsRuning());
+    EXPECT_EQ(engine->Steps().Names(platform::FramePhase::EndOfFrame),
+              (std::vector<std::string>{"PlayerLoopRunner"}));
+
+    std::thread::id ranOn;
+    int runs = 0;
+    ThreadManager::Invoke([&] {
+        ranOn = std::this_thread::get_id();
+        ++runs;
+    });
+    engine->RunFrame(0.02f);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    // The facade writes to the engine console, as the event thread does not run.
+    engine.ConsoleLines().Clear();
+    NDebug::Log("tick mode");
+    EXPECT_EQ(engine.ConsoleLines().Count(platform::LogLevel::Info, "tick mode"), 1u);
+}
+
+TEST_F(ThreadManagerTest, PoolErrorsAreWrittenThroughTheLogFacade) {
+    ThreadManager::Initialize();
+    platform::ThreadPool::Shared().Queue([] { throw std::runtime_error("pool item failed"); });
+    EXPECT_TRUE(errors.WaitFor("pool item failed"));
+}
+
+TEST_F(ThreadManagerTest, BridgeCapturesTheMainThreadAgainAfterTheFirstScene) {
+    engine->Scenes().Register("First", [](platform::Engine&) {});
+    ThreadManager::Initialize();
+    MainThreadContext::SetContext(nullptr);  // a default context, as a thread without one has
+    EXPECT_EQ(dynamic_cast<EngineSynchronizationContext*>(MainThreadContext::Context().get()), nullptr);
+    engine->Scenes().Load("First");
+    EXPECT_NE(dynamic_cast<EngineSynchronizationContext*>(MainThreadContext::Context().get()), nullptr);
+}
+
+TEST_F(ThreadManagerTest, EngineShutdownEndsTheScheduling) {
+    ThreadManager::Initialize();
+    ASSERT_TRUE(ThreadManager::HasMainThread());
+    engine.Stop();
+    EXPECT_FALSE(ThreadManager::HasMainThread());
+    EXPECT_FALSE(ThreadManager::IsRuning());
+}
+
+}  // namespace
+}  // namespace Net::Event
