@@ -39,7 +39,9 @@ void RegisterTestTypes() {
         Net::Share::RegisterShareTypes();
         platform::ModuleInfo& m = platform::TypeRegistry::Instance().GetOrAddModule("ClientTests");
         platform::TypeBuilder<Reply>::Class(m, "ClientTests.Reply").Done();
-        platform::TypeBuilder<Handler>::Class(m, "ClientTests.Handler").Method(PLATFORM_MEMBER(Handler, Take)).Done();
+        platform::TypeBuilder<Handler>::Class(m, "ClientTests.Handler")
+            .Method(PLATFORM_MEMBER(Handler, Take))
+            .Done();
     });
 }
 
@@ -50,7 +52,8 @@ TEST(NetCmdTest, NamesInDeclarationOrder) {
     EXPECT_EQ(NetCmd::NameOf(37), "ServerFull");
     EXPECT_EQ(NetCmd::NameOf(16), "");
     EXPECT_EQ(NetCmd::NameOf(38), "");
-    EXPECT_EQ(RPCModel(1, NewByteArray({1, 2, 3}), true).ToString(), "指令:CallRpc 内核:True 方法: Mask:0 数据:3");
+    EXPECT_EQ(RPCModel(1, NewByteArray({1, 2, 3}), true).ToString(),
+              "指令:CallRpc 内核:True 方法: Mask:0 数据:3");
     EXPECT_EQ(RPCModel(200, std::string("Login"), {}).ToString(), "指令: 内核:True 方法:Login Mask:0 数据:0");
     EXPECT_EQ(RPCModel(16, uint16_t{286}, {}).ToString(), "指令: 内核:True 方法: Mask:286 数据:0");
 }
@@ -76,7 +79,8 @@ TEST(RPCModelTest, ReadersConsumeArgumentsInOrder) {
 TEST(RPCModelTest, ReferenceReaders) {
     RegisterTestTypes();
     auto reply = std::make_shared<Reply>();
-    RPCModel model(1, std::string("f"), {Boxed::From(reply), Boxed::From(int32_t{1}), Boxed(), Boxed::From(reply)});
+    RPCModel model(1, std::string("f"),
+                   {Boxed::From(reply), Boxed::From(int32_t{1}), Boxed(), Boxed::From(reply)});
     EXPECT_EQ(model.As<std::shared_ptr<Reply>>(), reply);
     EXPECT_EQ(model.As<std::shared_ptr<Reply>>(), nullptr);  // not a Reply: null, no error
     EXPECT_EQ(model.To<std::shared_ptr<Reply>>(), nullptr);  // null stays null
@@ -159,7 +163,8 @@ TEST(RPCMethodTest, BodiesInvocationsAndWorkParameters) {
     Net::Share::RpcWorkParameter work(Boxed::From(std::string("p1")), method,
                                       {Boxed::From(int32_t{1}), Boxed::From(int32_t{2})});
     work.Invoke();
-    Net::Share::RPCData data(target, take, {Boxed::From(std::string("q")), Boxed::From(int32_t{2}), Boxed::From(int32_t{2})});
+    Net::Share::RPCData data(
+        target, take, {Boxed::From(std::string("q")), Boxed::From(int32_t{2}), Boxed::From(int32_t{2})});
     data.Invoke();
     Net::Share::RPCData none;
     none.Invoke();

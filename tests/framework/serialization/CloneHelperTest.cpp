@@ -85,7 +85,8 @@ TEST_F(CloneHelperTest, DeepCopyOfADerivedObjectAsItsBase) {
     Boxed full = CloneHelper::DeepCopy(Boxed::From(derived));
     EXPECT_EQ(full.Get<std::shared_ptr<DerivedRec>>()->y, 4);
     EXPECT_THROW(CloneHelper::DeepCopy(Boxed()), platform::NullReferenceException);
-    EXPECT_THROW(CloneHelper::DeepCopy(platform::TypeOf<BaseRec>(), Boxed()), platform::NullReferenceException);
+    EXPECT_THROW(CloneHelper::DeepCopy(platform::TypeOf<BaseRec>(), Boxed()),
+                 platform::NullReferenceException);
 }
 
 TEST_F(CloneHelperTest, InstanceCarriesWhatTheEncodingCarries) {

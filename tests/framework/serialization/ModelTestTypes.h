@@ -181,19 +181,33 @@ inline void RegisterTypes() {
         Net::Share::RegisterShareTypes();
         platform::ModuleInfo& m = platform::TypeRegistry::Instance().GetOrAddModule("Tests");
         TypeBuilder<Empty>::Class(m, "Tests.Empty").Done();
-        TypeBuilder<AB>::Class(m, "Tests.AB").Field(PLATFORM_MEMBER(AB, a)).Field(PLATFORM_MEMBER(AB, b)).Done();
-        TypeBuilder<AB7>::Class(m, "Tests.AB7").Field(PLATFORM_MEMBER(AB7, a)).Field(PLATFORM_MEMBER(AB7, b)).Done();
+        TypeBuilder<AB>::Class(m, "Tests.AB")
+            .Field(PLATFORM_MEMBER(AB, a))
+            .Field(PLATFORM_MEMBER(AB, b))
+            .Done();
+        TypeBuilder<AB7>::Class(m, "Tests.AB7")
+            .Field(PLATFORM_MEMBER(AB7, a))
+            .Field(PLATFORM_MEMBER(AB7, b))
+            .Done();
         TypeBuilder<Nine>::Class(m, "Tests.Nine")
-            .Field(PLATFORM_MEMBER(Nine, m0)).Field(PLATFORM_MEMBER(Nine, m1)).Field(PLATFORM_MEMBER(Nine, m2))
-            .Field(PLATFORM_MEMBER(Nine, m3)).Field(PLATFORM_MEMBER(Nine, m4)).Field(PLATFORM_MEMBER(Nine, m5))
-            .Field(PLATFORM_MEMBER(Nine, m6)).Field(PLATFORM_MEMBER(Nine, m7)).Field(PLATFORM_MEMBER(Nine, m8))
+            .Field(PLATFORM_MEMBER(Nine, m0))
+            .Field(PLATFORM_MEMBER(Nine, m1))
+            .Field(PLATFORM_MEMBER(Nine, m2))
+            .Field(PLATFORM_MEMBER(Nine, m3))
+            .Field(PLATFORM_MEMBER(Nine, m4))
+            .Field(PLATFORM_MEMBER(Nine, m5))
+            .Field(PLATFORM_MEMBER(Nine, m6))
+            .Field(PLATFORM_MEMBER(Nine, m7))
+            .Field(PLATFORM_MEMBER(Nine, m8))
             .Done();
         TypeBuilder<Texts>::Class(m, "Tests.Texts").Field(PLATFORM_MEMBER(Texts, s)).Done();
         TypeBuilder<Floats>::Class(m, "Tests.Floats").Field(PLATFORM_MEMBER(Floats, f)).Done();
         TypeBuilder<WithVector>::Class(m, "Tests.WithVector").Field(PLATFORM_MEMBER(WithVector, v)).Done();
         TypeBuilder<WithList>::Class(m, "Tests.WithList").Field(PLATFORM_MEMBER(WithList, items)).Done();
         TypeBuilder<Item>::Class(m, "Tests.Item")
-            .Field(PLATFORM_MEMBER(Item, id)).Field(PLATFORM_MEMBER(Item, name)).Done();
+            .Field(PLATFORM_MEMBER(Item, id))
+            .Field(PLATFORM_MEMBER(Item, name))
+            .Done();
         platform::RegisterArray<std::vector<std::shared_ptr<Item>>>(&m);
         TypeBuilder<WithItems>::Class(m, "Tests.WithItems").Field(PLATFORM_MEMBER(WithItems, items)).Done();
         Net::Serialize::RegisterMyDictionary<int32_t, std::string>(&m);
@@ -202,19 +216,25 @@ inline void RegisterTypes() {
         TypeBuilder<WithEnum>::Class(m, "Tests.WithEnum").Field(PLATFORM_MEMBER(WithEnum, e)).Done();
 
         TypeBuilder<Role>::Class(m, "Tests.Role")
-            .Field(PLATFORM_MEMBER(Role, id)).Field(PLATFORM_MEMBER(Role, name)).Field(PLATFORM_MEMBER(Role, skills))
+            .Field(PLATFORM_MEMBER(Role, id))
+            .Field(PLATFORM_MEMBER(Role, name))
+            .Field(PLATFORM_MEMBER(Role, skills))
             .Done();
         TypeBuilder<Equip>::Class(m, "Tests.Equip")
-            .Field(PLATFORM_MEMBER(Equip, id)).Field(PLATFORM_MEMBER(Equip, quality))
+            .Field(PLATFORM_MEMBER(Equip, id))
+            .Field(PLATFORM_MEMBER(Equip, quality))
             .Field(PLATFORM_MEMBER(Equip, affixes))
             .Done();
         platform::RegisterList<List<std::shared_ptr<Role>>>(nullptr, &m);
         Net::Serialize::RegisterMyDictionary<int32_t, std::shared_ptr<Equip>>(&m);
         Net::Serialize::RegisterMyDictionary<int32_t, int32_t>(&m);
         TypeBuilder<Player>::Class(m, "Tests.Player")
-            .Field(PLATFORM_MEMBER(Player, nickname)).Field(PLATFORM_MEMBER(Player, coin))
-            .Field(PLATFORM_MEMBER(Player, leader)).Field(PLATFORM_MEMBER(Player, roles))
-            .Field(PLATFORM_MEMBER(Player, equips)).Field(PLATFORM_MEMBER(Player, counts))
+            .Field(PLATFORM_MEMBER(Player, nickname))
+            .Field(PLATFORM_MEMBER(Player, coin))
+            .Field(PLATFORM_MEMBER(Player, leader))
+            .Field(PLATFORM_MEMBER(Player, roles))
+            .Field(PLATFORM_MEMBER(Player, equips))
+            .Field(PLATFORM_MEMBER(Player, counts))
             .Done();
         {
             auto node = TypeBuilder<Node>::Class(m, "Tests.Node");
@@ -235,7 +255,8 @@ inline void RegisterTypes() {
         platform::RegisterList<List<platform::Boxed>>(nullptr, &m);
         TypeBuilder<Rules>::Class(m, "Tests.Rules")
             .Field(PLATFORM_MEMBER(Rules, pub))
-            .Field(PLATFORM_MEMBER(Rules, hidden)).Access(Access::Private)
+            .Field(PLATFORM_MEMBER(Rules, hidden))
+            .Access(Access::Private)
             .Field(PLATFORM_MEMBER(Rules, obj))
             .Field(PLATFORM_MEMBER(Rules, typeField))
             .Field(PLATFORM_MEMBER(Rules, noCtor))
@@ -244,42 +265,61 @@ inline void RegisterTypes() {
             .Field(PLATFORM_MEMBER(Rules, objList))
             .Field(PLATFORM_MEMBER(Rules, dict))
             .Field(PLATFORM_MEMBER(Rules, value))
-            .Field(PLATFORM_MEMBER(Rules, skipped)).Attribute(Net::Serialize::NonSerialized{})
+            .Field(PLATFORM_MEMBER(Rules, skipped))
+            .Attribute(Net::Serialize::NonSerialized{})
             .Property("ReadOnly", [](const Rules& r) { return r.readOnly; })
-            .Property("PrivateSet", [](const Rules& r) { return r.privateSet; },
-                      [](Rules& r, int32_t v) { r.privateSet = v; })
+            .Property(
+                "PrivateSet", [](const Rules& r) { return r.privateSet; },
+                [](Rules& r, int32_t v) { r.privateSet = v; })
             .SetterAccess(Access::Private)
             .Done();
         TypeBuilder<Ordered>::Class(m, "Tests.Ordered")
-            .Property("prop", [](const Ordered& o) { return o.prop; }, [](Ordered& o, int32_t v) { o.prop = v; })
-            .Field(PLATFORM_MEMBER(Ordered, a)).Field(PLATFORM_MEMBER(Ordered, b)).Field(PLATFORM_MEMBER(Ordered, c))
+            .Property(
+                "prop", [](const Ordered& o) { return o.prop; }, [](Ordered& o, int32_t v) { o.prop = v; })
+            .Field(PLATFORM_MEMBER(Ordered, a))
+            .Field(PLATFORM_MEMBER(Ordered, b))
+            .Field(PLATFORM_MEMBER(Ordered, c))
             .Done();
         {
             auto big = TypeBuilder<Big>::Class(m, "Tests.Big");
             for (size_t i = 0; i < 256; ++i) {
-                big.Property("p" + std::to_string(i), [i](const Big& b) { return b.v[i]; },
-                             [i](Big& b, int32_t value) { b.v[i] = value; });
+                big.Property(
+                    "p" + std::to_string(i), [i](const Big& b) { return b.v[i]; },
+                    [i](Big& b, int32_t value) { b.v[i] = value; });
             }
             big.Done();
         }
 
         TypeBuilder<Inner>::Class(m, "Tests.Inner")
-            .Field(PLATFORM_MEMBER(Inner, v)).Field(PLATFORM_MEMBER(Inner, text)).Done();
+            .Field(PLATFORM_MEMBER(Inner, v))
+            .Field(PLATFORM_MEMBER(Inner, text))
+            .Done();
         platform::RegisterArray<std::vector<std::shared_ptr<Inner>>>(&m);
         platform::RegisterList<List<std::shared_ptr<Inner>>>(nullptr, &m);
         TypeBuilder<Outer>::Class(m, "Tests.Outer")
-            .Field(PLATFORM_MEMBER(Outer, made)).Field(PLATFORM_MEMBER(Outer, unset))
-            .Field(PLATFORM_MEMBER(Outer, array)).Field(PLATFORM_MEMBER(Outer, list))
-            .Field(PLATFORM_MEMBER(Outer, numbers)).Field(PLATFORM_MEMBER(Outer, names))
-            .Field(PLATFORM_MEMBER(Outer, engine)).Field(PLATFORM_MEMBER(Outer, dict))
+            .Field(PLATFORM_MEMBER(Outer, made))
+            .Field(PLATFORM_MEMBER(Outer, unset))
+            .Field(PLATFORM_MEMBER(Outer, array))
+            .Field(PLATFORM_MEMBER(Outer, list))
+            .Field(PLATFORM_MEMBER(Outer, numbers))
+            .Field(PLATFORM_MEMBER(Outer, names))
+            .Field(PLATFORM_MEMBER(Outer, engine))
+            .Field(PLATFORM_MEMBER(Outer, dict))
             .Field(PLATFORM_MEMBER(Outer, where))
-            .Field(PLATFORM_MEMBER(Outer, secret)).Access(Access::Private)
-            .Property("shown", [](const Outer& o) { return o.shown; }, [](Outer& o, int32_t v) { o.shown = v; })
+            .Field(PLATFORM_MEMBER(Outer, secret))
+            .Access(Access::Private)
+            .Property(
+                "shown", [](const Outer& o) { return o.shown; }, [](Outer& o, int32_t v) { o.shown = v; })
             .Done();
         TypeBuilder<Twin>::Class(m, "Tests.Twin")
-            .Field(PLATFORM_MEMBER(Twin, first)).Field(PLATFORM_MEMBER(Twin, second)).Done();
+            .Field(PLATFORM_MEMBER(Twin, first))
+            .Field(PLATFORM_MEMBER(Twin, second))
+            .Done();
         TypeBuilder<BaseRec>::Class(m, "Tests.BaseRec").Field(PLATFORM_MEMBER(BaseRec, x)).Done();
-        TypeBuilder<DerivedRec>::Class(m, "Tests.DerivedRec").Base<BaseRec>().Field(PLATFORM_MEMBER(DerivedRec, y)).Done();
+        TypeBuilder<DerivedRec>::Class(m, "Tests.DerivedRec")
+            .Base<BaseRec>()
+            .Field(PLATFORM_MEMBER(DerivedRec, y))
+            .Done();
     });
 }
 

@@ -88,7 +88,8 @@ TEST_F(NetConvertBinaryTest, RegistrationsExtendTheTableAndDuplicatesFailAsSpeci
     // The first duplicate stops AddNetworkType; the types before it stay registered.
     const platform::TypeInfo* types[] = {TypeOf<ModelTest::Item>(), TypeOf<ModelTest::AB>(),
                                          TypeOf<ModelTest::Texts>()};
-    EXPECT_EQ(ErrorText([&] { NetConvertBinary::AddNetworkType(types); }), "已经添加Tests.AB键，不需要添加了!");
+    EXPECT_EQ(ErrorText([&] { NetConvertBinary::AddNetworkType(types); }),
+              "已经添加Tests.AB键，不需要添加了!");
     EXPECT_EQ(NetConvertBinary::TypeToIndex(TypeOf<ModelTest::Item>()), 80);
     EXPECT_FALSE(NetConvertBinary::IsRegistered(TypeOf<ModelTest::Texts>()));
     try {
@@ -96,7 +97,8 @@ TEST_F(NetConvertBinaryTest, RegistrationsExtendTheTableAndDuplicatesFailAsSpeci
         FAIL();
     } catch (const platform::KeyNotFoundException& error) {
         EXPECT_EQ(error.Message(),
-                  "没有注册[Tests.Texts]类为序列化对象, 请使用NetConvertBinary.AddSerializeType<Tests.Texts>()进行注册类型!");
+                  "没有注册[Tests.Texts]类为序列化对象, "
+                  "请使用NetConvertBinary.AddSerializeType<Tests.Texts>()进行注册类型!");
     }
     // Init returns to the default table.
     NetConvertBinary::Init();
@@ -127,7 +129,8 @@ TEST_F(NetConvertBinaryTest, MemberListRules) {
               (std::vector<std::string>{"a", "b", "c", "prop"}));
     // The only-list filters, the type's order decides.
     NetConvertBinary::AddSerializeType<ModelTest::AB>({"b", "a"}, {});
-    EXPECT_EQ(Names(NetConvertBinary::GetMembers(TypeOf<ModelTest::AB>())), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Names(NetConvertBinary::GetMembers(TypeOf<ModelTest::AB>())),
+              (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Names(NetConvertBinary::GetMembers(TypeOf<Net::Rect>())),
               (std::vector<std::string>{"x", "y", "width", "height"}));
     EXPECT_EQ(Names(NetConvertBinary::GetMembers(TypeOf<platform::Rect>())),
@@ -167,7 +170,8 @@ TEST_F(NetConvertBinaryTest, DescriptorShapes) {
 
 TEST_F(NetConvertBinaryTest, TooManyMembersAreRefusedAndNothingIsCached) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_THROW(NetConvertBinary::GetMembers(TypeOf<ModelTest::Big>()), platform::InvalidOperationException);
+        EXPECT_THROW(NetConvertBinary::GetMembers(TypeOf<ModelTest::Big>()),
+                     platform::InvalidOperationException);
     }
     EXPECT_THROW(NetConvertBinary::AddSerializeType<ModelTest::Big>(), platform::InvalidOperationException);
     EXPECT_FALSE(NetConvertBinary::IsRegistered(TypeOf<ModelTest::Big>()));

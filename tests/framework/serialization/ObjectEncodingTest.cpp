@@ -7,9 +7,9 @@
 
 #include "ModelTestTypes.h"
 #include "framework/base/logging/NDebug.h"
+#include "framework/client/Operation.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/Segment.h"
-#include "framework/client/Operation.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ Bytes Encode(const Boxed& value, bool recordType = false, bool ignore = false) {
 template <class T>
 T Decode(const Bytes& bytes, bool recordType = false, bool ignore = false) {
     return NetConvertBinary::DeserializeObject<T>(NewByteArray(bytes), 0, static_cast<int32_t>(bytes.size()),
-                                                   recordType, ignore);
+                                                  recordType, ignore);
 }
 
 Bytes Concat(Bytes a, const Bytes& b) {
@@ -174,12 +174,13 @@ TEST_F(ObjectEncodingTest, UnregisteredNestedTypeFailsUnlessIgnored) {
     holder->secret = std::make_shared<Secret>();
     holder->secret->code = 4;
     const std::string text =
-        "你没有标记此类[Tests.Secret]为可序列化! 请使用NetConvertBinary.AddNetworkType<T>()方法进行添加此类为可序列化类型!";
+        "你没有标记此类[Tests.Secret]为可序列化! "
+        "请使用NetConvertBinary.AddNetworkType<T>()方法进行添加此类为可序列化类型!";
     ByteArray buffer = NewByteArray(64);
     Segment segment(buffer, 0, 0, false);
     try {
-        NetConvertBinary::WriteObject(segment, holder ? platform::TypeOf<Holder>() : nullptr, Boxed::From(holder),
-                                      false, false);
+        NetConvertBinary::WriteObject(segment, holder ? platform::TypeOf<Holder>() : nullptr,
+                                      Boxed::From(holder), false, false);
         FAIL();
     } catch (const platform::Exception& error) {
         EXPECT_EQ(error.Message(), text);
@@ -211,8 +212,9 @@ TEST_F(ObjectEncodingTest, RecordTypeCarriesTheRunTimeType) {
     EXPECT_EQ(backDog->bark, "woof");
     EXPECT_EQ(backDog->legs, 4);
     // Without it the declared type's members are written.
-    EXPECT_EQ(std::dynamic_pointer_cast<Dog>(Decode<std::shared_ptr<Kennel>>(Encode(Boxed::From(kennel)))->pet),
-              nullptr);
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<Dog>(Decode<std::shared_ptr<Kennel>>(Encode(Boxed::From(kennel)))->pet),
+        nullptr);
 }
 
 TEST_F(ObjectEncodingTest, EntryPoints) {
@@ -238,8 +240,9 @@ TEST_F(ObjectEncodingTest, EntryPoints) {
     EXPECT_TRUE(NetConvertBinary::Deserialize(unknown, false, false, false).IsNull());
     // A value of another type is an invalid cast.
     Segment other(NewByteArray({0x01, 0x00}), 0, 2, false);
-    EXPECT_THROW(NetConvertBinary::DeserializeObject<int64_t>(other, platform::TypeOf<int32_t>(), false, false, false),
-                 platform::InvalidCastException);
+    EXPECT_THROW(
+        NetConvertBinary::DeserializeObject<int64_t>(other, platform::TypeOf<int32_t>(), false, false, false),
+        platform::InvalidCastException);
 }
 
 TEST_F(ObjectEncodingTest, HostileCountsAndDepthAreRefused) {
@@ -264,8 +267,9 @@ TEST_F(ObjectEncodingTest, HostileCountsAndDepthAreRefused) {
     loop->next = loop;
     ByteArray buffer = NewByteArray(4096);
     Segment segment(buffer, 0, 0, false);
-    EXPECT_THROW(NetConvertBinary::WriteObject(segment, platform::TypeOf<Node>(), Boxed::From(loop), false, false),
-                 platform::InvalidDataException);
+    EXPECT_THROW(
+        NetConvertBinary::WriteObject(segment, platform::TypeOf<Node>(), Boxed::From(loop), false, false),
+        platform::InvalidDataException);
     loop->next.reset();
 }
 
