@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include <fmt/format.h>
@@ -102,6 +103,13 @@ struct Color {
 
     friend bool operator==(const Color&, const Color&) = default;
     std::string ToString() const { return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", r, g, b, a); }
+};
+
+// RGBA colour with byte components.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+
+    friend bool operator==(const Color32&, const Color32&) = default;
 };
 
 struct Rect {
