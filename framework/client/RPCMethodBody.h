@@ -10,15 +10,6 @@
 #include "framework/client/RPCModelTask.h"
 #include "platform/runtime/Boxed.h"
 
-// Boxed keys print as their text form (the map's duplicate-key message shows the target).
-template <>
-struct fmt::formatter<platform::Boxed> : fmt::formatter<std::string> {
-    template <class Context>
-    auto format(const platform::Boxed& value, Context& context) const {
-        return fmt::formatter<std::string>::format(value.ToString(), context);
-    }
-};
-
 namespace Net::Share {
 
 // The handlers and waiting requests of one key (call number or method name) of the RPC registry.

@@ -67,8 +67,8 @@ void EnsureInit() {
     if (!initialized.load(std::memory_order_relaxed)) NetConvertBinary::Init();
 }
 
-// Type lookup by printed name for the default table.
-// TODO(lookup): resolve through AssemblyHelper::GetType once the type lookup helper lands.
+// The default table names fixed framework types: a plain registry probe, so that a type not yet
+// registered is reported by RequireType's own error rather than logged as an unknown name.
 const TypeInfo* FindType(std::string_view fullName) {
     return platform::TypeRegistry::Instance().FindByName(fullName);
 }

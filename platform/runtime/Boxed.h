@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include <fmt/format.h>
+
 namespace platform {
 
 class TypeInfo;
@@ -230,4 +232,13 @@ bool Boxed::TryGet(T& out) const {
 template <>
 struct std::hash<platform::Boxed> {
     size_t operator()(const platform::Boxed& value) const { return value.GetHashCode(); }
+};
+
+// A boxed value prints as its text form (as "{0}" of an object does).
+template <>
+struct fmt::formatter<platform::Boxed> : fmt::formatter<std::string> {
+    template <class Context>
+    auto format(const platform::Boxed& value, Context& context) const {
+        return fmt::formatter<std::string>::format(value.ToString(), context);
+    }
 };
