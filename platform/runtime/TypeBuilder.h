@@ -344,10 +344,15 @@ private:
         type_ = module.Registry().Declare(std::move(declaration));
         detail::TypeData& data = Data();
         if (kind == TypeKind::Struct) {
-            data.valueOps = detail::MakeValueOps<T>();
-            if constexpr (std::is_default_constructible_v<T>) {
-                data.factory = [] { return Boxed::From(T{}); };
-                data.defaultValue = data.factory;
+            // Value types are copied in and out of boxes; classes are shared and need not be copyable.
+            if constexpr (std::is_copy_constructible_v<T>) {
+                data.valueOps = detail::MakeValueOps<T>();
+                if constexpr (std::is_default_constructible_v<T>) {
+                    data.factory = [] { return Boxed::From(T{}); };
+                    data.defaultValue = data.factory;
+                }
+            } else {
+                throw InvalidOperationException("A value type must be copyable: " + type_->FullName());
             }
         } else if (kind == TypeKind::Class) {
             data.baseType = module.Registry().FindByName("System.Object");
