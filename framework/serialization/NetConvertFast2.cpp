@@ -116,7 +116,7 @@ void NetConvertFast2::AddBaseType(const TypeInfo* type) {
 void NetConvertFast2::AddBaseArrayType(const TypeInfo* type) {
     if (type == nullptr) throw platform::ArgumentNullException("type");
     if (!type->IsArray()) throw platform::ArgumentException(fmt::format("{0} is not an array type.", type->FullName()));
-    AddBase(type, [type] { return std::make_shared<Binding::BaseArrayBindOf>(type->ElementType()); });
+    AddBase(type, [type] { return std::make_shared<Binding::BaseArrayBindOf>(type); });
 }
 
 void NetConvertFast2::AddBaseListType(const TypeInfo* type) {
@@ -236,6 +236,10 @@ void NetConvertFast2::InitBindInterfaces() {
 void NetConvertFast2::AddBindingTable(BindingTableFactory factory) {
     if (!factory) throw platform::ArgumentNullException("factory");
     State().tables.push_back(std::move(factory));
+}
+
+void NetConvertFast2::ClearBindingTables() {
+    State().tables.clear();
 }
 
 const TypeInfo* NetConvertFast2::IndexToType(uint16_t typeIndex) {

@@ -113,6 +113,8 @@ public:
     static void InitBindInterfaces();
     // Adds a binder table of the program; taken into account from the next Init. Start-up code only.
     static void AddBindingTable(BindingTableFactory factory);
+    // Drops the added tables (the framework's own stays); taken into account from the next Init.
+    static void ClearBindingTables();
 
     // ---- Lookups ----------------------------------------------------------------------------------------
     // The type under the index, or null.

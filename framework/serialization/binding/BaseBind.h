@@ -47,8 +47,13 @@ struct BaseArrayBind final : Net::Serialize::ISerialize<std::vector<T>> {
     }
     // Never null: an empty array for a zero count.
     std::vector<T> Read(Net::System::Segment& stream) override { return stream.ReadArray<T>(); }
+    // An array of exactly T goes the typed way (the boxed dispatch knows no enumeration arrays).
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
-        stream.WriteArray(value);
+        if (value.Is<std::vector<T>>()) {
+            Write(value.Ref<std::vector<T>>(), stream);
+        } else {
+            stream.WriteArray(value);
+        }
     }
     platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
 };
@@ -82,14 +87,13 @@ struct BaseBindOf final : Net::Serialize::ISerialize<> {
     const platform::TypeInfo* type;
 };
 
-// BaseArrayBind of an element type known at run time.
+// BaseArrayBind of an array type known at run time; an enumeration's elements go as their 32-bit
+// numbers, as in the typed form.
 struct BaseArrayBindOf final : Net::Serialize::ISerialize<> {
-    explicit BaseArrayBindOf(const platform::TypeInfo* elementType) : elementType(elementType) {}
-    void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
-        stream.WriteArray(value);
-    }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return stream.ReadArray(elementType); }
-    const platform::TypeInfo* elementType;
+    explicit BaseArrayBindOf(const platform::TypeInfo* arrayType) : arrayType(arrayType) {}
+    void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override;
+    platform::Boxed ReadValue(Net::System::Segment& stream) override;
+    const platform::TypeInfo* arrayType;
 };
 
 // BaseListBind of an element type known at run time.
