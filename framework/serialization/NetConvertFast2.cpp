@@ -115,7 +115,8 @@ void NetConvertFast2::AddBaseType(const TypeInfo* type) {
 
 void NetConvertFast2::AddBaseArrayType(const TypeInfo* type) {
     if (type == nullptr) throw platform::ArgumentNullException("type");
-    if (!type->IsArray()) throw platform::ArgumentException(fmt::format("{0} is not an array type.", type->FullName()));
+    if (!type->IsArray())
+        throw platform::ArgumentException(fmt::format("{0} is not an array type.", type->FullName()));
     AddBase(type, [type] { return std::make_shared<Binding::BaseArrayBindOf>(type); });
 }
 
@@ -181,7 +182,8 @@ void NetConvertFast2::AddSerializeType(const TypeInfo* type) {
         Register(type, row.create());
         return;
     }
-    throw platform::Exception(fmt::format("类型{0}尚未实现绑定类型,请使用工具生成绑定类型!", type->FullName()));
+    throw platform::Exception(
+        fmt::format("类型{0}尚未实现绑定类型,请使用工具生成绑定类型!", type->FullName()));
 }
 
 void NetConvertFast2::AddSerializeType(const std::vector<const TypeInfo*>& types) {
@@ -194,11 +196,11 @@ void NetConvertFast2::AddSerializeType3(const TypeInfo* type) {
     const TypeInfo* array = registry.FindArray(type);
     const TypeInfo* definition = registry.FindByName("System.Collections.Generic.List`1");
     const TypeInfo* arguments[] = {type};
-    const TypeInfo* list = definition != nullptr ? registry.FindGenericInstance(definition, arguments) : nullptr;
+    const TypeInfo* list =
+        definition != nullptr ? registry.FindGenericInstance(definition, arguments) : nullptr;
     if (array == nullptr || list == nullptr) {
-        throw platform::InvalidOperationException(
-            fmt::format("The array and the list of {0} must be registered before AddSerializeType3.",
-                        type->FullName()));
+        throw platform::InvalidOperationException(fmt::format(
+            "The array and the list of {0} must be registered before AddSerializeType3.", type->FullName()));
     }
     AddSerializeType(type);
     AddSerializeType(array);
@@ -255,7 +257,8 @@ uint16_t NetConvertFast2::TypeToIndex(const TypeInfo* type) {
     if (type != nullptr && State().Types1.TryGetValue(type, index)) return index;
     std::string name = type != nullptr ? type->FullName() : std::string();
     throw platform::KeyNotFoundException(fmt::format(
-        "没有注册[{0}]类为序列化对象, 请使用序列化生成工具生成{1}绑定类! (如果是基类,请联系作者修复!谢谢)", name, name));
+        "没有注册[{0}]类为序列化对象, 请使用序列化生成工具生成{1}绑定类! (如果是基类,请联系作者修复!谢谢)",
+        name, name));
 }
 
 int32_t NetConvertFast2::Count() {
@@ -316,8 +319,9 @@ std::vector<uint8_t> NetConvertFast2::SerializeModel(const Share::RPCModel& mode
         }
         return segment->ToArray(true, false);
     } catch (const std::exception& error) {
-        Event::NDebug::LogError(fmt::format("序列化func:[{0}]hash:[{1}]出错 详细信息:", model.func, model.methodHash) +
-                                platform::FullTextOf(error));
+        Event::NDebug::LogError(
+            fmt::format("序列化func:[{0}]hash:[{1}]出错 详细信息:", model.func, model.methodHash) +
+            platform::FullTextOf(error));
         System::BufferPool::Push(*segment);
         return {};
     }

@@ -9,9 +9,9 @@
 
 #include "framework/client/FuncData.h"
 #include "framework/client/RPCModel.h"
+#include "framework/serialization/BufferPool.h"
 #include "framework/serialization/IBindingType.h"
 #include "framework/serialization/ISerialize.h"
-#include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvertBase.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/binding/BaseBind.h"
@@ -65,7 +65,8 @@ public:
     }
     template <class T>
     static void AddBaseArrayType() {
-        AddBase(platform::RequireTypeOf<std::vector<T>>(), [] { return std::make_shared<Binding::BaseArrayBind<T>>(); });
+        AddBase(platform::RequireTypeOf<std::vector<T>>(),
+                [] { return std::make_shared<Binding::BaseArrayBind<T>>(); });
     }
     template <class T>
     static void AddBaseListType() {
@@ -182,21 +183,20 @@ private:
     static void WriteWith(const T& value, System::Segment& stream) {
         if constexpr (std::is_same_v<T, platform::Boxed>) {
             if (value.IsNull()) {
-                throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+                throw platform::NullReferenceException(
+                    "Object reference not set to an instance of an object.");
             }
             std::shared_ptr<TypeBind> entry = FindBind(value.Type());
             if (!entry) ThrowNotBound(value.Type()->FullName(), false);
             entry->bind->WriteValue(value, stream);
+        } else if constexpr (platform::detail::IsSharedPtr<T>::value) {
+            if (!value) {
+                throw platform::NullReferenceException(
+                    "Object reference not set to an instance of an object.");
+            }
+            WriteWith(platform::Boxed::From(value), stream);  // a class goes by its run-time type
         } else {
             const platform::TypeInfo* type = platform::TypeOf<T>();
-            if constexpr (platform::detail::IsSharedPtr<T>::value) {
-                if (!value) {
-                    throw platform::NullReferenceException("Object reference not set to an instance of an object.");
-                }
-                // A class goes by its run-time type.
-                WriteWith(platform::Boxed::From(value), stream);
-                return;
-            }
             std::shared_ptr<TypeBind> entry = type != nullptr ? FindBind(type) : nullptr;
             if (!entry) ThrowNotBound(TypeNameOf<T>(), false);
             if (auto* typed = dynamic_cast<ISerialize<T>*>(entry->bind.get())) {

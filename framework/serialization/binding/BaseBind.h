@@ -6,6 +6,7 @@
 #include "framework/serialization/ISerialize.h"
 #include "framework/serialization/Segment.h"
 #include "platform/runtime/Boxed.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/List.h"
 #include "platform/runtime/TypeInfo.h"
 
@@ -15,6 +16,20 @@
 // The typed templates serve types known at compile time; the *Of forms serve a type known only at
 // run time (an enumeration registered by its type), through the untyped face alone.
 namespace Binding {
+
+namespace detail {
+
+// The elements of an array or list of T; an element type without a kind (DBNull) cannot be read.
+template <class T>
+std::vector<T> ReadElements(Net::System::Segment& stream) {
+    if constexpr (Net::System::SegmentElement<T>) {
+        return stream.ReadArray<T>();
+    } else {
+        throw platform::Exception("错误!");
+    }
+}
+
+}  // namespace detail
 
 // One value of T: a primitive kind, an enumeration (its 32-bit number) or DBNull (reads nothing).
 template <class T>
@@ -46,7 +61,7 @@ struct BaseArrayBind final : Net::Serialize::ISerialize<std::vector<T>> {
         }
     }
     // Never null: an empty array for a zero count.
-    std::vector<T> Read(Net::System::Segment& stream) override { return stream.ReadArray<T>(); }
+    std::vector<T> Read(Net::System::Segment& stream) override { return detail::ReadElements<T>(stream); }
     // An array of exactly T goes the typed way (the boxed dispatch knows no enumeration arrays).
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         if (value.Is<std::vector<T>>()) {
@@ -55,7 +70,9 @@ struct BaseArrayBind final : Net::Serialize::ISerialize<std::vector<T>> {
             stream.WriteArray(value);
         }
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 
 // A list (platform::List) of T: the same bytes as the array.
@@ -69,12 +86,14 @@ struct BaseListBind final : Net::Serialize::ISerialize<platform::List<T>> {
         }
     }
     platform::List<T> Read(Net::System::Segment& stream) override {
-        return platform::List<T>(stream.ReadArray<T>());
+        return platform::List<T>(detail::ReadElements<T>(stream));
     }
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         stream.WriteList(value);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 
 // BaseBind of a type known at run time.

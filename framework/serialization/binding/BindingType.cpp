@@ -9,9 +9,9 @@
 #include "framework/serialization/binding/EngineMathBinds.h"
 #include "framework/serialization/binding/NetMathBinds.h"
 #include "framework/serialization/binding/NetShareOperationBind.h"
-#include "platform/runtime/TypeBuilder.h"
 #include "platform/runtime/DBNull.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "platform/runtime/TypeRegistry.h"
 
 namespace Binding {
@@ -79,16 +79,20 @@ BindingType::BindingType() {
     AddRows<Net::Rect, NetRectBind, NetRectArrayBind, NetRectGenericBind>(bindTypes_);
     AddRows<Net::Color, NetColorBind, NetColorArrayBind, NetColorGenericBind>(bindTypes_);
     AddRows<Net::Color32, NetColor32Bind, NetColor32ArrayBind, NetColor32GenericBind>(bindTypes_);
-    AddRows<platform::Vector2, EngineVector2Bind, EngineVector2ArrayBind, EngineVector2GenericBind>(bindTypes_);
-    AddRows<platform::Vector3, EngineVector3Bind, EngineVector3ArrayBind, EngineVector3GenericBind>(bindTypes_);
-    AddRows<platform::Vector4, EngineVector4Bind, EngineVector4ArrayBind, EngineVector4GenericBind>(bindTypes_);
-    AddRows<platform::Quaternion, EngineQuaternionBind, EngineQuaternionArrayBind, EngineQuaternionGenericBind>(
+    AddRows<platform::Vector2, EngineVector2Bind, EngineVector2ArrayBind, EngineVector2GenericBind>(
         bindTypes_);
+    AddRows<platform::Vector3, EngineVector3Bind, EngineVector3ArrayBind, EngineVector3GenericBind>(
+        bindTypes_);
+    AddRows<platform::Vector4, EngineVector4Bind, EngineVector4ArrayBind, EngineVector4GenericBind>(
+        bindTypes_);
+    AddRows<platform::Quaternion, EngineQuaternionBind, EngineQuaternionArrayBind,
+            EngineQuaternionGenericBind>(bindTypes_);
     AddRows<platform::Rect, EngineRectBind, EngineRectArrayBind, EngineRectGenericBind>(bindTypes_);
     AddRows<platform::Color, EngineColorBind, EngineColorArrayBind, EngineColorGenericBind>(bindTypes_);
-    AddRows<platform::Color32, EngineColor32Bind, EngineColor32ArrayBind, EngineColor32GenericBind>(bindTypes_);
-    AddRows<Net::Share::Operation, NetShareOperationBind, NetShareOperationArrayBind, NetShareOperationGenericBind>(
+    AddRows<platform::Color32, EngineColor32Bind, EngineColor32ArrayBind, EngineColor32GenericBind>(
         bindTypes_);
+    AddRows<Net::Share::Operation, NetShareOperationBind, NetShareOperationArrayBind,
+            NetShareOperationGenericBind>(bindTypes_);
     AddRows<Net::Share::OperationList, NetShareOperationListBind, NetShareOperationListArrayBind,
             NetShareOperationListGenericBind>(bindTypes_);
 }

@@ -50,7 +50,8 @@ void WriteEntries(const Map& value, Net::System::Segment& stream, Net::Serialize
 // its own order.
 template <class TKey, class TValue, class Map = std::unordered_map<TKey, TValue>>
 struct DictionaryBind {
-    void Write(const Map& value, Net::System::Segment& stream, Net::Serialize::ISerialize<TValue>& bind) const {
+    void Write(const Map& value, Net::System::Segment& stream,
+               Net::Serialize::ISerialize<TValue>& bind) const {
         detail::WriteEntries<Map, TKey, TValue>(value, stream, bind, static_cast<uint32_t>(value.size()));
     }
     // A count of 2^31 or more reads as no entries. A repeated key raises ArgumentException.
@@ -75,7 +76,8 @@ struct DictionaryBind {
 template <class TKey, class TValue>
 struct MyDictionaryBind {
     using Map = Net::System::MyDictionary<TKey, TValue>;
-    void Write(const Map& value, Net::System::Segment& stream, Net::Serialize::ISerialize<TValue>& bind) const {
+    void Write(const Map& value, Net::System::Segment& stream,
+               Net::Serialize::ISerialize<TValue>& bind) const {
         detail::WriteEntries<Map, TKey, TValue>(value, stream, bind, static_cast<uint32_t>(value.Count()));
     }
     Map Read(Net::System::Segment& stream, Net::Serialize::ISerialize<TValue>& bind) const {

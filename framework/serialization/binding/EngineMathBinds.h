@@ -36,7 +36,9 @@ struct EngineVector2Bind final : Net::Serialize::ISerialize<platform::Vector2> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<platform::Vector2>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct EngineVector2ArrayBind final : detail::RecordArrayBind<platform::Vector2, EngineVector2Bind, 1> {};
 struct EngineVector2GenericBind final : detail::RecordGenericBind<platform::Vector2, EngineVector2Bind, 1> {};
@@ -72,7 +74,9 @@ struct EngineVector3Bind final : Net::Serialize::ISerialize<platform::Vector3> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<platform::Vector3>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct EngineVector3ArrayBind final : detail::RecordArrayBind<platform::Vector3, EngineVector3Bind, 1> {};
 struct EngineVector3GenericBind final : detail::RecordGenericBind<platform::Vector3, EngineVector3Bind, 1> {};
@@ -113,7 +117,9 @@ struct EngineVector4Bind final : Net::Serialize::ISerialize<platform::Vector4> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<platform::Vector4>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct EngineVector4ArrayBind final : detail::RecordArrayBind<platform::Vector4, EngineVector4Bind, 1> {};
 struct EngineVector4GenericBind final : detail::RecordGenericBind<platform::Vector4, EngineVector4Bind, 1> {};
@@ -154,10 +160,14 @@ struct EngineQuaternionBind final : Net::Serialize::ISerialize<platform::Quatern
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<platform::Quaternion>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
-struct EngineQuaternionArrayBind final : detail::RecordArrayBind<platform::Quaternion, EngineQuaternionBind, 1> {};
-struct EngineQuaternionGenericBind final : detail::RecordGenericBind<platform::Quaternion, EngineQuaternionBind, 1> {};
+struct EngineQuaternionArrayBind final
+    : detail::RecordArrayBind<platform::Quaternion, EngineQuaternionBind, 1> {};
+struct EngineQuaternionGenericBind final
+    : detail::RecordGenericBind<platform::Quaternion, EngineQuaternionBind, 1> {};
 
 // the engine's float rectangle: x 0x01, y 0x02, width 0x04, height 0x08, floats.
 struct EngineRectBind final : Net::Serialize::ISerialize<platform::Rect> {
@@ -195,7 +205,9 @@ struct EngineRectBind final : Net::Serialize::ISerialize<platform::Rect> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<platform::Rect>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct EngineRectArrayBind final : detail::RecordArrayBind<platform::Rect, EngineRectBind, 1> {};
 struct EngineRectGenericBind final : detail::RecordGenericBind<platform::Rect, EngineRectBind, 1> {};
@@ -236,7 +248,9 @@ struct EngineColorBind final : Net::Serialize::ISerialize<platform::Color> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<platform::Color>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct EngineColorArrayBind final : detail::RecordArrayBind<platform::Color, EngineColorBind, 1> {};
 struct EngineColorGenericBind final : detail::RecordGenericBind<platform::Color, EngineColorBind, 1> {};
@@ -277,7 +291,9 @@ struct EngineColor32Bind final : Net::Serialize::ISerialize<platform::Color32> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<platform::Color32>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct EngineColor32ArrayBind final : detail::RecordArrayBind<platform::Color32, EngineColor32Bind, 1> {};
 struct EngineColor32GenericBind final : detail::RecordGenericBind<platform::Color32, EngineColor32Bind, 1> {};

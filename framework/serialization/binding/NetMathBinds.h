@@ -42,7 +42,9 @@ struct NetVector2Bind final : Net::Serialize::ISerialize<Net::Vector2> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Vector2>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetVector2ArrayBind final : detail::RecordArrayBind<Net::Vector2, NetVector2Bind, 1> {};
 struct NetVector2GenericBind final : detail::RecordGenericBind<Net::Vector2, NetVector2Bind, 1> {};
@@ -78,7 +80,9 @@ struct NetVector3Bind final : Net::Serialize::ISerialize<Net::Vector3> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Vector3>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetVector3ArrayBind final : detail::RecordArrayBind<Net::Vector3, NetVector3Bind, 1> {};
 struct NetVector3GenericBind final : detail::RecordGenericBind<Net::Vector3, NetVector3Bind, 1> {};
@@ -119,7 +123,9 @@ struct NetVector4Bind final : Net::Serialize::ISerialize<Net::Vector4> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Vector4>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetVector4ArrayBind final : detail::RecordArrayBind<Net::Vector4, NetVector4Bind, 1> {};
 struct NetVector4GenericBind final : detail::RecordGenericBind<Net::Vector4, NetVector4Bind, 1> {};
@@ -160,7 +166,9 @@ struct NetQuaternionBind final : Net::Serialize::ISerialize<Net::Quaternion> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Quaternion>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetQuaternionArrayBind final : detail::RecordArrayBind<Net::Quaternion, NetQuaternionBind, 1> {};
 struct NetQuaternionGenericBind final : detail::RecordGenericBind<Net::Quaternion, NetQuaternionBind, 1> {};
@@ -201,7 +209,9 @@ struct NetRectBind final : Net::Serialize::ISerialize<Net::Rect> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Rect>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetRectArrayBind final : detail::RecordArrayBind<Net::Rect, NetRectBind, 1> {};
 struct NetRectGenericBind final : detail::RecordGenericBind<Net::Rect, NetRectBind, 1> {};
@@ -242,7 +252,9 @@ struct NetColorBind final : Net::Serialize::ISerialize<Net::Color> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Color>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetColorArrayBind final : detail::RecordArrayBind<Net::Color, NetColorBind, 1> {};
 struct NetColorGenericBind final : detail::RecordGenericBind<Net::Color, NetColorBind, 1> {};
@@ -283,7 +295,9 @@ struct NetColor32Bind final : Net::Serialize::ISerialize<Net::Color32> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Color32>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetColor32ArrayBind final : detail::RecordArrayBind<Net::Color32, NetColor32Bind, 1> {};
 struct NetColor32GenericBind final : detail::RecordGenericBind<Net::Color32, NetColor32Bind, 1> {};

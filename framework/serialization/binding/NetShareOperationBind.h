@@ -122,7 +122,9 @@ struct NetShareOperationBind final : Net::Serialize::ISerialize<Net::Share::Oper
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Share::Operation>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetShareOperationArrayBind final
     : detail::RecordArrayBind<Net::Share::Operation, NetShareOperationBind, 2> {};
@@ -155,7 +157,9 @@ struct NetShareOperationListBind final : Net::Serialize::ISerialize<Net::Share::
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<Net::Share::OperationList>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 struct NetShareOperationListArrayBind final
     : detail::RecordArrayBind<Net::Share::OperationList, NetShareOperationListBind, 1> {};

@@ -70,7 +70,9 @@ struct RecordArrayBind : Net::Serialize::ISerialize<std::vector<T>> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<std::vector<T>>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 
 // The list binder of a record type: the same bytes as the array binder.
@@ -96,7 +98,9 @@ struct RecordGenericBind : Net::Serialize::ISerialize<platform::List<T>> {
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
         Write(value.Get<platform::List<T>>(), stream);
     }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override { return platform::Boxed::From(Read(stream)); }
+    platform::Boxed ReadValue(Net::System::Segment& stream) override {
+        return platform::Boxed::From(Read(stream));
+    }
 };
 
 }  // namespace Binding::detail

@@ -109,7 +109,8 @@ TEST_F(BindersTest, ArrayCountIsBoundedByTheBytesLeft) {
     auto records = Over("02 E8 03 00 00");
     EXPECT_THROW(Binding::NetVector3ArrayBind().Read(*records), platform::IndexOutOfRangeException);
     auto operations = Over("01 02 00 00 00");  // two operations need four bytes at least
-    EXPECT_THROW(Binding::NetShareOperationGenericBind().Read(*operations), platform::IndexOutOfRangeException);
+    EXPECT_THROW(Binding::NetShareOperationGenericBind().Read(*operations),
+                 platform::IndexOutOfRangeException);
     auto negative = Over("04 FF FF FF FF");
     EXPECT_THROW(Binding::NetVector2ArrayBind().Read(*negative), platform::OverflowException);
 }
@@ -118,14 +119,21 @@ TEST_F(BindersTest, DBNullReadsNothingButItsArrayCannotBeRead) {
     auto bytes = Over("01 05");
     EXPECT_TRUE(Binding::BaseBind<platform::DBNull>().ReadValue(*bytes).IsNull());
     EXPECT_EQ(bytes->Position(), 0);
-    EXPECT_THROW(Binding::BaseArrayBind<platform::DBNull>().Read(*bytes), platform::Exception);
+    try {
+        Binding::BaseArrayBind<platform::DBNull>().Read(*bytes);
+        FAIL();
+    } catch (const platform::Exception& error) {
+        EXPECT_EQ(error.Message(), "错误!");
+    }
+    EXPECT_EQ(bytes->Position(), 0);
 }
 
 TEST_F(BindersTest, DictionaryBinders) {
     Binding::BaseBind<std::string> text;
     Scratch s;
     std::map<int32_t, std::string> one{{1, "a"}};
-    Binding::DictionaryBind<int32_t, std::string, std::map<int32_t, std::string>>().Write(one, s.segment, text);
+    Binding::DictionaryBind<int32_t, std::string, std::map<int32_t, std::string>>().Write(one, s.segment,
+                                                                                          text);
     EXPECT_EQ(s.Hex(), "01 01 01 01 02 01 00 61");
     s.segment.SetPosition(0);
     auto back = Binding::DictionaryBind<int32_t, std::string>().Read(s.segment, text);
@@ -179,7 +187,8 @@ TEST_F(BindersTest, Vector3RecordAndItsFloatRules) {
     EXPECT_EQ(back.z, -2.0f);
 
     Scratch nz;
-    Binding::NetVector3Bind().Write(Net::Vector3(-0.0f, std::numeric_limits<float>::quiet_NaN(), 0), nz.segment);
+    Binding::NetVector3Bind().Write(Net::Vector3(-0.0f, std::numeric_limits<float>::quiet_NaN(), 0),
+                                    nz.segment);
     nz.segment.SetPosition(0);
     Net::Vector3 odd = Binding::NetVector3Bind().Read(nz.segment);
     EXPECT_FALSE(std::signbit(odd.x));  // -0.0 is not carried

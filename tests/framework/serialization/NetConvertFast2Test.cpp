@@ -55,7 +55,8 @@ class NetConvertFast2Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Net::Share::RegisterShareTypes();
-        platform::ModuleInfo& module = platform::TypeRegistry::Instance().GetOrAddModule("Tessera.Tests.Fast2");
+        platform::ModuleInfo& module =
+            platform::TypeRegistry::Instance().GetOrAddModule("Tessera.Tests.Fast2");
         if (platform::TypeOf<Mood>() == nullptr) {
             platform::RegisterEnum<Mood>(module, "Tests.Fast2.Mood", {{"Calm", 0}, {"Angry", 7}});
             platform::TypeBuilder<Unbound>::Struct(module, "Tests.Fast2.Unbound")
@@ -155,8 +156,8 @@ TEST_F(NetConvertFast2Test, EnumerationAddedByAddSerializeType3LandsAt96To98) {
     auto again = NetConvertFast2::SerializeObject(Boxed(Mood::Angry));
     EXPECT_EQ(ToHex(Bytes(again)), "01 07");
     EXPECT_EQ(NetConvertFast2::DeserializeObject<Mood>(*again, true), Mood::Angry);
-    EXPECT_EQ(ToHex(NetConvertFast2::SerializeModel(Net::Share::RPCModel(
-                  0, 3, {Boxed(std::vector<Mood>{Mood::Angry, Mood::Calm})}))),
+    EXPECT_EQ(ToHex(NetConvertFast2::SerializeModel(
+                  Net::Share::RPCModel(0, 3, {Boxed(std::vector<Mood>{Mood::Angry, Mood::Calm})}))),
               "02 01 03 01 61 01 02 01 07 00");
     auto runtime = Over("02 01 03 01 61 01 02 01 07 00");
     Net::Share::FuncData read = NetConvertFast2::DeserializeModel(*runtime, false);
@@ -183,9 +184,10 @@ TEST_F(NetConvertFast2Test, RegistrationErrors) {
         NetConvertFast2::TypeToIndex(platform::TypeOf<Unbound>());
         FAIL();
     } catch (const platform::KeyNotFoundException& error) {
-        EXPECT_EQ(error.Message(),
-                  "没有注册[Tests.Fast2.Unbound]类为序列化对象, 请使用序列化生成工具生成Tests.Fast2.Unbound绑定类! "
-                  "(如果是基类,请联系作者修复!谢谢)");
+        EXPECT_EQ(
+            error.Message(),
+            "没有注册[Tests.Fast2.Unbound]类为序列化对象, 请使用序列化生成工具生成Tests.Fast2.Unbound绑定类! "
+            "(如果是基类,请联系作者修复!谢谢)");
     }
 }
 
@@ -253,7 +255,8 @@ TEST_F(NetConvertFast2Test, DeserializeModelCases) {
 TEST_F(NetConvertFast2Test, SerializeObjectForms) {
     auto array = NetConvertFast2::SerializeObject(std::vector<int32_t>{1, 300});
     EXPECT_EQ(ToHex(Bytes(array)), "01 02 01 01 02 2C 01");
-    EXPECT_EQ(NetConvertFast2::DeserializeObject<std::vector<int32_t>>(*array, true), (std::vector<int32_t>{1, 300}));
+    EXPECT_EQ(NetConvertFast2::DeserializeObject<std::vector<int32_t>>(*array, true),
+              (std::vector<int32_t>{1, 300}));
     auto list = NetConvertFast2::SerializeObject(Boxed(platform::List<int32_t>{1, 300}));
     EXPECT_EQ(ToHex(Bytes(list)), "01 02 01 01 02 2C 01");
     Boxed back = NetConvertFast2::DeserializeObject(platform::TypeOf<platform::List<int32_t>>(), *list, true);
