@@ -1,5 +1,7 @@
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -316,6 +318,30 @@ TEST_F(NetConvertFast2Test, OperationListBatchRoundTrip) {
     EXPECT_EQ(back.operations[499].identity, 500);
     EXPECT_EQ(back.operations[3].name, "n3");
     EXPECT_EQ(back.operations[499].position.x, 249.5f);
+}
+
+TEST_F(NetConvertFast2Test, ThreadsShareTheRegistry) {
+    // After initialisation the serializer only reads its maps: threads encode and decode at once.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 200; ++i) {
+                Net::Share::RPCModel model(
+                    0, static_cast<uint16_t>(t + 1),
+                    std::vector<Boxed>{Boxed(int32_t{i}), Boxed(Net::Vector3(1, 0, 0))});
+                std::vector<uint8_t> frame = NetConvertFast2::SerializeModel(model);
+                Segment in(NewByteArray(frame), 0, static_cast<int32_t>(frame.size()), false);
+                Net::Share::FuncData data = NetConvertFast2::DeserializeModel(in, false);
+                if (data.error || data.hash != t + 1 || data.pars.size() != 2 ||
+                    data.pars[0].Get<int32_t>() != i) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 class TableWithSortingOrderOne final : public Net::Serialize::IBindingType {
