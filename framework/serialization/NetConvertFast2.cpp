@@ -133,8 +133,8 @@ void NetConvertFast2::Register(const TypeInfo* type, std::shared_ptr<ISerialize<
     Registry& state = State();
     int32_t count = state.Types.Count();
     if (count >= kMaxTypes) {
-        throw platform::InvalidOperationException(
-            fmt::format("序列化类型已满{0}个, 无法再注册{1}!", kMaxTypes, type->FullName()));
+        throw platform::InvalidOperationException(fmt::format(
+            "The registry holds at most {0} types: {1} cannot be registered.", kMaxTypes, type->FullName()));
     }
     auto index = static_cast<uint16_t>(count);
     auto entry = std::make_shared<TypeBind>();

@@ -11,7 +11,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/List.h"
 
-// Shared pieces of the value-type binders: the presence-byte record frame and the array and list
+// Shared parts of the value-type binders: the presence-byte record frame and the array and list
 // binders of a record type. A record is its presence bytes (field k of the type sets bit (k-1) mod 8 of
 // byte (k-1)/8 when its value is not the default), then the present fields in field order. Stateless;
 // any thread, each on its own segment.
