@@ -32,7 +32,8 @@ System::ByteArray NetConvert::Serialize(const Share::RPCModel& model, const Syst
         try {
             NetConvertBinary::WriteObject(segment, par.Type(), par, recordType, true);
         } catch (const std::exception& error) {
-            Event::NDebug::LogError("序列化:" + par.ToString() + "出错 详细信息:" + platform::FullTextOf(error));
+            Event::NDebug::LogError("序列化:" + par.ToString() +
+                                    "出错 详细信息:" + platform::FullTextOf(error));
             return System::NewByteArray(0);
         }
     }
@@ -72,7 +73,8 @@ Share::FuncData NetConvert::Deserialize(const System::ByteArray& buffer, int32_t
                 result.pars.emplace_back();
                 continue;
             }
-            result.pars.push_back(NetConvertBinary::DeserializeObject(segment, type, false, recordType, true));
+            result.pars.push_back(
+                NetConvertBinary::DeserializeObject(segment, type, false, recordType, true));
             RpcFrame::CheckInside(segment, end);
         }
     } catch (const std::exception& error) {

@@ -39,7 +39,8 @@ std::vector<std::string> Split(std::string_view text) {
 
 // Every occurrence of `what` removed, as the platform's Replace(what, "").
 std::string Remove(std::string text, std::string_view what) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
     return text;
 }
 
@@ -79,7 +80,8 @@ Boxed NetConvertBase::StringToValue(std::string_view type, std::string_view valu
     if (type == "System.Double") return platform::ParseDouble(value);
     if (type == "System.String") return std::string(value);
     if (type == "Engine.Vector2" || type == "Engine.Vector3" || type == "Engine.Vector4" ||
-        type == "Engine.Quaternion" || type == "Engine.Rect" || type == "Engine.Color" || type == "Engine.Color32") {
+        type == "Engine.Quaternion" || type == "Engine.Rect" || type == "Engine.Color" ||
+        type == "Engine.Color32") {
         return To_Vector234_Rect_Quaternion_Color(type, value);
     }
     return nullptr;
@@ -107,7 +109,8 @@ Boxed NetConvertBase::To_Vector234_Rect_Quaternion_Color(std::string_view type, 
                               F(Remove(p[3], "height:"))};
     }
     if (type == "Engine.Color") return platform::Color{F(Remove(p[0], "RGBA(")), F(p[1]), F(p[2]), F(p[3])};
-    if (type == "Engine.Color32") return platform::Color32{B(Remove(p[0], "RGBA(")), B(p[1]), B(p[2]), B(p[3])};
+    if (type == "Engine.Color32")
+        return platform::Color32{B(Remove(p[0], "RGBA(")), B(p[1]), B(p[2]), B(p[3])};
     return nullptr;
 }
 

@@ -97,8 +97,8 @@ System::ByteArray NetConvertBinaryFrame::Serialize(const std::string& func, cons
     return RpcFrame::Written(segment);
 }
 
-Share::FuncData NetConvertBinaryFrame::Deserialize(const System::ByteArray& buffer, int32_t index, int32_t count,
-                                                   bool recordType, bool ignore) {
+Share::FuncData NetConvertBinaryFrame::Deserialize(const System::ByteArray& buffer, int32_t index,
+                                                   int32_t count, bool recordType, bool ignore) {
     Share::FuncData result;
     try {
         RpcFrame::CheckRange(buffer, index, count);

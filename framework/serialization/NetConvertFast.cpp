@@ -127,9 +127,10 @@ uint16_t NetConvertFast::GetTypeHash(const TypeInfo* type) {
     std::shared_lock lock(table.mutex);
     auto found = table.types1.find(type);
     if (found == table.types1.end()) {
-        throw platform::IOException(fmt::format(
-            "参数类型:[{0}]没有被注册! 请使用NetConvertFast.AddSerializeType<{1}>()添加序列化类型! 双端都要添加",
-            type->FullName(), type->FullName()));
+        throw platform::IOException(
+            fmt::format("参数类型:[{0}]没有被注册! "
+                        "请使用NetConvertFast.AddSerializeType<{1}>()添加序列化类型! 双端都要添加",
+                        type->FullName(), type->FullName()));
     }
     return found->second;
 }
@@ -142,9 +143,10 @@ const TypeInfo* NetConvertFast::GetTypeHash(uint16_t hashCode) {
         auto found = table.types.find(hashCode);
         if (found != table.types.end()) return found->second;
     }
-    Event::NDebug::LogError(fmt::format(
-        "找不到哈希代码类型:{0}, 类型太复杂时需要使用 NetConvertOld.AddSerializeType(type) 添加类型后再进行系列化!",
-        hashCode));
+    Event::NDebug::LogError(
+        fmt::format("找不到哈希代码类型:{0}, 类型太复杂时需要使用 NetConvertOld.AddSerializeType(type) "
+                    "添加类型后再进行系列化!",
+                    hashCode));
     return nullptr;
 }
 
@@ -182,7 +184,8 @@ System::ByteArray NetConvertFast::Serialize(const Share::RPCModel& model, bool r
         try {
             NetConvertBinary::WriteObject(segment, par.Type(), par, recordType, true);
         } catch (const std::exception& error) {
-            Event::NDebug::LogError("序列化:" + par.ToString() + "出错 详细信息:" + platform::FullTextOf(error));
+            Event::NDebug::LogError("序列化:" + par.ToString() +
+                                    "出错 详细信息:" + platform::FullTextOf(error));
             return System::NewByteArray(0);
         }
     }
@@ -211,7 +214,8 @@ Share::FuncData NetConvertFast::Deserialize(const System::ByteArray& buffer, int
                 result.pars.emplace_back();
                 continue;
             }
-            result.pars.push_back(NetConvertBinary::DeserializeObject(segment, type, false, recordType, true));
+            result.pars.push_back(
+                NetConvertBinary::DeserializeObject(segment, type, false, recordType, true));
             RpcFrame::CheckInside(segment, end);
         }
     } catch (const std::exception& error) {

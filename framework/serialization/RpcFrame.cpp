@@ -24,17 +24,18 @@ void RpcFrame::ReadHead(System::Segment& segment, Share::FuncData& result) {
 
 void RpcFrame::CheckRange(const System::ByteArray& buffer, int32_t index, int32_t count) {
     if (!buffer) throw platform::ArgumentNullException("buffer");
-    if (index < 0 || count < 0 || static_cast<int64_t>(index) + count > static_cast<int64_t>(buffer->size())) {
+    if (index < 0 || count < 0 ||
+        static_cast<int64_t>(index) + count > static_cast<int64_t>(buffer->size())) {
         throw platform::ArgumentException(
-            fmt::format("The range index {0}, count {1} lies outside the {2} bytes of the buffer.", index, count,
-                        buffer->size()));
+            fmt::format("The range index {0}, count {1} lies outside the {2} bytes of the buffer.", index,
+                        count, buffer->size()));
     }
 }
 
 void RpcFrame::CheckInside(const System::Segment& segment, int32_t end) {
     if (segment.Position() > end) {
-        throw platform::InvalidDataException(fmt::format(
-            "A parameter runs {0} bytes past the end of its frame.", segment.Position() - end));
+        throw platform::InvalidDataException(
+            fmt::format("A parameter runs {0} bytes past the end of its frame.", segment.Position() - end));
     }
 }
 

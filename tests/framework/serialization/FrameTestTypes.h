@@ -83,7 +83,9 @@ inline void RegisterTypes() {
             .Done();
         const platform::TypeInfo* bag =
             TypeBuilder<Bag>::Class(m, "FrameTest.Bag").Field(PLATFORM_MEMBER(Bag, size)).Done();
-        TypeBuilder<Slot>::Class(m, platform::TypeName::Nested(bag, "Slot")).Field(PLATFORM_MEMBER(Slot, n)).Done();
+        TypeBuilder<Slot>::Class(m, platform::TypeName::Nested(bag, "Slot"))
+            .Field(PLATFORM_MEMBER(Slot, n))
+            .Done();
         platform::RegisterArray<std::vector<std::shared_ptr<Reward>>>(&m);
         TypeBuilder<Loose>::Class(m, "FrameTest.Loose").Field(PLATFORM_MEMBER(Loose, v)).Done();
         RegisterFillers(m, std::make_integer_sequence<int, kFillerCount>{});

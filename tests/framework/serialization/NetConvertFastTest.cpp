@@ -60,9 +60,10 @@ TEST_F(NetConvertFastTest, DefaultCodesEqualTheTypeIndices) {
     // Code 79 is free after Init.
     EXPECT_EQ(NetConvertFast::GetTypeHash(uint16_t{79}), nullptr);
     ASSERT_EQ(log.Get().size(), 1u);
-    EXPECT_NE(log.Get()[0].find("找不到哈希代码类型:79, 类型太复杂时需要使用 NetConvertOld.AddSerializeType(type) "
-                                "添加类型后再进行系列化!"),
-              std::string::npos)
+    EXPECT_NE(
+        log.Get()[0].find("找不到哈希代码类型:79, 类型太复杂时需要使用 NetConvertOld.AddSerializeType(type) "
+                          "添加类型后再进行系列化!"),
+        std::string::npos)
         << log.All();
 }
 
@@ -107,7 +108,8 @@ TEST_F(NetConvertFastTest, SecondRegistrationIsRefused) {
 }
 
 TEST_F(NetConvertFastTest, ModuleRegistrationFollowsTheModuleOrder) {
-    const platform::ModuleInfo* module = platform::TypeRegistry::Instance().FindModule(FrameTest::kModuleName);
+    const platform::ModuleInfo* module =
+        platform::TypeRegistry::Instance().FindModule(FrameTest::kModuleName);
     ASSERT_NE(module, nullptr);
     NetConvertFast::AddSerializeType(Named("FrameMod.A.ModB"));
     try {

@@ -34,7 +34,8 @@ std::vector<uint8_t> Bytes(const ByteArray& array) {
 
 // The string form of the value encoding: 02, 16-bit length, UTF-8 bytes.
 std::string StringForm(const std::string& text) {
-    std::vector<uint8_t> bytes{0x02, static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size() >> 8)};
+    std::vector<uint8_t> bytes{0x02, static_cast<uint8_t>(text.size()),
+                               static_cast<uint8_t>(text.size() >> 8)};
     bytes.insert(bytes.end(), text.begin(), text.end());
     return ToHex(bytes);
 }
@@ -59,13 +60,15 @@ protected:
 TEST_F(RpcFrameTest, HeadForms) {
     // Name only: the flags byte 01 and the name, nothing more.
     EXPECT_EQ(ToHex(Bytes(NetConvert::Serialize(Call(0, {}, "Ping")))), "01 " + StringForm("Ping"));
-    EXPECT_EQ(ToHex(Bytes(NetConvertBinaryFrame::SerializeModel(Call(0, {}, "Ping")))), "01 " + StringForm("Ping"));
+    EXPECT_EQ(ToHex(Bytes(NetConvertBinaryFrame::SerializeModel(Call(0, {}, "Ping")))),
+              "01 " + StringForm("Ping"));
     // Both: name, then number.
     EXPECT_EQ(ToHex(Bytes(NetConvert::Serialize(Call(286, {}, "a")))), "03 02 01 00 61 02 1E 01");
 
     // Both flags clear and nothing after them.
-    for (const FuncData& data : {NetConvert::Deserialize(System::NewByteArray({0x00})),
-                                 NetConvertBinaryFrame::DeserializeModel(System::NewByteArray({0x00}), 0, 1)}) {
+    for (const FuncData& data :
+         {NetConvert::Deserialize(System::NewByteArray({0x00})),
+          NetConvertBinaryFrame::DeserializeModel(System::NewByteArray({0x00}), 0, 1)}) {
         EXPECT_TRUE(data.name.empty());
         EXPECT_EQ(data.hash, 0);
         EXPECT_TRUE(data.pars.empty());
@@ -77,7 +80,8 @@ TEST_F(RpcFrameTest, HeadForms) {
 TEST_F(RpcFrameTest, LoginReplyBytesInBothForms) {
     RPCModel model = Call(286, {Boxed(int32_t{5}), Boxed()});
 
-    const std::string typeName = "02 02 1E 01 " + StringForm("System.Int32") + " 01 01 05 " + StringForm("System.DBNull");
+    const std::string typeName =
+        "02 02 1E 01 " + StringForm("System.Int32") + " 01 01 05 " + StringForm("System.DBNull");
     ByteArray named = NetConvert::Serialize(model);
     EXPECT_EQ(ToHex(Bytes(named)), typeName);
     ByteArray indexed = NetConvertBinaryFrame::SerializeModel(model);
@@ -86,10 +90,12 @@ TEST_F(RpcFrameTest, LoginReplyBytesInBothForms) {
     // A boxed DBNull value travels as the null parameter, so the reader stays aligned.
     RPCModel withDBNull = Call(286, {Boxed(int32_t{5}), Boxed(platform::DBNull{})});
     EXPECT_EQ(ToHex(Bytes(NetConvert::Serialize(withDBNull))), typeName);
-    EXPECT_EQ(ToHex(Bytes(NetConvertBinaryFrame::SerializeModel(withDBNull))), "02 02 1E 01 01 01 01 01 05 01 0F");
+    EXPECT_EQ(ToHex(Bytes(NetConvertBinaryFrame::SerializeModel(withDBNull))),
+              "02 02 1E 01 01 01 01 01 05 01 0F");
 
-    for (const FuncData& data : {NetConvert::Deserialize(named), NetConvertBinaryFrame::DeserializeModel(
-                                                                     indexed, 0, static_cast<int32_t>(indexed->size()))}) {
+    for (const FuncData& data :
+         {NetConvert::Deserialize(named),
+          NetConvertBinaryFrame::DeserializeModel(indexed, 0, static_cast<int32_t>(indexed->size()))}) {
         EXPECT_FALSE(data.error);
         EXPECT_EQ(data.hash, 286);
         ASSERT_EQ(data.pars.size(), 2u);
@@ -98,7 +104,8 @@ TEST_F(RpcFrameTest, LoginReplyBytesInBothForms) {
     }
 
     // The flag prefix goes in front, untouched.
-    EXPECT_EQ(ToHex(Bytes(NetConvert::Serialize(model, System::NewByteArray({0xAA, 0xBB})))), "AA BB " + typeName);
+    EXPECT_EQ(ToHex(Bytes(NetConvert::Serialize(model, System::NewByteArray({0xAA, 0xBB})))),
+              "AA BB " + typeName);
     EXPECT_TRUE(log.Get().empty()) << log.All();
 }
 
@@ -117,7 +124,8 @@ TEST_F(RpcFrameTest, TypeNamesFollowThePrintedFullNames) {
         {Boxed(std::string("hi")), "System.String"},
         {Boxed(std::vector<int32_t>{1, 2}), "System.Int32[]"},
         {Boxed(platform::List<int32_t>{3}), "System.Collections.Generic.List`1[System.Int32]"},
-        {Boxed(platform::List<std::vector<uint8_t>>{{1}}), "System.Collections.Generic.List`1[System.Byte[]]"},
+        {Boxed(platform::List<std::vector<uint8_t>>{{1}}),
+         "System.Collections.Generic.List`1[System.Byte[]]"},
         {Boxed(reward), "FrameTest.Reward"},
         {Boxed(std::vector<std::shared_ptr<Reward>>{reward}), "FrameTest.Reward[]"},
         {Boxed(slot), "FrameTest.Bag+Slot"},
@@ -145,7 +153,8 @@ TEST_F(RpcFrameTest, TypeNamesFollowThePrintedFullNames) {
 
 // The frame head and the int parameter 5, then the name given.
 ByteArray FrameWithSecondName(const std::string& name) {
-    return System::NewByteArray(Hex("02 02 1E 01 " + StringForm("System.Int32") + " 01 01 05 " + StringForm(name)));
+    return System::NewByteArray(
+        Hex("02 02 1E 01 " + StringForm("System.Int32") + " 01 01 05 " + StringForm(name)));
 }
 
 TEST_F(RpcFrameTest, PeerTypeNamesResolveOnlyToRegisteredTypes) {
@@ -168,8 +177,9 @@ TEST_F(RpcFrameTest, PeerTypeNamesResolveOnlyToRegisteredTypes) {
         ASSERT_FALSE(lines.Get().empty());
         EXPECT_NE(lines.Get()[0].find("找不到类型:"), std::string::npos) << lines.All();
     }
-    EXPECT_EQ(platform::TypeRegistry::Instance().FindByName("System.Collections.Generic.List`1[FrameTest.Loose]"),
-              nullptr);
+    EXPECT_EQ(
+        platform::TypeRegistry::Instance().FindByName("System.Collections.Generic.List`1[FrameTest.Loose]"),
+        nullptr);
 }
 
 TEST_F(RpcFrameTest, UnknownTypeIndexEndsTheParametersWithoutError) {
@@ -240,24 +250,28 @@ TEST_F(RpcFrameTest, ParameterThatFailsToEncodeGivesNoFrame) {
     for (const Boxed& bad : {Boxed(reward), Boxed(std::make_shared<FrameTest::Loose>())}) {
         log.Clear();
         FrameTest::ErrorLog& lines = log;
-        ByteArray indexed = NetConvertBinaryFrame::SerializeModel(Call(286, {Boxed(int32_t{5}), bad}, "Login"));
+        ByteArray indexed =
+            NetConvertBinaryFrame::SerializeModel(Call(286, {Boxed(int32_t{5}), bad}, "Login"));
         ASSERT_TRUE(indexed);
         EXPECT_TRUE(indexed->empty());
         ASSERT_EQ(lines.Get().size(), 1u);
-        EXPECT_NE(lines.Get()[0].find("序列化:函数:Login 参数:[5][" + bad.Type()->FullName() + "]方法出错 详细信息:"),
+        EXPECT_NE(lines.Get()[0].find("序列化:函数:Login 参数:[5][" + bad.Type()->FullName() +
+                                      "]方法出错 详细信息:"),
                   std::string::npos)
             << lines.All();
     }
     // The null parameter is named "[null]" in that line.
     log.Clear();
     FrameTest::ErrorLog& lines = log;
-    NetConvertBinaryFrame::SerializeModel(Call(0, {Boxed(), Boxed(std::make_shared<FrameTest::Loose>())}, "f"));
+    NetConvertBinaryFrame::SerializeModel(
+        Call(0, {Boxed(), Boxed(std::make_shared<FrameTest::Loose>())}, "f"));
     ASSERT_EQ(lines.Get().size(), 1u);
     EXPECT_NE(lines.Get()[0].find("参数:[null][FrameTest.Loose]方法出错"), std::string::npos) << lines.All();
 }
 
 TEST_F(RpcFrameTest, NamedCallFrame) {
-    ByteArray frame = NetConvertBinaryFrame::Serialize("a", {Boxed(int32_t{5}), Boxed(), Boxed(std::string("x"))});
+    ByteArray frame =
+        NetConvertBinaryFrame::Serialize("a", {Boxed(int32_t{5}), Boxed(), Boxed(std::string("x"))});
     std::string hex = ToHex(Bytes(frame));
     // The name without flags, then index 1 and 5; the null parameter is left out; then index 10.
     EXPECT_EQ(hex.rfind("02 01 00 61 01 01 01 01 05 01 0A", 0), 0u) << hex;

@@ -61,8 +61,9 @@ TEST_F(StringToValueTest, EngineValueTexts) {
               (platform::Quaternion{0, 0, 0, 1}));
     platform::Color red = platform::Color::Red();
     EXPECT_EQ(NetConvertBase::StringToValue("Engine.Color", red.ToString()).Get<platform::Color>(), red);
-    EXPECT_EQ(NetConvertBase::StringToValue("Engine.Color32", "RGBA(255, 0, 16, 255)").Get<platform::Color32>(),
-              (platform::Color32{255, 0, 16, 255}));
+    EXPECT_EQ(
+        NetConvertBase::StringToValue("Engine.Color32", "RGBA(255, 0, 16, 255)").Get<platform::Color32>(),
+        (platform::Color32{255, 0, 16, 255}));
 
     // Another number of parts gives none.
     EXPECT_TRUE(NetConvertBase::StringToValue("Engine.Vector2", "(1, 2, 3)").IsNull());
