@@ -31,7 +31,8 @@ public:
             return argument.Get<T>();
         } else {
             if (argument.IsNull())
-                throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+                throw platform::NullReferenceException(
+                    "Object reference not set to an instance of an object.");
             return argument.Get<T>();
         }
     }

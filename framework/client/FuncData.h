@@ -20,7 +20,8 @@ struct FuncData : ArgumentReader<FuncData> {
     int32_t parsIndex = 0;
 
     FuncData() = default;
-    FuncData(std::string func, std::vector<platform::Boxed> pars) : name(std::move(func)), pars(std::move(pars)) {}
+    FuncData(std::string func, std::vector<platform::Boxed> pars)
+        : name(std::move(func)), pars(std::move(pars)) {}
 
     // Argument i, without moving the cursor; IndexOutOfRangeException outside the arguments.
     const platform::Boxed& operator[](int32_t i) const;

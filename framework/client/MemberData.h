@@ -27,8 +27,10 @@ public:
 
     // The member's name.
     std::string ToString() const {
-        if (auto field = std::get_if<const platform::MemberInfo*>(&member)) return *field ? (*field)->Name() : "";
-        if (auto method = std::get_if<const platform::MethodInfo*>(&member)) return *method ? (*method)->Name() : "";
+        if (auto field = std::get_if<const platform::MemberInfo*>(&member))
+            return *field ? (*field)->Name() : "";
+        if (auto method = std::get_if<const platform::MethodInfo*>(&member))
+            return *method ? (*method)->Name() : "";
         return {};
     }
 };

@@ -22,9 +22,13 @@ class RPCData : public IRPCData {
 public:
     RPCData() = default;
     RPCData(platform::Boxed target, const platform::MethodInfo* method, std::vector<platform::Boxed> pars)
-        : name(RPCMethod::MethodText(method)), target_(std::move(target)), method_(method), pars(std::move(pars)) {}
+        : name(RPCMethod::MethodText(method)),
+          pars(std::move(pars)),
+          target_(std::move(target)),
+          method_(method) {}
 
     std::string name;
+    std::vector<platform::Boxed> pars;
 
     const platform::Boxed& target() const override { return target_; }
     const platform::MethodInfo* method() const override { return method_; }
@@ -38,9 +42,6 @@ public:
 private:
     platform::Boxed target_;
     const platform::MethodInfo* method_ = nullptr;
-
-public:
-    std::vector<platform::Boxed> pars;
 };
 
 }  // namespace Net::Share

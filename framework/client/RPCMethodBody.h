@@ -37,7 +37,9 @@ public:
 
     int32_t Count() const { return RpcDict.Count(); }
     // A target already present raises "已经有{0}键存在!, 添加失败!" and changes nothing.
-    void Add(const platform::Boxed& key, std::shared_ptr<IRPCMethod> value) { RpcDict.Add(key, std::move(value)); }
+    void Add(const platform::Boxed& key, std::shared_ptr<IRPCMethod> value) {
+        RpcDict.Add(key, std::move(value));
+    }
     bool Remove(const platform::Boxed& target) { return RpcDict.Remove(target); }
 };
 

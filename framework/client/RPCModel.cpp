@@ -23,7 +23,8 @@ RPCModel::RPCModel(uint8_t cmd, std::string func, std::vector<platform::Boxed> p
 RPCModel::RPCModel(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars)
     : RPCModel(cmd, std::string(), std::move(pars), true, true, methodHash) {}
 
-RPCModel::RPCModel(uint8_t cmd, System::ByteArray buffer, bool kernel) : RPCModel(cmd, std::move(buffer), kernel, false) {}
+RPCModel::RPCModel(uint8_t cmd, System::ByteArray buffer, bool kernel)
+    : RPCModel(cmd, std::move(buffer), kernel, false) {}
 
 RPCModel::RPCModel(uint8_t cmd, bool kernel, System::ByteArray buffer, int32_t index, int32_t size)
     : kernel(kernel), cmd(cmd), buffer(std::move(buffer)), index(index), count(size) {}
@@ -36,24 +37,32 @@ RPCModel::RPCModel(uint8_t cmd, System::ByteArray buffer, bool kernel, bool seri
     count = LengthOf(this->buffer);
 }
 
-RPCModel::RPCModel(uint8_t cmd, std::string func, std::vector<platform::Boxed> pars, bool kernel, bool serialize)
+RPCModel::RPCModel(uint8_t cmd, std::string func, std::vector<platform::Boxed> pars, bool kernel,
+                   bool serialize)
     : RPCModel(cmd, std::move(func), std::move(pars), kernel, serialize, 0) {}
 
-RPCModel::RPCModel(uint8_t cmd, std::string func, std::vector<platform::Boxed> pars, bool kernel, bool serialize,
-                   uint16_t methodHash)
-    : kernel(kernel), cmd(cmd), func(std::move(func)), methodHash(methodHash), pars(std::move(pars)),
+RPCModel::RPCModel(uint8_t cmd, std::string func, std::vector<platform::Boxed> pars, bool kernel,
+                   bool serialize, uint16_t methodHash)
+    : kernel(kernel),
+      cmd(cmd),
+      func(std::move(func)),
+      methodHash(methodHash),
+      pars(std::move(pars)),
       serialize(serialize) {}
 
 System::ByteArray RPCModel::Buffer() const {
     if (isFill) return buffer;
     if (count == 0) return System::NewByteArray(0);
     if (!buffer) throw platform::ArgumentNullException("src");
-    if (index < 0 || count < 0 || static_cast<int64_t>(index) + count > static_cast<int64_t>(buffer->size())) {
+    if (index < 0 || count < 0 ||
+        static_cast<int64_t>(index) + count > static_cast<int64_t>(buffer->size())) {
         throw platform::ArgumentException(
-            "Offset and length were out of bounds for the array or count is greater than the number of elements "
+            "Offset and length were out of bounds for the array or count is greater than the number of "
+            "elements "
             "from index to the end of the source collection.");
     }
-    return System::NewByteArray(std::vector<uint8_t>(buffer->begin() + index, buffer->begin() + index + count));
+    return System::NewByteArray(
+        std::vector<uint8_t>(buffer->begin() + index, buffer->begin() + index + count));
 }
 
 void RPCModel::SetBuffer(System::ByteArray value) {
@@ -68,8 +77,8 @@ void RPCModel::Flush() {
 }
 
 std::string RPCModel::ToString() const {
-    return fmt::format("指令:{0} 内核:{1} 方法:{2} Mask:{3} 数据:{4}", NetCmd::NameOf(cmd), kernel ? "True" : "False",
-                       func, methodHash, LengthOf(buffer));
+    return fmt::format("指令:{0} 内核:{1} 方法:{2} Mask:{3} 数据:{4}", NetCmd::NameOf(cmd),
+                       kernel ? "True" : "False", func, methodHash, LengthOf(buffer));
 }
 
 }  // namespace Net::Share

@@ -12,7 +12,8 @@ namespace Net::Share {
 // call's arguments.
 class RpcWorkParameter {
 public:
-    RpcWorkParameter(platform::Boxed client, std::shared_ptr<IRPCMethod> method, std::vector<platform::Boxed> pars)
+    RpcWorkParameter(platform::Boxed client, std::shared_ptr<IRPCMethod> method,
+                     std::vector<platform::Boxed> pars)
         : client(std::move(client)), method(std::move(method)), pars(std::move(pars)) {}
 
     platform::Boxed client;

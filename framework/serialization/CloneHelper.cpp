@@ -26,8 +26,9 @@ namespace {
 }
 
 bool IsShared(const TypeInfo* type, const std::vector<const TypeInfo*>& types) {
-    return std::any_of(types.begin(), types.end(),
-                       [type](const TypeInfo* shared) { return shared != nullptr && type->IsAssignableTo(shared); });
+    return std::any_of(types.begin(), types.end(), [type](const TypeInfo* shared) {
+        return shared != nullptr && type->IsAssignableTo(shared);
+    });
 }
 
 bool IsSimple(const TypeInfo* type) {
@@ -66,7 +67,8 @@ Boxed CloneHelper::DeepCopy(const TypeInfo* type, const Boxed& target) {
 Boxed CloneHelper::Copy(const TypeInfo* type, const Boxed& target) {
     if (type == nullptr) throw platform::ArgumentNullException("type");
     Boxed value = type->CreateInstance();
-    ForEachField(type, [&](const platform::MemberInfo* field) { field->SetValue(value, field->GetValue(target)); });
+    ForEachField(type,
+                 [&](const platform::MemberInfo* field) { field->SetValue(value, field->GetValue(target)); });
     return value;
 }
 
@@ -139,7 +141,8 @@ void CloneHelper::DeepCopy(const Boxed& source, const Boxed& value, std::vector<
         Boxed from = field->GetValue(source);
         Boxed into = field->GetValue(value);
         if (from.IsNull() || into.IsNull()) return;
-        bool seen = std::any_of(loops.begin(), loops.end(), [&](const Boxed& done) { return done.ReferenceEquals(into); });
+        bool seen = std::any_of(loops.begin(), loops.end(),
+                                [&](const Boxed& done) { return done.ReferenceEquals(into); });
         if (seen) return;
         loops.push_back(into);
         DeepCopy(from, into, loops, types);

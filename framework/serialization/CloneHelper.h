@@ -55,7 +55,8 @@ private:
 
     // Fills `value` from `source`; `loops` holds the objects already filled, `types` the shared kinds.
     static void DeepCopy(const platform::Boxed& source, const platform::Boxed& value,
-                         std::vector<platform::Boxed>& loops, const std::vector<const platform::TypeInfo*>& types);
+                         std::vector<platform::Boxed>& loops,
+                         const std::vector<const platform::TypeInfo*>& types);
 };
 
 }  // namespace Net

@@ -32,7 +32,8 @@ void RegisterNetMath(platform::ModuleInfo& module) {
         .Field(PLATFORM_MEMBER(Net::Vector2, y))
         .Done();
     TypeBuilder<Net::Vector3>::Struct(module, "Net.Vector3")
-        .TextForm([](const Net::Vector3& v) { return fmt::format("({0}, {1}, {2})", F1(v.x), F1(v.y), F1(v.z)); })
+        .TextForm(
+            [](const Net::Vector3& v) { return fmt::format("({0}, {1}, {2})", F1(v.x), F1(v.y), F1(v.z)); })
         .Field(PLATFORM_MEMBER(Net::Vector3, x))
         .Field(PLATFORM_MEMBER(Net::Vector3, y))
         .Field(PLATFORM_MEMBER(Net::Vector3, z))
@@ -57,10 +58,14 @@ void RegisterNetMath(platform::ModuleInfo& module) {
         .Done();
     // The rectangle keeps its corner and size in private fields behind read-write properties.
     TypeBuilder<Net::Rect>::Struct(module, "Net.Rect")
-        .Field(PLATFORM_MEMBER(Net::Rect, m_XMin)).Access(Access::Private)
-        .Field(PLATFORM_MEMBER(Net::Rect, m_YMin)).Access(Access::Private)
-        .Field(PLATFORM_MEMBER(Net::Rect, m_Width)).Access(Access::Private)
-        .Field(PLATFORM_MEMBER(Net::Rect, m_Height)).Access(Access::Private)
+        .Field(PLATFORM_MEMBER(Net::Rect, m_XMin))
+        .Access(Access::Private)
+        .Field(PLATFORM_MEMBER(Net::Rect, m_YMin))
+        .Access(Access::Private)
+        .Field(PLATFORM_MEMBER(Net::Rect, m_Width))
+        .Access(Access::Private)
+        .Field(PLATFORM_MEMBER(Net::Rect, m_Height))
+        .Access(Access::Private)
         .Property("x", &Net::Rect::x, [](Net::Rect& r, float v) { r.m_XMin = v; })
         .Property("y", &Net::Rect::y, [](Net::Rect& r, float v) { r.m_YMin = v; })
         .Property("width", &Net::Rect::width, [](Net::Rect& r, float v) { r.m_Width = v; })

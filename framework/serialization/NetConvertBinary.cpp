@@ -100,7 +100,8 @@ bool Contains(const Names& names, const std::string& name) {
 // Algorithms 2: the declared type of a candidate member.
 bool AcceptedMemberType(const TypeInfo* type) {
     if (type == nullptr) return false;
-    if (type->IsArray()) return type->ElementType() != nullptr && NetConvertBinary::CanSerialized(type->ElementType());
+    if (type->IsArray())
+        return type->ElementType() != nullptr && NetConvertBinary::CanSerialized(type->ElementType());
     if (!type->IsGenericType()) return NetConvertBinary::CanSerialized(type);
     const auto& arguments = type->GenericArguments();
     if (arguments.size() == 1) return NetConvertBinary::CanSerialized(arguments[0]);
@@ -119,28 +120,53 @@ public:
         int64_t value = enumType_->EnumToInt64(obj);
         // Through the enumeration of the underlying width, boxed as that integer type.
         switch (underlying->Code()) {
-            case platform::TypeCode::SByte: return Boxed::From(static_cast<int8_t>(value));
-            case platform::TypeCode::Byte: return Boxed::From(static_cast<uint8_t>(value));
-            case platform::TypeCode::Int16: return Boxed::From(static_cast<int16_t>(value));
-            case platform::TypeCode::UInt16: return Boxed::From(static_cast<uint16_t>(value));
-            case platform::TypeCode::UInt32: return Boxed::From(static_cast<uint32_t>(value));
-            case platform::TypeCode::Int64: return Boxed::From(value);
-            case platform::TypeCode::UInt64: return Boxed::From(static_cast<uint64_t>(value));
-            default: return Boxed::From(static_cast<int32_t>(value));
+            case platform::TypeCode::SByte:
+                return Boxed::From(static_cast<int8_t>(value));
+            case platform::TypeCode::Byte:
+                return Boxed::From(static_cast<uint8_t>(value));
+            case platform::TypeCode::Int16:
+                return Boxed::From(static_cast<int16_t>(value));
+            case platform::TypeCode::UInt16:
+                return Boxed::From(static_cast<uint16_t>(value));
+            case platform::TypeCode::UInt32:
+                return Boxed::From(static_cast<uint32_t>(value));
+            case platform::TypeCode::Int64:
+                return Boxed::From(value);
+            case platform::TypeCode::UInt64:
+                return Boxed::From(static_cast<uint64_t>(value));
+            default:
+                return Boxed::From(static_cast<int32_t>(value));
         }
     }
     void SetValue(Boxed& obj, const Boxed& value) const override {
         int64_t number = 0;
         switch (value.IsNull() ? platform::TypeCode::Empty : value.Type()->Code()) {
-            case platform::TypeCode::SByte: number = value.Ref<int8_t>(); break;
-            case platform::TypeCode::Byte: number = value.Ref<uint8_t>(); break;
-            case platform::TypeCode::Int16: number = value.Ref<int16_t>(); break;
-            case platform::TypeCode::UInt16: number = value.Ref<uint16_t>(); break;
-            case platform::TypeCode::Int32: number = value.Ref<int32_t>(); break;
-            case platform::TypeCode::UInt32: number = value.Ref<uint32_t>(); break;
-            case platform::TypeCode::Int64: number = value.Ref<int64_t>(); break;
-            case platform::TypeCode::UInt64: number = static_cast<int64_t>(value.Ref<uint64_t>()); break;
-            default: break;
+            case platform::TypeCode::SByte:
+                number = value.Ref<int8_t>();
+                break;
+            case platform::TypeCode::Byte:
+                number = value.Ref<uint8_t>();
+                break;
+            case platform::TypeCode::Int16:
+                number = value.Ref<int16_t>();
+                break;
+            case platform::TypeCode::UInt16:
+                number = value.Ref<uint16_t>();
+                break;
+            case platform::TypeCode::Int32:
+                number = value.Ref<int32_t>();
+                break;
+            case platform::TypeCode::UInt32:
+                number = value.Ref<uint32_t>();
+                break;
+            case platform::TypeCode::Int64:
+                number = value.Ref<int64_t>();
+                break;
+            case platform::TypeCode::UInt64:
+                number = static_cast<int64_t>(value.Ref<uint64_t>());
+                break;
+            default:
+                break;
         }
         obj = enumType_->EnumFromInt64(number);
     }
@@ -169,14 +195,17 @@ MemberList BuildMembers(const RegistryState& state, const TypeInfo* type) {
     state.serializeOnly.TryGetValue(type, only);
     state.serializeIgnore.TryGetValue(type, ignore);
     auto consider = [&](const platform::MemberInfo* candidate) {
-        if (state.nonSerialized != nullptr && candidate->FindAttribute(state.nonSerialized) != nullptr) return;
+        if (state.nonSerialized != nullptr && candidate->FindAttribute(state.nonSerialized) != nullptr)
+            return;
         if (!only.empty() && !Contains(only, candidate->Name())) return;
         if (Contains(ignore, candidate->Name())) return;
         if (candidate->IsProperty() && !(candidate->CanRead() && candidate->CanWrite())) return;
         if (!AcceptedMemberType(candidate->Type())) return;
         auto member = NetConvertBinary::GetFPMember(type, candidate->Type(), candidate->Name(), true);
         member->getValue = [candidate](const Boxed& obj) { return candidate->GetValue(obj); };
-        member->setValue = [candidate](const Boxed& obj, const Boxed& value) { candidate->SetValue(obj, value); };
+        member->setValue = [candidate](const Boxed& obj, const Boxed& value) {
+            candidate->SetValue(obj, value);
+        };
         members->push_back(std::move(member));
     };
     // Public fields first, then public properties, each group own members before inherited ones.
@@ -186,13 +215,14 @@ MemberList BuildMembers(const RegistryState& state, const TypeInfo* type) {
         if (candidate->IsProperty() && candidate->IsPublic()) consider(candidate);
     if (members->size() > NetConvertBinary::MaxMembers) {
         throw platform::InvalidOperationException(
-            fmt::format("{0} has {1} serializable members; the encoding carries at most {2}.", type->FullName(),
-                        members->size(), NetConvertBinary::MaxMembers));
+            fmt::format("{0} has {1} serializable members; the encoding carries at most {2}.",
+                        type->FullName(), members->size(), NetConvertBinary::MaxMembers));
     }
     return members;
 }
 
-void AddSerializeTypeLocked(RegistryState& state, const TypeInfo* type, Names onlyFields, Names ignoreFields) {
+void AddSerializeTypeLocked(RegistryState& state, const TypeInfo* type, Names onlyFields,
+                            Names ignoreFields) {
     if (state.serializeType1s.ContainsKey(type))
         throw platform::Exception(fmt::format("已经添加{0}键，不需要添加了!", type->FullName()));
     // The list is built before anything is registered, so a refused type leaves the registry unchanged.
@@ -207,8 +237,14 @@ void AddSerializeTypeLocked(RegistryState& state, const TypeInfo* type, Names on
         members = BuildMembers(state, type);
         AddBaseTypeLocked(state, type);
     } catch (...) {
-        if (hadOnly) state.serializeOnly.Set(type, previousOnly); else state.serializeOnly.Remove(type);
-        if (hadIgnore) state.serializeIgnore.Set(type, previousIgnore); else state.serializeIgnore.Remove(type);
+        if (hadOnly)
+            state.serializeOnly.Set(type, previousOnly);
+        else
+            state.serializeOnly.Remove(type);
+        if (hadIgnore)
+            state.serializeIgnore.Set(type, previousIgnore);
+        else
+            state.serializeIgnore.Remove(type);
         throw;
     }
     state.map.Set(type, std::move(members));
@@ -241,8 +277,8 @@ void AddListsOfArrays(RegistryState& state, Types<T...>) {
 using First15 = Types<int16_t, int32_t, int64_t, uint16_t, uint32_t, uint64_t, float, double, bool, char16_t,
                       std::string, uint8_t, int8_t, platform::DateTime, platform::Decimal>;
 // The built-in whole-value members, in the order the cache is filled.
-using Builtin15 = Types<uint8_t, int8_t, bool, int16_t, uint16_t, char16_t, int32_t, uint32_t, int64_t, uint64_t,
-                        float, double, platform::DateTime, platform::Decimal, std::string>;
+using Builtin15 = Types<uint8_t, int8_t, bool, int16_t, uint16_t, char16_t, int32_t, uint32_t, int64_t,
+                        uint64_t, float, double, platform::DateTime, platform::Decimal, std::string>;
 
 template <class... T>
 void AddBuiltinMembers(RegistryState& state, Types<T...>) {
@@ -396,7 +432,8 @@ uint16_t NetConvertBinary::TypeToIndex(const TypeInfo* type) {
     if (type == nullptr || !state.serializeType1s.TryGetValue(type, index)) {
         std::string name = type != nullptr ? type->FullName() : std::string();
         throw platform::KeyNotFoundException(fmt::format(
-            "没有注册[{0}]类为序列化对象, 请使用NetConvertBinary.AddSerializeType<{1}>()进行注册类型!", name, name));
+            "没有注册[{0}]类为序列化对象, 请使用NetConvertBinary.AddSerializeType<{1}>()进行注册类型!", name,
+            name));
     }
     return index;
 }
@@ -492,7 +529,8 @@ std::shared_ptr<Member> NetConvertBinary::GetFPMember(const TypeInfo* /*type*/, 
     member->IsGenericType = fpType->IsConstructedGenericType();
     member->Type = fpType;
     member->TypeCode = fpType->Code();
-    if (member->IsPrimitive && fpType->Code() != platform::TypeCode::String) member->defaultV = fpType->DefaultValue();
+    if (member->IsPrimitive && fpType->Code() != platform::TypeCode::String)
+        member->defaultV = fpType->DefaultValue();
     return member;
 }
 

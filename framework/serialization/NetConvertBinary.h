@@ -92,8 +92,9 @@ public:
     static bool CanSerialized(const platform::TypeInfo* type);
     // A descriptor for a member named `name` of type fpType: an FPMember when isClassField, else a
     // whole-value Member. `type` is not used.
-    static std::shared_ptr<Member> GetFPMember(const platform::TypeInfo* type, const platform::TypeInfo* fpType,
-                                               std::string name, bool isClassField);
+    static std::shared_ptr<Member> GetFPMember(const platform::TypeInfo* type,
+                                               const platform::TypeInfo* fpType, std::string name,
+                                               bool isClassField);
 
     // ---- Object encoding (NetConvertBinaryEncoding.cpp) -----------------------------------------------
     // obj's encoding at the cursor with its run-time type's members (null writes nothing); Count is then
@@ -110,8 +111,8 @@ public:
                             const platform::Boxed& target, bool recordType, bool ignore);
     // One value of `type` at the cursor; with isPush the segment then goes back to the pool. Errors
     // propagate and the segment is not returned.
-    static platform::Boxed DeserializeObject(System::Segment& segment, const platform::TypeInfo* type, bool isPush,
-                                             bool recordType, bool ignore);
+    static platform::Boxed DeserializeObject(System::Segment& segment, const platform::TypeInfo* type,
+                                             bool isPush, bool recordType, bool ignore);
     template <class T>
     static T DeserializeObject(System::Segment& segment, bool isPush, bool recordType, bool ignore) {
         return As<T>(DeserializeObject(segment, platform::RequireTypeOf<T>(), isPush, recordType, ignore));
@@ -132,14 +133,14 @@ public:
     // unknown index (the segment then stays out of the pool).
     static platform::Boxed Deserialize(System::Segment& segment, bool isPush, bool recordType, bool ignore);
     // The decoder; errors propagate.
-    static platform::Boxed ReadObject(System::Segment& segment, const platform::TypeInfo* type, bool recordType,
-                                      bool ignore);
+    static platform::Boxed ReadObject(System::Segment& segment, const platform::TypeInfo* type,
+                                      bool recordType, bool ignore);
     // A collection of non-simple elements: count, element bitmap, the elements that are not null.
-    static void WriteArray(System::Segment& stream, const platform::Boxed& array, const platform::TypeInfo* itemType,
-                           bool recordType, bool ignore);
+    static void WriteArray(System::Segment& stream, const platform::Boxed& array,
+                           const platform::TypeInfo* itemType, bool recordType, bool ignore);
     // Fills a collection created with count slots: the element bitmap and the present elements.
-    static void ReadArray(System::Segment& segment, platform::Boxed& array, const platform::TypeInfo* itemType,
-                          bool recordType, bool ignore);
+    static void ReadArray(System::Segment& segment, platform::Boxed& array,
+                          const platform::TypeInfo* itemType, bool recordType, bool ignore);
 
     // ---- Bit helpers of the generated binders -------------------------------------------------------
     // Mask 1 << (index - 1), index 1 to 8.
@@ -162,16 +163,16 @@ private:
 
     static void WriteObjectAt(System::Segment& segment, const platform::TypeInfo* type,
                               const platform::Boxed& target, bool recordType, bool ignore, int32_t depth);
-    static platform::Boxed ReadObjectAt(System::Segment& segment, const platform::TypeInfo* type, bool recordType,
-                                        bool ignore, int32_t depth);
+    static platform::Boxed ReadObjectAt(System::Segment& segment, const platform::TypeInfo* type,
+                                        bool recordType, bool ignore, int32_t depth);
     static void WriteArrayAt(System::Segment& stream, const platform::Boxed& array,
                              const platform::TypeInfo* itemType, bool recordType, bool ignore, int32_t depth);
-    static void ReadArrayAt(System::Segment& segment, platform::Boxed& array, const platform::TypeInfo* itemType,
-                            bool recordType, bool ignore, int32_t depth);
+    static void ReadArrayAt(System::Segment& segment, platform::Boxed& array,
+                            const platform::TypeInfo* itemType, bool recordType, bool ignore, int32_t depth);
     static void WriteMember(System::Segment& stream, const Member& member, const platform::Boxed& value,
                             bool recordType, bool ignore, int32_t depth, bool& present);
-    static platform::Boxed ReadMember(System::Segment& segment, const Member& member, bool recordType, bool ignore,
-                                      int32_t depth);
+    static platform::Boxed ReadMember(System::Segment& segment, const Member& member, bool recordType,
+                                      bool ignore, int32_t depth);
 };
 
 }  // namespace Net::Serialize

@@ -21,15 +21,16 @@ int32_t BitmapSize(size_t count) {
 
 void CheckDepth(int32_t depth) {
     if (depth > NetConvertBinary::MaxDepth) {
-        throw platform::InvalidDataException(
-            fmt::format("Nested values deeper than {0} levels are not serialized.", NetConvertBinary::MaxDepth));
+        throw platform::InvalidDataException(fmt::format(
+            "Nested values deeper than {0} levels are not serialized.", NetConvertBinary::MaxDepth));
     }
 }
 
 [[noreturn]] void ThrowUnregistered(const TypeInfo* type) {
-    throw platform::Exception(fmt::format(
-        "你没有标记此类[{0}]为可序列化! 请使用NetConvertBinary.AddNetworkType<T>()方法进行添加此类为可序列化类型!",
-        type->FullName()));
+    throw platform::Exception(
+        fmt::format("你没有标记此类[{0}]为可序列化! "
+                    "请使用NetConvertBinary.AddNetworkType<T>()方法进行添加此类为可序列化类型!",
+                    type->FullName()));
 }
 
 [[noreturn]] void ThrowNotList(const TypeInfo* type) {
@@ -45,7 +46,8 @@ void CheckDepth(int32_t depth) {
 // The bytes from the cursor to the end of the array: an upper bound for anything a count may announce.
 int64_t BytesLeft(const Segment& segment) {
     const System::ByteArray& buffer = segment.Buffer();
-    if (!buffer) throw platform::NullReferenceException("Object reference not set to an instance of an object.");
+    if (!buffer)
+        throw platform::NullReferenceException("Object reference not set to an instance of an object.");
     return static_cast<int64_t>(buffer->size()) - segment.Position();
 }
 
@@ -100,7 +102,8 @@ Boxed ReadSimpleCollection(Segment& segment, bool isArray, const TypeInfo* itemT
 
 }  // namespace
 
-// ---- Entry points -------------------------------------------------------------------------------------------
+// ---- Entry points
+// -------------------------------------------------------------------------------------------
 
 void NetConvertBinary::SerializeObject(Segment& stream, const Boxed& obj, bool recordType, bool ignore) {
     try {
@@ -131,13 +134,13 @@ System::SegmentPtr NetConvertBinary::Serialize(const Boxed& obj, bool recordType
     return segment;
 }
 
-void NetConvertBinary::WriteObject(Segment& segment, const TypeInfo* type, const Boxed& target, bool recordType,
-                                   bool ignore) {
+void NetConvertBinary::WriteObject(Segment& segment, const TypeInfo* type, const Boxed& target,
+                                   bool recordType, bool ignore) {
     WriteObjectAt(segment, type, target, recordType, ignore, 0);
 }
 
-Boxed NetConvertBinary::DeserializeObject(Segment& segment, const TypeInfo* type, bool isPush, bool recordType,
-                                          bool ignore) {
+Boxed NetConvertBinary::DeserializeObject(Segment& segment, const TypeInfo* type, bool isPush,
+                                          bool recordType, bool ignore) {
     Boxed value = ReadObjectAt(segment, type, recordType, ignore, 0);
     if (isPush) System::BufferPool::Push(segment);
     return value;
@@ -158,8 +161,8 @@ Boxed NetConvertBinary::ReadObject(Segment& segment, const TypeInfo* type, bool 
     return ReadObjectAt(segment, type, recordType, ignore, 0);
 }
 
-void NetConvertBinary::WriteArray(Segment& stream, const Boxed& array, const TypeInfo* itemType, bool recordType,
-                                  bool ignore) {
+void NetConvertBinary::WriteArray(Segment& stream, const Boxed& array, const TypeInfo* itemType,
+                                  bool recordType, bool ignore) {
     WriteArrayAt(stream, array, itemType, recordType, ignore, 0);
 }
 
@@ -168,10 +171,11 @@ void NetConvertBinary::ReadArray(Segment& segment, Boxed& array, const TypeInfo*
     ReadArrayAt(segment, array, itemType, recordType, ignore, 0);
 }
 
-// ---- Encoder ------------------------------------------------------------------------------------------------
+// ---- Encoder
+// ------------------------------------------------------------------------------------------------
 
-void NetConvertBinary::WriteObjectAt(Segment& segment, const TypeInfo* type, const Boxed& target, bool recordType,
-                                     bool ignore, int32_t depth) {
+void NetConvertBinary::WriteObjectAt(Segment& segment, const TypeInfo* type, const Boxed& target,
+                                     bool recordType, bool ignore, int32_t depth) {
     if (type == nullptr) throw platform::ArgumentNullException("type");
     CheckDepth(depth);
     MemberList members = GetMembers(type);
@@ -203,7 +207,8 @@ void NetConvertBinary::WriteMember(Segment& stream, const Member& member, const 
         if (member.IsPrimitive1) {
             WriteSimpleCollection(stream, value, member.IsArray, member.ItemType);
         } else {
-            WriteArrayAt(stream, AsWritableList(value, member.ItemType), member.ItemType, recordType, ignore, depth);
+            WriteArrayAt(stream, AsWritableList(value, member.ItemType), member.ItemType, recordType, ignore,
+                         depth);
         }
         return;
     }
@@ -239,8 +244,8 @@ void NetConvertBinary::WriteMember(Segment& stream, const Member& member, const 
     WriteObjectAt(stream, recordType ? value.Type() : member.Type, value, recordType, ignore, depth + 1);
 }
 
-void NetConvertBinary::WriteArrayAt(Segment& stream, const Boxed& array, const TypeInfo* itemType, bool recordType,
-                                    bool ignore, int32_t depth) {
+void NetConvertBinary::WriteArrayAt(Segment& stream, const Boxed& array, const TypeInfo* itemType,
+                                    bool recordType, bool ignore, int32_t depth) {
     if (array.IsNull()) throw platform::ArgumentNullException("array");
     const platform::ListOps* ops = array.Type()->AsList();
     if (ops == nullptr) ThrowNotList(array.Type());
@@ -259,7 +264,8 @@ void NetConvertBinary::WriteArrayAt(Segment& stream, const Boxed& array, const T
     StoreBitmap(stream, bitmapAt, bits);
 }
 
-// ---- Decoder ------------------------------------------------------------------------------------------------
+// ---- Decoder
+// ------------------------------------------------------------------------------------------------
 
 Boxed NetConvertBinary::ReadObjectAt(Segment& segment, const TypeInfo* type, bool recordType, bool ignore,
                                      int32_t depth) {
@@ -316,8 +322,9 @@ Boxed NetConvertBinary::ReadMember(Segment& segment, const Member& member, bool 
             Boxed key = segment.ReadValue(member.ItemType);
             Boxed item;
             if (member.IsPrimitive2) {
-                item = valueIsCollection ? ReadSimpleCollection(segment, valueType->IsArray(), member.ItemTypes[0])
-                                         : segment.ReadValue(valueType);
+                item = valueIsCollection
+                           ? ReadSimpleCollection(segment, valueType->IsArray(), member.ItemTypes[0])
+                           : segment.ReadValue(valueType);
             } else {
                 const TypeInfo* itemType = recordType ? IndexToType(segment.ReadUInt16()) : valueType;
                 if (itemType == nullptr) throw platform::ArgumentNullException("type");

@@ -1,0 +1,288 @@
+// Object encoding of NetConvertBinary: worked examples, a record graph, failures and bounds.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ModelTestTypes.h"
+#include "framework/base/logging/NDebug.h"
+#include "framework/client/Operation.h"
+#include "framework/serialization/BufferPool.h"
+#include "framework/serialization/Segment.h"
+
+namespace {
+
+using namespace ModelTest;
+using Bytes = std::vector<uint8_t>;
+using Net::Serialize::NetConvertBinary;
+using Net::System::ByteArray;
+using Net::System::NewByteArray;
+using Net::System::Segment;
+using platform::Boxed;
+
+Bytes Encode(const Boxed& value, bool recordType = false, bool ignore = false) {
+    Net::System::SegmentPtr segment = NetConvertBinary::SerializeObject(value, recordType, ignore);
+    return segment->ToArray(true);
+}
+
+// Reads with the caller's switches from a copy of the bytes.
+template <class T>
+T Decode(const Bytes& bytes, bool recordType = false, bool ignore = false) {
+    return NetConvertBinary::DeserializeObject<T>(NewByteArray(bytes), 0, static_cast<int32_t>(bytes.size()),
+                                                  recordType, ignore);
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Collects the log's error lines while alive.
+struct ErrorLines {
+    ErrorLines() { Net::Event::NDebug::LogErrorHandle.Add(Handler()); }
+    ~ErrorLines() { Net::Event::NDebug::LogErrorHandle.Remove(Handler()); }
+    Net::Event::LogHandler Handler() {
+        return Net::Event::LogHandler(this, [this](const std::string& line) { lines.push_back(line); });
+    }
+    std::vector<std::string> lines;
+};
+
+class ObjectEncodingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetSerializer(); }
+};
+
+TEST_F(ObjectEncodingTest, WorkedExamples) {
+    auto ab = std::make_shared<AB>();
+    ab->b = 5;
+    auto nine = std::make_shared<Nine>();
+    nine->m8 = 1;
+    auto vector = std::make_shared<WithVector>();
+    auto list = std::make_shared<WithList>();
+    auto enumerated = std::make_shared<WithEnum>();
+    enumerated->e = Small::Five;
+    struct Case {
+        const char* what;
+        Boxed value;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"int 0", Boxed::From(int32_t{0}), {0x01, 0x00}},
+        {"empty string", Boxed::From(std::string()), {0x01, 0x00}},
+        {"no members", Boxed::From(std::make_shared<Empty>()), {0x00}},
+        {"a=0 b=5", Boxed::From(ab), {0x02, 0x01, 0x05}},
+        {"nine members, last present", Boxed::From(nine), {0x00, 0x01, 0x01, 0x01}},
+        {"zero vector member", Boxed::From(vector), {0x01, 0x00}},
+        {"empty list member", Boxed::From(list), {0x01, 0x00}},
+        {"byte enum 5", Boxed::From(enumerated), {0x01, 0x01, 0x05}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Encode(c.value), c.bytes) << c.what;
+    EXPECT_EQ(Decode<std::string>({0x01, 0x00}), "");
+    EXPECT_EQ(Decode<int32_t>({0x01, 0x00}), 0);
+    EXPECT_EQ(Decode<std::shared_ptr<WithEnum>>({0x01, 0x01, 0x05})->e, Small::Five);
+    EXPECT_NE(Decode<std::shared_ptr<Empty>>({0x00}), nullptr);
+    // An absent member keeps the constructor's value.
+    auto ab7 = Decode<std::shared_ptr<AB7>>({0x02, 0x01, 0x05});
+    EXPECT_EQ(ab7->a, 7);
+    EXPECT_EQ(ab7->b, 5);
+}
+
+TEST_F(ObjectEncodingTest, TextsAndFloatZeros) {
+    // A null string and the empty string are one value here: always present, written as 00.
+    EXPECT_EQ(Encode(Boxed::From(std::make_shared<Texts>())), (Bytes{0x01, 0x00}));
+    auto negativeZero = std::make_shared<Floats>();
+    negativeZero->f = -0.0f;
+    EXPECT_EQ(Encode(Boxed::From(negativeZero)), (Bytes{0x00}));
+    EXPECT_EQ(Decode<std::shared_ptr<Floats>>({0x00})->f, 3.5f);
+    auto nan = std::make_shared<Floats>();
+    nan->f = std::numeric_limits<float>::quiet_NaN();
+    Bytes bytes = Encode(Boxed::From(nan));
+    EXPECT_EQ(bytes[0], 0x01);
+    EXPECT_TRUE(std::isnan(Decode<std::shared_ptr<Floats>>(bytes)->f));
+}
+
+TEST_F(ObjectEncodingTest, ArrayOfRecordsWithNulls) {
+    auto holder = std::make_shared<WithItems>();
+    auto x = std::make_shared<Item>();
+    x->id = 9;
+    holder->items = {nullptr, x, nullptr};
+    Bytes bytes = Encode(Boxed::From(holder));
+    EXPECT_EQ(bytes, Concat({0x01, 0x01, 0x03, 0x02}, Encode(Boxed::From(x))));
+    auto back = Decode<std::shared_ptr<WithItems>>(bytes);
+    ASSERT_EQ(back->items.size(), 3u);
+    EXPECT_EQ(back->items[0], nullptr);
+    EXPECT_EQ(back->items[1]->id, 9);
+    EXPECT_EQ(back->items[2], nullptr);
+}
+
+TEST_F(ObjectEncodingTest, DictionaryMember) {
+    auto holder = std::make_shared<WithDict>();
+    holder->map.Add(1, "x");
+    Bytes bytes = Encode(Boxed::From(holder));
+    EXPECT_EQ(bytes, (Bytes{0x01, 0x01, 0x01, 0x01, 0x01, 0x02, 0x01, 0x00, 'x'}));
+    EXPECT_EQ(Decode<std::shared_ptr<WithDict>>(bytes)->map[1], "x");
+    // Repeated keys are the map's duplicate-key error.
+    Bytes twice{0x01, 0x01, 0x02, 0x01, 0x01, 0x00, 0x01, 0x01, 0x00};
+    EXPECT_THROW(Decode<std::shared_ptr<WithDict>>(twice), platform::Exception);
+}
+
+TEST_F(ObjectEncodingTest, RecordGraphRoundTripsByteExactly) {
+    auto player = std::make_shared<Player>();
+    player->nickname = "阿斯";
+    player->coin = 1234567890123;
+    player->leader = std::make_shared<Role>();
+    player->leader->id = 3;
+    player->leader->skills = {1, 2, 300};
+    for (int i = 0; i < 3; ++i) {
+        auto role = std::make_shared<Role>();
+        role->id = 10 + i;
+        role->name = "role" + std::to_string(i);
+        player->roles.push_back(i == 1 ? nullptr : role);
+    }
+    for (int id : {7, 2, 5}) {
+        auto equip = std::make_shared<Equip>();
+        equip->id = id;
+        equip->quality = id % 3;
+        equip->affixes = {id, -id};
+        player->equips.Add(id, equip);
+        player->counts.Add(id, id * 100);
+    }
+    player->equips.Remove(2);  // the freed slot is reused: the walk order is the map's own
+    auto again = std::make_shared<Equip>();
+    again->id = 8;
+    player->equips.Add(8, again);
+
+    Bytes bytes = Encode(Boxed::From(player));
+    auto back = Decode<std::shared_ptr<Player>>(bytes);
+    EXPECT_EQ(Encode(Boxed::From(back)), bytes);
+    EXPECT_EQ(back->nickname, "阿斯");
+    EXPECT_EQ(back->coin, 1234567890123);
+    EXPECT_EQ(back->leader->skills, (platform::List<int32_t>{1, 2, 300}));
+    ASSERT_EQ(back->roles.size(), 3u);
+    EXPECT_EQ(back->roles[1], nullptr);
+    EXPECT_EQ(back->roles[2]->name, "role2");
+    std::vector<int32_t> order;
+    for (const auto& pair : back->equips) order.push_back(pair.Key);
+    EXPECT_EQ(order, (std::vector<int32_t>{7, 8, 5}));
+    EXPECT_EQ(back->equips[5]->affixes, (std::vector<int32_t>{5, -5}));
+    EXPECT_EQ(back->counts[2], 200);
+}
+
+TEST_F(ObjectEncodingTest, UnregisteredNestedTypeFailsUnlessIgnored) {
+    auto holder = std::make_shared<Holder>();
+    holder->secret = std::make_shared<Secret>();
+    holder->secret->code = 4;
+    const std::string text =
+        "你没有标记此类[Tests.Secret]为可序列化! "
+        "请使用NetConvertBinary.AddNetworkType<T>()方法进行添加此类为可序列化类型!";
+    ByteArray buffer = NewByteArray(64);
+    Segment segment(buffer, 0, 0, false);
+    try {
+        NetConvertBinary::WriteObject(segment, holder ? platform::TypeOf<Holder>() : nullptr,
+                                      Boxed::From(holder), false, false);
+        FAIL();
+    } catch (const platform::Exception& error) {
+        EXPECT_EQ(error.Message(), text);
+    }
+    // SerializeObject logs the error with the value's text form and keeps the bytes written.
+    ErrorLines log;
+    Bytes partial = Encode(Boxed::From(holder), false, false);
+    EXPECT_EQ(partial, (Bytes{0x00}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("序列化:Tests.Holder出错 详细信息:"), std::string::npos);
+    EXPECT_NE(log.lines[0].find(text), std::string::npos);
+    // With ignore, any type is accepted both ways.
+    Bytes bytes = Encode(Boxed::From(holder), false, true);
+    EXPECT_EQ(bytes, (Bytes{0x01, 0x01, 0x01, 0x04}));
+    EXPECT_EQ(Decode<std::shared_ptr<Holder>>(bytes, false, true)->secret->code, 4);
+    EXPECT_THROW(Decode<std::shared_ptr<Holder>>(bytes, false, false), platform::Exception);
+}
+
+TEST_F(ObjectEncodingTest, RecordTypeCarriesTheRunTimeType) {
+    auto kennel = std::make_shared<Kennel>();
+    auto dog = std::make_shared<Dog>();
+    dog->legs = 4;
+    dog->bark = "woof";
+    kennel->pet = dog;
+    Bytes bytes = Encode(Boxed::From(kennel), true, false);
+    auto back = Decode<std::shared_ptr<Kennel>>(bytes, true, false);
+    auto backDog = std::dynamic_pointer_cast<Dog>(back->pet);
+    ASSERT_NE(backDog, nullptr);
+    EXPECT_EQ(backDog->bark, "woof");
+    EXPECT_EQ(backDog->legs, 4);
+    // Without it the declared type's members are written.
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<Dog>(Decode<std::shared_ptr<Kennel>>(Encode(Boxed::From(kennel)))->pet),
+        nullptr);
+}
+
+TEST_F(ObjectEncodingTest, EntryPoints) {
+    // A null value writes nothing and Count follows the cursor.
+    ByteArray buffer = NewByteArray(16);
+    Segment segment(buffer, 0, 0, false);
+    segment.SetPosition(3);
+    NetConvertBinary::SerializeObject(segment, Boxed(), false, false);
+    EXPECT_EQ(segment.Count(), 3);
+    EXPECT_EQ(NetConvertBinary::Serialize(Boxed(), false, false), nullptr);
+    // Serialize: type index, then the encoding; Deserialize reads both back.
+    auto ab = std::make_shared<AB>();
+    ab->a = 1;
+    Net::System::SegmentPtr typed = NetConvertBinary::Serialize(Boxed::From(ab), false, false);
+    typed->SetPosition(0);
+    Boxed back = NetConvertBinary::Deserialize(*typed, false, false, false);
+    EXPECT_EQ(back.Get<std::shared_ptr<AB>>()->a, 1);
+    // At the end of the data: null, and the segment goes back to the pool.
+    EXPECT_TRUE(NetConvertBinary::Deserialize(*typed, true, false, false).IsNull());
+    EXPECT_TRUE(typed->IsDespose());
+    // An unknown index gives null.
+    Segment unknown(NewByteArray({0x02, 0x10, 0x27}), 0, 3, false);
+    EXPECT_TRUE(NetConvertBinary::Deserialize(unknown, false, false, false).IsNull());
+    // A value of another type is an invalid cast.
+    Segment other(NewByteArray({0x01, 0x00}), 0, 2, false);
+    EXPECT_THROW(
+        NetConvertBinary::DeserializeObject<int64_t>(other, platform::TypeOf<int32_t>(), false, false, false),
+        platform::InvalidCastException);
+}
+
+TEST_F(ObjectEncodingTest, HostileCountsAndDepthAreRefused) {
+    // A record collection announcing 2^31 - 1 elements in a few bytes.
+    Bytes hugeArray{0x01, 0x04, 0xFF, 0xFF, 0xFF, 0x7F, 0x01};
+    EXPECT_THROW(Decode<std::shared_ptr<WithItems>>(hugeArray), platform::InvalidDataException);
+    Bytes negative{0x01, 0x04, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_THROW(Decode<std::shared_ptr<WithItems>>(negative), platform::OverflowException);
+    Bytes hugeMap{0x01, 0x04, 0xFF, 0xFF, 0xFF, 0x7F, 0x01};
+    EXPECT_THROW(Decode<std::shared_ptr<WithDict>>(hugeMap), platform::InvalidDataException);
+    // Truncated data is an out-of-range error, not a read past the array.
+    EXPECT_THROW(Decode<std::shared_ptr<AB>>({0x03, 0x01}), platform::IndexOutOfRangeException);
+    // A chain of nested records deeper than the cap: bitmap 02 ("next" present) repeated.
+    Bytes deep(NetConvertBinary::MaxDepth + 2, 0x02);
+    deep.push_back(0x00);
+    EXPECT_THROW(Decode<std::shared_ptr<Node>>(deep), platform::InvalidDataException);
+    Bytes shallow(10, 0x02);
+    shallow.push_back(0x00);
+    EXPECT_NE(Decode<std::shared_ptr<Node>>(shallow), nullptr);
+    // A cycle on writing is refused too (and logged by SerializeObject).
+    auto loop = std::make_shared<Node>();
+    loop->next = loop;
+    ByteArray buffer = NewByteArray(4096);
+    Segment segment(buffer, 0, 0, false);
+    EXPECT_THROW(
+        NetConvertBinary::WriteObject(segment, platform::TypeOf<Node>(), Boxed::From(loop), false, false),
+        platform::InvalidDataException);
+    loop->next.reset();
+}
+
+TEST_F(ObjectEncodingTest, OperationListUsesTheDefaultTable) {
+    Net::Share::OperationList list(7, {Net::Share::Operation(3, "go"), Net::Share::Operation(4, 12)});
+    Bytes bytes = Encode(Boxed::From(list), false, false);
+    // frame 7, operations: count 2, element bitmap 03, then each operation.
+    EXPECT_EQ((Bytes{bytes.begin(), bytes.begin() + 6}), (Bytes{0x03, 0x01, 0x07, 0x01, 0x02, 0x03}));
+    auto back = Decode<Net::Share::OperationList>(bytes);
+    EXPECT_EQ(back.frame, 7u);
+    ASSERT_EQ(back.operations.size(), 2u);
+    EXPECT_EQ(back.operations[0].name, "go");
+    EXPECT_EQ(back.operations[1].identity, 12);
+}
+
+}  // namespace
