@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "platform/runtime/Boxed.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Serialize {
@@ -30,6 +32,31 @@ public:
         if (startBit >= endBit) return 0;
         return static_cast<uint8_t>((static_cast<unsigned>(data) >> (startBit - 1)) &
                                     ((1u << (endBit - startBit)) - 1u));
+    }
+
+    // ---- Text to value (NetConvertBaseText.cpp) ---------------------------------------------------------
+    // StringToValue by the type's printed full name; a null type gives null.
+    static platform::Boxed StringToValue(const platform::TypeInfo* type, std::string_view value);
+    // The text parsed as the type of that exact full name: the simple numeric types, "System.Boolean"
+    // and "System.Char" (a text that does not parse raises FormatException or OverflowException),
+    // "System.String" (the text itself), the engine's vectors, quaternion, rectangle and colours
+    // (To_Vector234_Rect_Quaternion_Color); null for any other name.
+    static platform::Boxed StringToValue(std::string_view type, std::string_view value);
+    // The inverse of the engine value types' text forms, "(1.0, 2.0)", "(x:1.00, y:2.00, width:3.00,
+    // height:4.00)", "RGBA(1.000, 0.000, 0.000, 1.000)": null for another type or another number of
+    // parts; a part that does not convert raises.
+    static platform::Boxed To_Vector234_Rect_Quaternion_Color(std::string_view type, std::string_view value);
+    static platform::Boxed ToVector2_3_4(std::string_view type, std::string_view value) {
+        return To_Vector234_Rect_Quaternion_Color(type, value);
+    }
+    static platform::Boxed ToRect(std::string_view type, std::string_view value) {
+        return To_Vector234_Rect_Quaternion_Color(type, value);
+    }
+    static platform::Boxed ToColor(std::string_view type, std::string_view value) {
+        return To_Vector234_Rect_Quaternion_Color(type, value);
+    }
+    static platform::Boxed ToQuaternion(std::string_view type, std::string_view value) {
+        return To_Vector234_Rect_Quaternion_Color(type, value);
     }
 
 private:

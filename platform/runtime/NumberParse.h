@@ -83,7 +83,7 @@ requires(!std::same_as<T, bool>) T ParseInteger(std::string_view text) {
     if (status == Status::Format) ThrowFormat();
     T value{};
     if (status == Status::Overflow || Narrow(magnitude, negative, value) != Status::Ok) {
-        ThrowOverflow(TypeName<T>());
+        ThrowOverflow(number_parse_detail::TypeName<T>());
     }
     return value;
 }

@@ -1,0 +1,116 @@
+#include "framework/serialization/NetConvertBinaryFrame.h"
+
+#include "framework/base/logging/NDebug.h"
+#include "framework/serialization/NetConvert.h"
+#include "framework/serialization/NetConvertBinary.h"
+#include "framework/serialization/RpcFrame.h"
+#include "platform/runtime/DBNull.h"
+#include "platform/runtime/Exceptions.h"
+
+namespace Net::Serialize {
+
+using platform::Boxed;
+using platform::TypeInfo;
+
+namespace {
+
+void LogWriteError(const std::string& func, const std::vector<Boxed>& pars, const std::exception& error) {
+    Event::NDebug::LogError("序列化:函数:" + func + " 参数:" + RpcFrame::ParameterText(pars) +
+                            "方法出错 详细信息:" + platform::FullTextOf(error));
+}
+
+void LogReadError(const std::string& name, const std::exception& error) {
+    Event::NDebug::LogError("解析[" + name + "]出错 详细信息:" + platform::FullTextOf(error));
+}
+
+// Index and object of each parameter up to the end of the record or the first unknown index.
+void ReadParameters(System::Segment& segment, Share::FuncData& result, bool recordType, bool ignore) {
+    const int32_t end = RpcFrame::End(segment);
+    RpcFrame::CheckInside(segment, end);
+    const TypeInfo* dbNull = platform::TypeOf<platform::DBNull>();
+    while (segment.Position() < end) {
+        const uint16_t typeIndex = segment.ReadUInt16();
+        RpcFrame::CheckInside(segment, end);
+        const TypeInfo* type = NetConvertBinary::IndexToType(typeIndex);
+        if (type == nullptr) break;
+        if (type == dbNull) {
+            result.pars.emplace_back();
+            continue;
+        }
+        result.pars.push_back(NetConvertBinary::ReadObject(segment, type, recordType, ignore));
+        RpcFrame::CheckInside(segment, end);
+    }
+}
+
+}  // namespace
+
+System::ByteArray NetConvertBinaryFrame::SerializeModel(const Share::RPCModel& model, bool recordType) {
+    RpcFrame::Loan loan;
+    System::Segment& segment = *loan;
+    try {
+        RpcFrame::WriteHead(segment, model.func, model.methodHash);
+        for (const Boxed& par : model.pars) {
+            if (NetConvert::IsNullParameter(par)) {
+                segment.Write(NetConvertBinary::TypeToIndex(platform::RequireTypeOf<platform::DBNull>()));
+                continue;
+            }
+            segment.Write(NetConvertBinary::TypeToIndex(par.Type()));
+            NetConvertBinary::WriteObject(segment, par.Type(), par, recordType, false);
+        }
+    } catch (const std::exception& error) {
+        LogWriteError(model.func, model.pars, error);
+        return System::NewByteArray(0);
+    }
+    return RpcFrame::Written(segment);
+}
+
+Share::FuncData NetConvertBinaryFrame::DeserializeModel(const System::ByteArray& buffer, int32_t index,
+                                                        int32_t count, bool recordType, bool ignore) {
+    Share::FuncData result;
+    try {
+        RpcFrame::CheckRange(buffer, index, count);
+        System::Segment segment(buffer, index, count, false);
+        RpcFrame::ReadHead(segment, result);
+        ReadParameters(segment, result, recordType, ignore);
+    } catch (const std::exception& error) {
+        LogReadError(result.name, error);
+        result.pars.clear();
+        result.error = true;
+    }
+    return result;
+}
+
+System::ByteArray NetConvertBinaryFrame::Serialize(const std::string& func, const std::vector<Boxed>& pars) {
+    RpcFrame::Loan loan;
+    System::Segment& segment = *loan;
+    try {
+        segment.Write(func);
+        for (const Boxed& par : pars) {
+            if (NetConvert::IsNullParameter(par)) continue;
+            segment.Write(NetConvertBinary::TypeToIndex(par.Type()));
+            NetConvertBinary::WriteObject(segment, par.Type(), par, false, false);
+        }
+    } catch (const std::exception& error) {
+        LogWriteError(func, pars, error);
+        return System::NewByteArray(0);
+    }
+    return RpcFrame::Written(segment);
+}
+
+Share::FuncData NetConvertBinaryFrame::Deserialize(const System::ByteArray& buffer, int32_t index,
+                                                   int32_t count, bool recordType, bool ignore) {
+    Share::FuncData result;
+    try {
+        RpcFrame::CheckRange(buffer, index, count);
+        System::Segment segment(buffer, index, count, false);
+        result.name = segment.ReadString();
+        ReadParameters(segment, result, recordType, ignore);
+    } catch (const std::exception& error) {
+        LogReadError(result.name, error);
+        result.pars.clear();
+        result.error = true;
+    }
+    return result;
+}
+
+}  // namespace Net::Serialize

@@ -1,0 +1,56 @@
+#include "framework/serialization/RpcFrame.h"
+
+#include <fmt/format.h>
+
+#include "framework/client/FuncData.h"
+#include "platform/runtime/Exceptions.h"
+
+namespace Net::Serialize {
+
+void RpcFrame::WriteHead(System::Segment& segment, const std::string& func, uint16_t methodHash) {
+    uint8_t flags = 0;
+    if (!func.empty()) flags |= HasName;
+    if (methodHash != 0) flags |= HasNumber;
+    segment.WriteByte(flags);
+    if (!func.empty()) segment.Write(func);
+    if (methodHash != 0) segment.Write(methodHash);
+}
+
+void RpcFrame::ReadHead(System::Segment& segment, Share::FuncData& result) {
+    const uint8_t flags = segment.ReadByte();
+    if ((flags & HasName) != 0) result.name = segment.ReadString();
+    if ((flags & HasNumber) != 0) result.hash = segment.ReadUInt16();
+}
+
+void RpcFrame::CheckRange(const System::ByteArray& buffer, int32_t index, int32_t count) {
+    if (!buffer) throw platform::ArgumentNullException("buffer");
+    if (index < 0 || count < 0 ||
+        static_cast<int64_t>(index) + count > static_cast<int64_t>(buffer->size())) {
+        throw platform::ArgumentException(
+            fmt::format("The range index {0}, count {1} lies outside the {2} bytes of the buffer.", index,
+                        count, buffer->size()));
+    }
+}
+
+void RpcFrame::CheckInside(const System::Segment& segment, int32_t end) {
+    if (segment.Position() > end) {
+        throw platform::InvalidDataException(
+            fmt::format("A parameter runs {0} bytes past the end of its frame.", segment.Position() - end));
+    }
+}
+
+System::ByteArray RpcFrame::Written(const System::Segment& segment) {
+    const std::vector<uint8_t>& buffer = *segment.Buffer();
+    return System::NewByteArray(
+        std::vector<uint8_t>(buffer.begin() + segment.Offset(), buffer.begin() + segment.Position()));
+}
+
+std::string RpcFrame::ParameterText(const std::vector<platform::Boxed>& pars) {
+    std::string text;
+    for (const platform::Boxed& par : pars) {
+        text += par.IsNull() ? std::string("[null]") : fmt::format("[{0}]", par.ToString());
+    }
+    return text;
+}
+
+}  // namespace Net::Serialize

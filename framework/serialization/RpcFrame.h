@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/serialization/BufferPool.h"
+#include "framework/serialization/ByteArray.h"
+#include "framework/serialization/Segment.h"
+#include "platform/runtime/Boxed.h"
+
+namespace Net::Share {
+struct FuncData;
+}
+
+namespace Net::Serialize {
+
+// The head every RPC frame form shares: a flags byte (0x01: a method name follows in the string form;
+// 0x02: a method number follows in the 16-bit count-prefixed form), then those fields; the parameters
+// fill the rest of the record, with no count of their own. Used by the frame writers and readers of
+// NetConvert, NetConvertBinaryFrame and NetConvertFast. Pure functions over a caller's segment; any
+// thread.
+class RpcFrame {
+public:
+    RpcFrame() = delete;
+
+    static constexpr uint8_t HasName = 0x01;
+    static constexpr uint8_t HasNumber = 0x02;
+
+    // Flags, name (when not empty) and number (when not 0) at the cursor.
+    static void WriteHead(System::Segment& segment, const std::string& func, uint16_t methodHash);
+    // The head at the cursor into result.name and result.hash (each as soon as it is read, so that a
+    // reader that fails later still reports them). Flag bits other than the two above are ignored.
+    static void ReadHead(System::Segment& segment, Share::FuncData& result);
+
+    // Raises ArgumentException unless buffer[index, index + count) lies inside a non-null buffer.
+    static void CheckRange(const System::ByteArray& buffer, int32_t index, int32_t count);
+    // End of the record the segment lies over: Offset + Count.
+    static int32_t End(const System::Segment& segment) { return segment.Offset() + segment.Count(); }
+    // A parameter must end inside its record: one that ran on into the bytes after it (the next
+    // record of a receive buffer) is a corrupt frame, reported as InvalidDataException.
+    static void CheckInside(const System::Segment& segment, int32_t end);
+
+    // The bytes from Offset up to the cursor in a new array.
+    static System::ByteArray Written(const System::Segment& segment);
+    // "[{0}]" per parameter ({0}: its text form), "[null]" for a null one: the parameter list of the
+    // writers' error lines.
+    static std::string ParameterText(const std::vector<platform::Boxed>& pars);
+
+    // A pool segment of the default size, handed back on every way out of a frame writer.
+    class Loan {
+    public:
+        Loan() : segment_(System::BufferPool::Take()) {}
+        ~Loan() {
+            try {
+                System::BufferPool::Push(segment_);
+            } catch (...) {
+                // Push refuses only a null handle, which Take never gives.
+            }
+        }
+        Loan(const Loan&) = delete;
+        Loan& operator=(const Loan&) = delete;
+        System::Segment& operator*() const { return *segment_; }
+
+    private:
+        System::SegmentPtr segment_;
+    };
+};
+
+}  // namespace Net::Serialize
