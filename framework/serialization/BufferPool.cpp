@@ -5,7 +5,9 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/serialization/ErrorLogSeam.h"
+#include "framework/base/collections/GStack.h"
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/ThreadManager.h"
 #include "framework/serialization/Segment2.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -15,16 +17,23 @@ namespace {
 
 constexpr const char* kLeakText = "片段内存泄漏!请检查代码正确Push内存池!";
 
-// The pool's lock and its per-class stacks of returned and retired segments, most recent last.
-// TODO(wire): the stacks become GStack<SegmentPtr> once the framework's array stack is available.
+// The pool's lock and its per-class stacks of returned and retired segments, most recent on top.
 struct PoolState {
     std::recursive_mutex syncRoot;  // a handle released inside the lock may come back to it
-    std::array<std::vector<SegmentPtr>, BufferPool::ClassCount> stacks;
+    std::array<GStack<SegmentPtr>, BufferPool::ClassCount> stacks;
+    int32_t sweepEventId = 0;
 };
 
 PoolState& State() {
-    // Never destroyed: segments may come back while static objects are torn down at exit.
-    static PoolState* state = new PoolState;
+    // Never destroyed: segments may come back while static objects are torn down at exit. The sweep is
+    // registered with the shared timer when the pool is first used and runs for the life of the process.
+    static PoolState* state = [] {
+        auto* created = new PoolState;
+        created->sweepEventId = Net::Event::ThreadManager::Invoke(
+            BufferPool::SweepEventName, BufferPool::SweepIntervalMs, [] { return BufferPool::Sweep(); },
+            true);
+        return created;
+    }();
     return *state;
 }
 
@@ -59,6 +68,10 @@ void BufferPool::SetVersion(SegmentVersion version) {
     g_version.store(version, std::memory_order_relaxed);
 }
 
+int32_t BufferPool::SweepEventId() {
+    return State().sweepEventId;
+}
+
 int32_t BufferPool::ClassIndex(int64_t size) {
     auto it =
         std::lower_bound(TABLE.begin(), TABLE.end(), size, [](int32_t cls, int64_t s) { return cls < s; });
@@ -78,7 +91,7 @@ SegmentPtr BufferPool::Adopt(Segment* segment) {
 void BufferPool::Release(Segment* segment) {
     // Nobody else holds the segment now, so its flags can be read without the lock.
     if (segment->isRecovery_ && !segment->isDespose_) {
-        if (Log()) detail::LogError(kLeakText);
+        if (Log()) Net::Event::NDebug::LogError(kLeakText);
         Push(Adopt(segment));  // the same segment, now held by the pool (or freed when filed nowhere)
         return;
     }
@@ -86,7 +99,7 @@ void BufferPool::Release(Segment* segment) {
 }
 
 void BufferPool::Reclaim(Segment& segment) {
-    if (Log()) detail::LogError(kLeakText);
+    if (Log()) Net::Event::NDebug::LogError(kLeakText);
     Push(Adopt(NewSegment(segment.version_, segment.buffer_)));
 }
 
@@ -102,9 +115,8 @@ SegmentPtr BufferPool::Take(int32_t size) {
         PoolState& state = State();
         std::lock_guard lock(state.syncRoot);
         auto& stack = state.stacks[static_cast<size_t>(index)];
-        while (!stack.empty()) {
-            SegmentPtr top = std::move(stack.back());
-            stack.pop_back();
+        while (stack.Count() > 0) {
+            SegmentPtr top = stack.Pop();
             if (top->isRecovery_ && top->isDespose_) {
                 segment = std::move(top);
                 break;
@@ -149,7 +161,7 @@ void BufferPool::File(Segment& segment, SegmentPtr handle) {
         handle = Adopt(NewSegment(segment.version_, segment.buffer_));
         handle->isDespose_ = true;
     }
-    state.stacks[static_cast<size_t>(index)].push_back(std::move(handle));
+    state.stacks[static_cast<size_t>(index)].Push(std::move(handle));
 }
 
 bool BufferPool::Sweep() {
@@ -157,8 +169,8 @@ bool BufferPool::Sweep() {
         PoolState& state = State();
         std::lock_guard lock(state.syncRoot);
         for (auto& stack : state.stacks) {
-            for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-                Segment& segment = **it;
+            for (auto walk = stack.GetEnumerator(); walk.MoveNext();) {
+                Segment& segment = *walk.Current();
                 if (segment.referenceCount_ == 0) {
                     segment.buffer_.reset();
                     segment.isRecovery_ = false;

@@ -58,10 +58,11 @@ public:
 
     // One pass of the idle-buffer sweep: a filed segment not taken since the previous pass loses its
     // array and is retired (a later Take drops it); every filed segment's take count restarts at 0.
-    // Never raises; returns true (the timer runs it again).
-    // TODO(wire): once the scheduler is available, register at first use of the pool:
-    //   ThreadManager::Invoke(SweepEventName, SweepIntervalMs, [] { return BufferPool::Sweep(); }, true);
+    // Never raises; returns true, so the timer runs it again. The first use of the pool registers it as
+    // the asynchronous timer event SweepEventName every SweepIntervalMs (on a worker-pool thread).
     static bool Sweep();
+    // Id of that timer event.
+    static int32_t SweepEventId();
 
     // Index in TABLE of the first class of at least `size` bytes; -1 above the largest.
     static int32_t ClassIndex(int64_t size);

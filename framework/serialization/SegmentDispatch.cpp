@@ -182,7 +182,11 @@ void Segment::WriteArray(const Boxed& value) {
 
 Boxed Segment::ReadArray(const TypeInfo* elementType) {
     if (elementType == nullptr) throw platform::ArgumentNullException("elementType");
-    return ReadArray(elementType->Code());
+    TypeCode kind = elementType->Code();
+    if (kind == TypeCode::Object || kind == TypeCode::Empty || kind == TypeCode::DBNull) {
+        detail::ThrowCannotSerialize(elementType->FullName());
+    }
+    return ReadArray(kind);
 }
 
 Boxed Segment::ReadArray(TypeCode kind) {

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -7,13 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/ThreadManager.h"
 #include "framework/serialization/BufferPool.h"
-#include "framework/serialization/ErrorLogSeam.h"
 #include "framework/serialization/Segment2.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::System {
 namespace {
+
+std::mutex g_linesMutex;
+std::vector<std::string> g_errorLines;
+void KeepError(const std::string& line) {
+    std::lock_guard lock(g_linesMutex);
+    g_errorLines.push_back(line);
+}
+
+const std::string kLeakLine = "[Error] 片段内存泄漏!请检查代码正确Push内存池!";
 
 // Each test starts from an idle pool: two sweeps retire whatever earlier tests in this process left.
 class BufferPoolTest : public ::testing::Test {
@@ -23,24 +34,21 @@ protected:
         BufferPool::SetLog(false);
         BufferPool::Sweep();
         BufferPool::Sweep();
-        previousHook_ = detail::SetErrorLogHook([this](const std::string& line) {
-            std::lock_guard lock(linesMutex_);
-            lines_.push_back(line);
-        });
+        {
+            std::lock_guard lock(g_linesMutex);
+            g_errorLines.clear();
+        }
+        Event::NDebug::BindLogAll(nullptr, nullptr, &KeepError);
     }
     void TearDown() override {
-        detail::SetErrorLogHook(previousHook_);
+        Event::NDebug::RemoveLogAll(nullptr, nullptr, &KeepError);
         BufferPool::SetLog(false);
         BufferPool::SetVersion(SegmentVersion::Version1);
     }
-    std::vector<std::string> Lines() {
-        std::lock_guard lock(linesMutex_);
-        return lines_;
+    static std::vector<std::string> Lines() {
+        std::lock_guard lock(g_linesMutex);
+        return g_errorLines;
     }
-
-    std::mutex linesMutex_;
-    std::vector<std::string> lines_;
-    detail::ErrorLogHook previousHook_;
 };
 
 TEST_F(BufferPoolTest, SizeClasses) {
@@ -160,7 +168,7 @@ TEST_F(BufferPoolTest, ASegmentDroppedOnLoanReturnsByItselfAndLogsWhenAsked) {
     BufferPool::SetLog(true);
     again.reset();
     ASSERT_EQ(Lines().size(), 1u);
-    EXPECT_EQ(Lines()[0], "片段内存泄漏!请检查代码正确Push内存池!");
+    EXPECT_TRUE(Lines()[0].ends_with(kLeakLine)) << Lines()[0];
     SegmentPtr third = BufferPool::Take(5000);
     EXPECT_EQ(third.get(), dropped);
     third->Dispose();
@@ -198,6 +206,38 @@ TEST_F(BufferPoolTest, TheSweepRetiresABufferIdleForAWholePeriod) {
     EXPECT_NE(fresh.get(), idle) << "the retired segment is dropped";
     EXPECT_EQ(fresh->Length(), 8192);
     segment.reset();
+}
+
+// The sweep as the shared timer runs it: an asynchronous event every 5 s of timer time, stepped here
+// by hand, each pass awaited on its worker with a bounded wait.
+TEST_F(BufferPoolTest, TheTimerSweepsEveryFiveSeconds) {
+    Event::TimerEvent& timer = Event::ThreadManager::Event();
+    Event::TimerEvent::EventPtr sweep = timer.GetEvent(BufferPool::SweepEventId());
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_EQ(sweep->name, "BufferPool");
+    EXPECT_EQ(sweep->timeMax.load(), 5000u);
+    EXPECT_TRUE(sweep->async);
+
+    SegmentPtr segment = BufferPool::Take(10000);
+    segment->Dispose();
+    auto step = [&timer](uint32_t milliseconds) {
+        timer.UpdateEvent(milliseconds);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (timer.WorkersInFlight() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(timer.WorkersInFlight(), 0);
+    };
+    uint64_t due = sweep->time.load();
+    step(static_cast<uint32_t>(due - timer.time.load()) - 1);
+    EXPECT_EQ(segment->ReferenceCount(), 1) << "not due yet";
+    step(1);
+    EXPECT_EQ(segment->ReferenceCount(), 0) << "first pass: taken since the last one, kept";
+    EXPECT_NE(segment->Buffer(), nullptr);
+    step(4999);
+    EXPECT_NE(segment->Buffer(), nullptr);
+    step(1);
+    EXPECT_EQ(segment->Buffer(), nullptr) << "second pass: idle for a whole period, released";
+    EXPECT_FALSE(segment->IsRecovery());
 }
 
 TEST_F(BufferPoolTest, ASegmentTakenBetweenSweepsSurvives) {

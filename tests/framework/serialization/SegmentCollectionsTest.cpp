@@ -196,7 +196,12 @@ TEST_F(SegmentCollectionsTest, ValuesByRunTimeType) {
 
 TEST_F(SegmentCollectionsTest, ReadersByRunTimeTypeRejectWhatTheyCannotBuild) {
     Segment timeSpans = Over("01 01 00");
-    EXPECT_THROW(timeSpans.ReadArray(TypeOf<TimeSpan>()), platform::Exception);
+    try {
+        timeSpans.ReadArray(TypeOf<TimeSpan>());
+        FAIL() << "time-span arrays are not read by type";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.Message(), "错误!基类不能序列化这个类:System.TimeSpan");
+    }
     EXPECT_THROW(timeSpans.ReadArray<TimeSpan>(), platform::Exception);
     EXPECT_EQ(timeSpans.Position(), 0) << "rejected before reading";
     EXPECT_EQ(timeSpans.ReadTimeSpanArray(), std::vector<TimeSpan>{TimeSpan(0)});
