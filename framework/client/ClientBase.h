@@ -293,6 +293,9 @@ protected:
     void StartThread(const std::string& threadKey, std::function<void()> start);
     // True on the client's own receive thread and inside its timer jobs.
     bool OnOwnThread() const;
+    // True on one of the client's own threads once AbortedThread has asked it to stop; loops in thread
+    // bodies end on it.
+    static bool ThreadStopRequested();
 
 private:
     struct Lifeline;

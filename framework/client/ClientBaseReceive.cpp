@@ -62,7 +62,7 @@ bool ReadString(System::Segment& segment, int32_t end, std::string& value) {
 // ---- receiving ----
 
 void ClientBase::ReceiveHandle() {
-    while (Connected.load()) {
+    while (Connected.load() && !ThreadStopRequested()) {
         try {
             Receive(true);
         } catch (...) {

@@ -20,6 +20,8 @@ using Event::NDebug;
 namespace {
 // The client whose receive thread or timer job the calling thread is running, if any.
 thread_local const ClientBase* t_ownThreadOf = nullptr;
+// The stop flag of the client thread the calling thread is, if any.
+thread_local const std::atomic<bool>* t_stop = nullptr;
 
 struct OwnThreadScope {
     explicit OwnThreadScope(const ClientBase* client) : previous(t_ownThreadOf) { t_ownThreadOf = client; }
@@ -31,6 +33,8 @@ constexpr int32_t kFlowPeriodMs = 1000;
 }  // namespace
 
 bool ClientBase::OnOwnThread() const { return t_ownThreadOf == this; }
+
+bool ClientBase::ThreadStopRequested() { return t_stop != nullptr && t_stop->load(); }
 
 int32_t ClientBase::AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body) {
     std::weak_ptr<Lifeline> weak = lifeline_;
@@ -103,6 +107,7 @@ void ClientBase::StartThread(const std::string& threadKey, std::function<void()>
     own->thread = std::thread([this, own, threadKey, start = std::move(start)] {
         pthread_setname_np(pthread_self(), threadKey.substr(0, 15).c_str());
         OwnThreadScope scope(this);
+        t_stop = &own->stop;
         try {
             start();
         } catch (const std::exception& error) {
