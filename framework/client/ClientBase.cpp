@@ -24,14 +24,24 @@ std::atomic<int32_t> g_defaultPassword{ClientBase::kDefaultPassword};
 std::atomic<ClientBase*> g_instance{nullptr};
 }  // namespace
 
-int32_t ClientBase::DefaultPassword() { return g_defaultPassword.load(); }
-void ClientBase::SetDefaultPassword(int32_t value) { g_defaultPassword.store(value); }
-ClientBase* ClientBase::Instance() { return g_instance.load(); }
-void ClientBase::SetInstance(ClientBase* client) { g_instance.store(client); }
+int32_t ClientBase::DefaultPassword() {
+    return g_defaultPassword.load();
+}
+void ClientBase::SetDefaultPassword(int32_t value) {
+    g_defaultPassword.store(value);
+}
+ClientBase* ClientBase::Instance() {
+    return g_instance.load();
+}
+void ClientBase::SetInstance(ClientBase* client) {
+    g_instance.store(client);
+}
 
 ClientBase::ClientBase() : lifeline_(std::make_shared<Lifeline>()) {}
 
-ClientBase::ClientBase(bool useMainThread) : ClientBase() { UseMainThread = useMainThread; }
+ClientBase::ClientBase(bool useMainThread) : ClientBase() {
+    UseMainThread = useMainThread;
+}
 
 ClientBase::~ClientBase() {
     try {
@@ -91,16 +101,21 @@ void ClientBase::ClearSendQueues() {
 
 // ---- connect ----
 
-std::shared_future<bool> ClientBase::Connect() { return Connect(host, port, -1, nullptr); }
+std::shared_future<bool> ClientBase::Connect() {
+    return Connect(host, port, -1, nullptr);
+}
 std::shared_future<bool> ClientBase::Connect(ResultCallback result) {
     return Connect(host, port, -1, std::move(result));
 }
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p) { return Connect(h, p, -1, nullptr); }
+std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p) {
+    return Connect(h, p, -1, nullptr);
+}
 std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, ResultCallback result) {
     return Connect(h, p, -1, std::move(result));
 }
 
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local, ResultCallback result) {
+std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local,
+                                             ResultCallback result) {
     if (!result) result = [](bool) {};
     if (networkState.load() == NetworkState::Connection) {
         NDebug::Log("连接服务器中,请稍等...");
@@ -124,7 +139,8 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
             return OnDeserializeRpcInternal(b, i, c);
         };
     }
-    if (!OnSerializeOPT) OnSerializeOPT = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
+    if (!OnSerializeOPT)
+        OnSerializeOPT = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
     if (!OnDeserializeOPT) {
         OnDeserializeOPT = [this](const System::ByteArray& b, int32_t i, int32_t c) {
             return OnDeserializeOptInternal(b, i, c);
@@ -155,12 +171,14 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
 std::shared_future<bool> ClientBase::ConnectResult(const std::string& h, int32_t p, int32_t local,
                                                    ResultCallback result) {
     try {
-        if (!TransportFactory) throw platform::InvalidOperationException("no transport is set for this client");
+        if (!TransportFactory)
+            throw platform::InvalidOperationException("no transport is set for this client");
         auto transport = TransportFactory();
         if (!transport) throw platform::InvalidOperationException("the transport factory gave no transport");
         SetClient(transport);
         localPort = local;
-        return CheckIdentity([transport, h, p, local] { transport->Connect(h, p, local); }, std::move(result));
+        return CheckIdentity([transport, h, p, local] { transport->Connect(h, p, local); },
+                             std::move(result));
     } catch (const std::exception& error) {
         NDebug::LogError("连接失败原因:" + platform::FullTextOf(error));
         result(false);
@@ -265,15 +283,32 @@ void ClientBase::RemoveNetworkHandle(const std::shared_ptr<Share::INetworkHandle
 
 void ClientBase::AddStateHandler(NetworkState listen, std::function<void()> action) {
     switch (listen) {
-        case NetworkState::Connected: OnConnectedHandle.Add(std::move(action)); break;
-        case NetworkState::ConnectFailed: OnConnectFailedHandle.Add(std::move(action)); break;
-        case NetworkState::TryToConnect: OnTryToConnectHandle.Add(std::move(action)); break;
-        case NetworkState::Disconnect: OnDisconnectHandle.Add(std::move(action)); break;
-        case NetworkState::ConnectLost: OnConnectLostHandle.Add(std::move(action)); break;
-        case NetworkState::ConnectClosed: OnCloseConnectHandle.Add(std::move(action)); break;
-        case NetworkState::Reconnect: OnReconnectHandle.Add(std::move(action)); break;
-        case NetworkState::OnQueueCancellation: OnQueueCancellation.Add(std::move(action)); break;
-        default: break;
+        case NetworkState::Connected:
+            OnConnectedHandle.Add(std::move(action));
+            break;
+        case NetworkState::ConnectFailed:
+            OnConnectFailedHandle.Add(std::move(action));
+            break;
+        case NetworkState::TryToConnect:
+            OnTryToConnectHandle.Add(std::move(action));
+            break;
+        case NetworkState::Disconnect:
+            OnDisconnectHandle.Add(std::move(action));
+            break;
+        case NetworkState::ConnectLost:
+            OnConnectLostHandle.Add(std::move(action));
+            break;
+        case NetworkState::ConnectClosed:
+            OnCloseConnectHandle.Add(std::move(action));
+            break;
+        case NetworkState::Reconnect:
+            OnReconnectHandle.Add(std::move(action));
+            break;
+        case NetworkState::OnQueueCancellation:
+            OnQueueCancellation.Add(std::move(action));
+            break;
+        default:
+            break;
     }
 }
 
@@ -350,7 +385,8 @@ void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
             } else {
                 if (static_cast<int32_t>(version) != Version) {
                     auto handler = OnUpdateVersion.Snapshot();
-                    if (handler) InvokeInMainThread([handler, version] { handler(static_cast<int32_t>(version)); });
+                    if (handler)
+                        InvokeInMainThread([handler, version] { handler(static_cast<int32_t>(version)); });
                 }
                 if (!typeName.empty()) {
                     auto adapter = Share::SerializeAdapterFactory::Create(typeName);

@@ -178,7 +178,8 @@ public:
     std::function<void(const platform::Boxed& target)> OnRemoveRpc;
     std::function<void(const RPCModel& model)> OnRPCExecute;
     std::function<System::ByteArray(const RPCModel& model)> OnSerializeRPC;
-    std::function<Share::FuncData(const System::ByteArray& buffer, int32_t index, int32_t count)> OnDeserializeRPC;
+    std::function<Share::FuncData(const System::ByteArray& buffer, int32_t index, int32_t count)>
+        OnDeserializeRPC;
     std::function<System::ByteArray(const Share::OperationList& list)> OnSerializeOPT;
     std::function<Share::OperationList(const System::ByteArray& buffer, int32_t index, int32_t count)>
         OnDeserializeOPT;
@@ -190,7 +191,8 @@ public:
     std::shared_future<bool> Connect(ResultCallback result);
     std::shared_future<bool> Connect(const std::string& host, int32_t port);
     std::shared_future<bool> Connect(const std::string& host, int32_t port, ResultCallback result);
-    std::shared_future<bool> Connect(const std::string& host, int32_t port, int32_t localPort, ResultCallback result);
+    std::shared_future<bool> Connect(const std::string& host, int32_t port, int32_t localPort,
+                                     ResultCallback result);
     virtual std::shared_future<bool> ConnectResult(const std::string& host, int32_t port, int32_t localPort,
                                                    ResultCallback result);
     virtual std::shared_future<bool> CheckIdentity(std::function<void()> begin, ResultCallback result);
@@ -230,7 +232,8 @@ public:
     virtual Share::OperationList OnDeserializeOptInternal(const System::ByteArray& buffer, int32_t index,
                                                           int32_t count);
     virtual System::ByteArray OnSerializeRpcInternal(const RPCModel& model);
-    virtual Share::FuncData OnDeserializeRpcInternal(const System::ByteArray& buffer, int32_t index, int32_t count);
+    virtual Share::FuncData OnDeserializeRpcInternal(const System::ByteArray& buffer, int32_t index,
+                                                     int32_t count);
     virtual void SendDataHandle(System::QueueSafe<RPCModel>& queue, bool reliable);
     virtual void WriteDataHead(System::Segment& stream);
     virtual void WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
@@ -240,7 +243,8 @@ public:
     virtual void SendRTDataHandle();
     virtual void SendByteData(const std::vector<uint8_t>& buffer, bool reliable);
     // Writes [index, index + count) of buffer and nothing else.
-    virtual void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count, bool reliable);
+    virtual void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
+                              bool reliable);
 
     void Send(const System::ByteArray& buffer) { Send(Share::NetCmd::OtherCmd, buffer); }
     void Send(uint8_t cmd, const System::ByteArray& buffer);
@@ -270,8 +274,9 @@ public:
     void PushRpcData(const RPCModel& model);
     void DispatchRpc(const std::string& func, std::vector<platform::Boxed> pars);
     void DispatchRpc(uint16_t hash, std::vector<platform::Boxed> pars);
-    void AddRpcWorkQueue(const System::MyDictionary<platform::Boxed, std::shared_ptr<Share::IRPCMethod>>& methods,
-                         const RPCModel& model);
+    void AddRpcWorkQueue(
+        const System::MyDictionary<platform::Boxed, std::shared_ptr<Share::IRPCMethod>>& methods,
+        const RPCModel& model);
     void RpcLog(int32_t log, const RPCModel& model);
     void AddRpcHandle(const platform::Boxed& target, bool append = false);
     void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }

@@ -91,7 +91,8 @@ void ClientBase::Receive(bool isSleep) {
     int32_t received = 0;
     bool failed = false;
     try {
-        received = transport->Receive(buffer->Buffer()->data(), static_cast<int32_t>(buffer->Buffer()->size()));
+        received =
+            transport->Receive(buffer->Buffer()->data(), static_cast<int32_t>(buffer->Buffer()->size()));
     } catch (const platform::SocketException&) {
         failed = true;
     }
@@ -101,7 +102,8 @@ void ClientBase::Receive(bool isSleep) {
             networkState.store(NetworkState::ConnectLost);
             Connected.store(false);
             if (heartHandlerID != 0) {
-                if (auto ev = Timer().GetEvent(heartHandlerID)) ev->timeMax.store(static_cast<uint64_t>(ReconnectInterval));
+                if (auto ev = Timer().GetEvent(heartHandlerID))
+                    ev->timeMax.store(static_cast<uint64_t>(ReconnectInterval));
             }
             InvokeInMainThread(OnConnectLostHandle.Snapshot());
         }
@@ -134,7 +136,8 @@ void ClientBase::ResolveBuffer(System::SegmentPtr& buffer, bool isTcp) {
         }
         std::vector<uint8_t> digest(bytes.begin() + at, bytes.begin() + at + kDigestSize);
         Helper::EncryptHelper::ToDecrypt(Password, digest, 0, kDigestSize);
-        const auto expected = Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + covered, count - covered));
+        const auto expected =
+            Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + covered, count - covered));
         if (!std::equal(expected.begin(), expected.end(), digest.begin())) {
             NDebug::LogError(fmt::format("[{0}]MD5CRC校验失败!", UID.load()));
             return;
@@ -209,14 +212,20 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
         case NetCmd::NoticeRT:
         case NetCmd::LocalRT:
             if (model.kernel) {
-                if (OnRPCExecute) OnRPCExecute(model); else PushRpcData(model);
+                if (OnRPCExecute)
+                    OnRPCExecute(model);
+                else
+                    PushRpcData(model);
             } else {
                 InvokeInMainThread(model);
             }
             break;
         case NetCmd::ThreadRpc:
             if (model.kernel) {
-                if (OnRPCExecute) OnRPCExecute(model); else PushRpcData(model);
+                if (OnRPCExecute)
+                    OnRPCExecute(model);
+                else
+                    PushRpcData(model);
             } else {
                 OnReceiveDataHandle(model);
             }
@@ -258,7 +267,10 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
             NDebug::Log(fmt::format("[{0}]服务器请求切换到{1}:{2}", UID.load(), toHost, toPort));
             auto handler = OnSwitchPortHandle.Snapshot();
             InvokeInMainThread([this, handler, toHost, toPort] {
-                if (handler) handler(toHost, toPort); else OnSwitchPortInternal(toHost, toPort);
+                if (handler)
+                    handler(toHost, toPort);
+                else
+                    OnSwitchPortInternal(toHost, toPort);
             });
             break;
         }
@@ -373,14 +385,16 @@ void ClientBase::DispatchRpc(uint16_t hash, std::vector<platform::Boxed> pars) {
 }
 
 void ClientBase::AddRpcWorkQueue(
-    const System::MyDictionary<platform::Boxed, std::shared_ptr<Share::IRPCMethod>>& methods, const RPCModel& model) {
+    const System::MyDictionary<platform::Boxed, std::shared_ptr<Share::IRPCMethod>>& methods,
+    const RPCModel& model) {
     for (const auto& entry : methods) {
         const auto& method = entry.Value;
         if (!method) continue;
         if (method->cmd() == NetCmd::ThreadRpc) {
             method->Invoke(model.pars);
         } else {
-            RpcWorkQueue.Enqueue(std::make_shared<Share::RPCData>(method->target(), method->method(), model.pars));
+            RpcWorkQueue.Enqueue(
+                std::make_shared<Share::RPCData>(method->target(), method->method(), model.pars));
         }
     }
 }
@@ -388,9 +402,10 @@ void ClientBase::AddRpcWorkQueue(
 void ClientBase::RpcLog(int32_t log, const RPCModel& model) {
     switch (log) {
         case 0:
-            NDebug::LogWarning(fmt::format(
-                "[mask:{0}]的远程方法未被收集!请定义[Rpc(hash = {1})] void xx方法和参数, 并使用client.AddRpc方法收集rpc方法!",
-                model.methodHash, model.methodHash));
+            NDebug::LogWarning(
+                fmt::format("[mask:{0}]的远程方法未被收集!请定义[Rpc(hash = {1})] void xx方法和参数, "
+                            "并使用client.AddRpc方法收集rpc方法!",
+                            model.methodHash, model.methodHash));
             break;
         case 1:
             NDebug::LogWarning(model.func + "的远程方法未被收集!请定义[Rpc]void " + model.func +
@@ -418,7 +433,9 @@ void ClientBase::RemoveRpc(const platform::Boxed& target) {
 
 // Registration through the registry's collector goes here once it is wired; the tables are filled
 // directly (under SyncRoot) until then.
-void ClientBase::AddRpcInternal(const platform::Boxed&, bool) { std::lock_guard lock(SyncRoot); }
+void ClientBase::AddRpcInternal(const platform::Boxed&, bool) {
+    std::lock_guard lock(SyncRoot);
+}
 
 void ClientBase::RemoveRpcInternal(const platform::Boxed& target) {
     std::lock_guard lock(SyncRoot);

@@ -95,7 +95,9 @@ void ClientBase::SendRT(RPCModel model) {
 
 // ---- operations ----
 
-void ClientBase::AddOperation(const Share::Operation& opt) { operations.Add(opt); }
+void ClientBase::AddOperation(const Share::Operation& opt) {
+    operations.Add(opt);
+}
 
 void ClientBase::AddOperations(const std::vector<Share::Operation>& opts) {
     for (const auto& opt : opts) AddOperation(opt);
@@ -200,7 +202,9 @@ void ClientBase::SendRTDataHandle() {
     SendDataHandle(rtRPCModels, true);
 }
 
-void ClientBase::WriteDataHead(System::Segment& stream) { stream.SetPosition(frame()); }
+void ClientBase::WriteDataHead(System::Segment& stream) {
+    stream.SetPosition(frame());
+}
 
 void ClientBase::ResetDataHead(System::Segment& stream) {
     stream.SetCount(frame());
@@ -267,7 +271,8 @@ void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, bool reliable)
     SendByteData(buffer, 0, static_cast<int32_t>(buffer.size()), reliable);
 }
 
-void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count, bool reliable) {
+void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
+                              bool reliable) {
     if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer.size())
         throw platform::ArgumentOutOfRangeException("count");
     sendCount.fetch_add(count);
@@ -279,7 +284,8 @@ void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, int32_t index,
     auto transport = Client();
     if (!transport) {
         if (!OnSendErrorHandle.Empty()) {
-            OnSendErrorHandle(std::vector<uint8_t>(buffer.begin() + index, buffer.begin() + index + count), reliable);
+            OnSendErrorHandle(std::vector<uint8_t>(buffer.begin() + index, buffer.begin() + index + count),
+                              reliable);
         }
         return;
     }

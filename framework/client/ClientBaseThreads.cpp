@@ -32,9 +32,13 @@ struct OwnThreadScope {
 constexpr int32_t kFlowPeriodMs = 1000;
 }  // namespace
 
-bool ClientBase::OnOwnThread() const { return t_ownThreadOf == this; }
+bool ClientBase::OnOwnThread() const {
+    return t_ownThreadOf == this;
+}
 
-bool ClientBase::ThreadStopRequested() { return t_stop != nullptr && t_stop->load(); }
+bool ClientBase::ThreadStopRequested() {
+    return t_stop != nullptr && t_stop->load();
+}
 
 int32_t ClientBase::AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body) {
     std::weak_ptr<Lifeline> weak = lifeline_;
@@ -82,7 +86,8 @@ void ClientBase::StartupThread() {
     } else {
         singleReceiveHandlerID = AddJob("SingleReceiveHandler", 0, [this] { return SingleReceiveHandler(); });
     }
-    networkFlowHandlerID = AddJob("NetworkFlowHandler", kFlowPeriodMs, [this] { return NetworkFlowHandler(); });
+    networkFlowHandlerID =
+        AddJob("NetworkFlowHandler", kFlowPeriodMs, [this] { return NetworkFlowHandler(); });
     heartHandlerID = AddJob("HeartHandler", HeartInterval(), [this] { return HeartHandler(); });
     // Synchronised variables join this job when the sync-variable helper is wired in.
     syncVarHandlerID = AddJob("SyncVarHandler", 0, [this] { return Connected.load(); });
@@ -98,8 +103,10 @@ void ClientBase::StartThread(const std::string& threadKey, std::function<void()>
         if (!it->second->ended.load() && !it->second->stop.load()) return;
         it->second->stop.store(true);
         if (it->second->thread.joinable()) {
-            if (it->second->thread.get_id() == std::this_thread::get_id()) it->second->thread.detach();
-            else it->second->thread.join();
+            if (it->second->thread.get_id() == std::this_thread::get_id())
+                it->second->thread.detach();
+            else
+                it->second->thread.join();
         }
         threadDic_.erase(it);
     }
@@ -135,8 +142,10 @@ void ClientBase::AbortedThread() {
         if (!own->thread.joinable()) continue;
         // A thread never joins itself: reached from its own receive loop, it is let go and ends by
         // itself once Connected is false.
-        if (own->thread.get_id() == std::this_thread::get_id()) own->thread.detach();
-        else own->thread.join();
+        if (own->thread.get_id() == std::this_thread::get_id())
+            own->thread.detach();
+        else
+            own->thread.join();
     }
     auto& timer = Timer();
     for (int32_t* id : {&networkFlowHandlerID, &heartHandlerID, &syncVarHandlerID, &updateHandlerID,
@@ -148,7 +157,9 @@ void ClientBase::AbortedThread() {
 
 // ---- main-thread hand-over ----
 
-void ClientBase::InvokeInMainThread(std::function<void()> action) { WorkerQueue.Enqueue(std::move(action)); }
+void ClientBase::InvokeInMainThread(std::function<void()> action) {
+    WorkerQueue.Enqueue(std::move(action));
+}
 
 void ClientBase::NetworkTick() {
     for (int32_t n = WorkerQueue.Count(); n > 0; --n) {
@@ -204,7 +215,9 @@ bool ClientBase::UpdateHandler() {
     return openClient.load();
 }
 
-void ClientBase::OnInvokeRpc(const std::shared_ptr<Share::IRPCData>& rpc) { rpc->Invoke(); }
+void ClientBase::OnInvokeRpc(const std::shared_ptr<Share::IRPCData>& rpc) {
+    rpc->Invoke();
+}
 
 // ---- errors and traffic ----
 
@@ -232,7 +245,7 @@ bool ClientBase::NetworkFlowHandler() {
     outflowTotal.fetch_add(sendCount.load());
     inflowTotal.fetch_add(receiveCount.load());
     if (!OnNetworkDataTraffic.Empty()) {
-        Share::Dataflow flow{sendAmount.load(),  sendCount.load(),   receiveAmount.load(),
+        Share::Dataflow flow{sendAmount.load(),   sendCount.load(),     receiveAmount.load(),
                              receiveCount.load(), resolveAmount.load(), sendLoopNum.load(),
                              revdLoopNum.load(),  outflowTotal.load(),  inflowTotal.load()};
         try {
@@ -241,8 +254,8 @@ bool ClientBase::NetworkFlowHandler() {
             NDebug::LogError(platform::FullTextOf(error));
         }
     }
-    for (auto* counter : {&sendAmount, &sendCount, &receiveAmount, &receiveCount, &resolveAmount, &sendLoopNum,
-                          &revdLoopNum}) {
+    for (auto* counter : {&sendAmount, &sendCount, &receiveAmount, &receiveCount, &resolveAmount,
+                          &sendLoopNum, &revdLoopNum}) {
         counter->store(0);
     }
     return Connected.load();
@@ -277,7 +290,9 @@ int32_t AdapterSlot(std::string_view name) {
 
 namespace Net::Share {
 
-bool SerializeAdapterFactory::IsKnownName(std::string_view typeName) { return Client::AdapterSlot(typeName) >= 0; }
+bool SerializeAdapterFactory::IsKnownName(std::string_view typeName) {
+    return Client::AdapterSlot(typeName) >= 0;
+}
 
 void SerializeAdapterFactory::Register(std::string_view typeName, Creator creator) {
     const int32_t slot = Client::AdapterSlot(typeName);

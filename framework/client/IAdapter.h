@@ -42,7 +42,8 @@ public:
     virtual void AddRpcHandle(const platform::Boxed& target, bool append) = 0;
     virtual void OnRpcExecute(const RPCModel& model) = 0;
     virtual void RemoveRpc(const platform::Boxed& target) = 0;
-    virtual std::shared_ptr<RPCMethodBody> OnRpcTaskRegister(uint16_t methodHash, const std::string& callbackFunc) = 0;
+    virtual std::shared_ptr<RPCMethodBody> OnRpcTaskRegister(uint16_t methodHash,
+                                                             const std::string& callbackFunc) = 0;
 };
 
 // Follows a client's connection events.

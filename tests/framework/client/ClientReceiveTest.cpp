@@ -23,18 +23,24 @@ struct Recorder {
     std::vector<std::thread::id> threads;
     std::string threadName;
     int calls = 0;
-    platform::MethodInfo method{platform::MethodInfo::Definition{
-        "OnCall", {{"a", platform::TypeOf<int32_t>()}}, nullptr, platform::TypeOf<int32_t>(), 0,
-        platform::Access::Public, {}, [this](void*, std::span<const platform::Boxed> a) {
-            std::lock_guard lock(mutex);
-            args.push_back(a[0].Get<int32_t>());
-            threads.push_back(std::this_thread::get_id());
-            char name[16] = {};
-            pthread_getname_np(pthread_self(), name, sizeof name);
-            threadName = name;
-            ++calls;
-            return platform::Boxed();
-        }}};
+    platform::MethodInfo method{
+        platform::MethodInfo::Definition{"OnCall",
+                                         {{"a", platform::TypeOf<int32_t>()}},
+                                         nullptr,
+                                         platform::TypeOf<int32_t>(),
+                                         0,
+                                         platform::Access::Public,
+                                         {},
+                                         [this](void*, std::span<const platform::Boxed> a) {
+                                             std::lock_guard lock(mutex);
+                                             args.push_back(a[0].Get<int32_t>());
+                                             threads.push_back(std::this_thread::get_id());
+                                             char name[16] = {};
+                                             pthread_getname_np(pthread_self(), name, sizeof name);
+                                             threadName = name;
+                                             ++calls;
+                                             return platform::Boxed();
+                                         }}};
 };
 
 class ClientReceiveTest : public ClientTest {
@@ -86,7 +92,8 @@ TEST_F(ClientReceiveTest, ATruncatedLastRecordIsIgnoredSilently) {
 
 TEST_F(ClientReceiveTest, ABadMarkerDropsTheRestWithItsText) {
     client->UID.store(42);
-    peer.SendBody(Join({Raw(NetCmd::OtherCmd, {1}), TestPeer::RecordBytes('X', 12, {2}), Raw(NetCmd::OtherCmd, {3})}));
+    peer.SendBody(
+        Join({Raw(NetCmd::OtherCmd, {1}), TestPeer::RecordBytes('X', 12, {2}), Raw(NetCmd::OtherCmd, {3})}));
     ReceiveAll();
     client->NetworkTick();
     EXPECT_EQ(received.size(), 1u);
@@ -158,9 +165,10 @@ TEST_F(ClientReceiveTest, APingIsEchoedAndAShortPingAnswerIsIgnored) {
     std::vector<uint32_t> delays;
     client->OnPingCallback.Add([&](uint32_t d) { delays.push_back(d); });
     const uint32_t sent = platform::Clock::TickCount() - 25;
-    peer.SendBody(Join({Raw(NetCmd::PingCallback, {1, 2, 3}),
-                        Raw(NetCmd::PingCallback, {static_cast<uint8_t>(sent), static_cast<uint8_t>(sent >> 8),
-                                                   static_cast<uint8_t>(sent >> 16), static_cast<uint8_t>(sent >> 24)})}));
+    peer.SendBody(Join(
+        {Raw(NetCmd::PingCallback, {1, 2, 3}),
+         Raw(NetCmd::PingCallback, {static_cast<uint8_t>(sent), static_cast<uint8_t>(sent >> 8),
+                                    static_cast<uint8_t>(sent >> 16), static_cast<uint8_t>(sent >> 24)})}));
     ReceiveAll();
     client->NetworkTick();
     EXPECT_EQ(delays, std::vector<uint32_t>{25});
@@ -168,14 +176,15 @@ TEST_F(ClientReceiveTest, APingIsEchoedAndAShortPingAnswerIsIgnored) {
 
 TEST_F(ClientReceiveTest, QueueAndServerFullNoticesRaiseTheirEvents) {
     std::vector<std::string> seen;
-    client->OnWhenQueuing.Add([&](int32_t total, int32_t pos) { seen.push_back(fmt::format("q{}/{}", total, pos)); });
+    client->OnWhenQueuing.Add(
+        [&](int32_t total, int32_t pos) { seen.push_back(fmt::format("q{}/{}", total, pos)); });
     client->OnServerFull.Add([&] { seen.push_back("full"); });
     client->OnQueueCancellation.Add([&] { seen.push_back("cancel"); });
     Body queue;
     TestPeer::AppendUInt32(queue, 300);
     TestPeer::AppendUInt32(queue, 17);
-    peer.SendBody(Join({Raw(NetCmd::QueueUp, queue), Raw(NetCmd::QueueUp, {1}), Raw(NetCmd::QueueCancellation, {}),
-                        Raw(NetCmd::ServerFull, {})}));
+    peer.SendBody(Join({Raw(NetCmd::QueueUp, queue), Raw(NetCmd::QueueUp, {1}),
+                        Raw(NetCmd::QueueCancellation, {}), Raw(NetCmd::ServerFull, {})}));
     ReceiveAll();
     EXPECT_TRUE(seen.empty());
     client->NetworkTick();
@@ -202,10 +211,11 @@ TEST_F(ClientReceiveTest, ACallRecordReachesItsHandlersOnTheMainThreadAndAnUnkno
 TEST_F(ClientReceiveTest, SwitchPortIsIgnoredUnlessAllowed) {
     // The stub codec carries Int32 arguments only; the port-switch arguments are checked here as the
     // model's readers see them.
-    RPCModel model(NetCmd::SwitchPort, std::string(), {platform::Boxed::From(std::string("10.0.0.9")),
-                                                       platform::Boxed::From(uint16_t{7000})});
+    RPCModel model(NetCmd::SwitchPort, std::string(),
+                   {platform::Boxed::From(std::string("10.0.0.9")), platform::Boxed::From(uint16_t{7000})});
     std::vector<std::string> moves;
-    client->OnSwitchPortHandle.Add([&](const std::string& h, uint16_t p) { moves.push_back(h + ":" + std::to_string(p)); });
+    client->OnSwitchPortHandle.Add(
+        [&](const std::string& h, uint16_t p) { moves.push_back(h + ":" + std::to_string(p)); });
     auto segment = System::Segment::FromArray(System::NewByteArray(1));
     client->RPCDataHandle(model, *segment);
     client->NetworkTick();

@@ -125,7 +125,7 @@ TEST_F(ClientSendTest, Md5HeadIsTheScrambledDigestOfTheBytesFromSeventeen) {
     client->SendDirect();
     auto packet = peer.NextPacket();
     ASSERT_TRUE(packet);
-    ASSERT_EQ(packet->bytes.size(), 17u + 7u);  // marker, command, length 01 03, payload
+    ASSERT_EQ(packet->bytes.size(), 17u + 7u);   // marker, command, length 01 03, payload
     auto records = peer.Records(packet->bytes);  // checks bytes 0 to 15
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].payload, (std::vector<uint8_t>{9, 8, 7}));
@@ -137,7 +137,8 @@ TEST_F(ClientSendTest, Md5HeadIsTheScrambledDigestOfTheBytesFromSeventeen) {
 TEST_F(ClientSendTest, SendByteDataWritesExactlyTheGivenRange) {
     client->SendByteData(std::vector<uint8_t>{1, 2, 3, 4, 5, 6}, 2, 3, false);
     EXPECT_EQ(peer.NextPacket()->bytes, (std::vector<uint8_t>{3, 4, 5}));
-    EXPECT_THROW(client->SendByteData(std::vector<uint8_t>{1, 2}, 1, 2, false), platform::ArgumentOutOfRangeException);
+    EXPECT_THROW(client->SendByteData(std::vector<uint8_t>{1, 2}, 1, 2, false),
+                 platform::ArgumentOutOfRangeException);
 }
 
 TEST_F(ClientSendTest, ACallThatEncodesToNothingIsSkipped) {

@@ -28,7 +28,8 @@ struct TestClient : ClientBase {
 // Call payload of the stub codec: hash (2 bytes LE), name length (1), name, argument count (1), then each
 // argument as a 4-byte LE Int32.
 inline System::ByteArray StubSerialize(const RPCModel& model) {
-    std::vector<uint8_t> out{static_cast<uint8_t>(model.methodHash), static_cast<uint8_t>(model.methodHash >> 8),
+    std::vector<uint8_t> out{static_cast<uint8_t>(model.methodHash),
+                             static_cast<uint8_t>(model.methodHash >> 8),
                              static_cast<uint8_t>(model.func.size())};
     out.insert(out.end(), model.func.begin(), model.func.end());
     out.push_back(static_cast<uint8_t>(model.pars.size()));
@@ -57,7 +58,8 @@ inline Share::FuncData StubDeserialize(const System::ByteArray& buffer, int32_t 
     const uint8_t n = *p++;
     if (end - p < 4 * n) return fail();
     for (uint8_t i = 0; i < n; ++i, p += 4) {
-        data.pars.push_back(platform::Boxed::From(static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24)));
+        data.pars.push_back(
+            platform::Boxed::From(static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24)));
     }
     return data;
 }

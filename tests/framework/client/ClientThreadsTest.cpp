@@ -36,11 +36,17 @@ TEST_F(ClientThreadsTest, AThrowingCallbackIsLoggedAndLeavesTheRestForTheNextTic
 
 TEST_F(ClientThreadsTest, AHandlerWithTheWrongArgumentsIsLoggedAndTheTickGoesOn) {
     platform::MethodInfo method{platform::MethodInfo::Definition{
-        "Two", {{"a", platform::TypeOf<int32_t>()}, {"b", platform::TypeOf<int32_t>()}}, nullptr,
-        platform::TypeOf<int32_t>(), 0, platform::Access::Public, {},
+        "Two",
+        {{"a", platform::TypeOf<int32_t>()}, {"b", platform::TypeOf<int32_t>()}},
+        nullptr,
+        platform::TypeOf<int32_t>(),
+        0,
+        platform::Access::Public,
+        {},
         [](void*, std::span<const platform::Boxed>) { return platform::Boxed(); }}};
-    client->RpcWorkQueue.Enqueue(std::make_shared<Share::RPCData>(
-        platform::Boxed::From(int32_t{1}), &method, std::vector<platform::Boxed>{platform::Boxed::From(int32_t{1})}));
+    client->RpcWorkQueue.Enqueue(
+        std::make_shared<Share::RPCData>(platform::Boxed::From(int32_t{1}), &method,
+                                         std::vector<platform::Boxed>{platform::Boxed::From(int32_t{1})}));
     bool after = false;
     client->RpcWorkQueue.Enqueue(std::make_shared<Share::RPCData>());
     client->InvokeInMainThread([&] { after = true; });
@@ -55,12 +61,18 @@ TEST_F(ClientThreadsTest, ThreadRpcHandlersRunOnTheReceiveThreadAndOthersAtTheTi
     std::string threadName;
     std::thread::id mainCallThread;
     auto make = [](std::function<void()> body) {
-        return std::make_unique<platform::MethodInfo>(platform::MethodInfo::Definition{
-            "M", {}, nullptr, platform::TypeOf<int32_t>(), 0, platform::Access::Public, {},
-            [body](void*, std::span<const platform::Boxed>) {
-                body();
-                return platform::Boxed();
-            }});
+        return std::make_unique<platform::MethodInfo>(
+            platform::MethodInfo::Definition{"M",
+                                             {},
+                                             nullptr,
+                                             platform::TypeOf<int32_t>(),
+                                             0,
+                                             platform::Access::Public,
+                                             {},
+                                             [body](void*, std::span<const platform::Boxed>) {
+                                                 body();
+                                                 return platform::Boxed();
+                                             }});
     };
     auto onReceive = make([&] {
         char name[16] = {};
@@ -73,11 +85,13 @@ TEST_F(ClientThreadsTest, ThreadRpcHandlersRunOnTheReceiveThreadAndOthersAtTheTi
         std::lock_guard lock(client->SyncRoot);
         auto threaded = std::make_shared<Share::RPCMethodBody>();
         threaded->Add(platform::Boxed::From(int32_t{1}),
-                      std::make_shared<Share::RPCMethod>(platform::Boxed::From(int32_t{1}), onReceive.get(), NetCmd::ThreadRpc));
+                      std::make_shared<Share::RPCMethod>(platform::Boxed::From(int32_t{1}), onReceive.get(),
+                                                         NetCmd::ThreadRpc));
         client->RpcDic.Add("OnThread", threaded);
         auto plain = std::make_shared<Share::RPCMethodBody>();
         plain->Add(platform::Boxed::From(int32_t{2}),
-                   std::make_shared<Share::RPCMethod>(platform::Boxed::From(int32_t{2}), onMain.get(), NetCmd::CallRpc));
+                   std::make_shared<Share::RPCMethod>(platform::Boxed::From(int32_t{2}), onMain.get(),
+                                                      NetCmd::CallRpc));
         client->RpcDic.Add("OnMain", plain);
     }
     peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, StubCall(0, "OnThread", {})));
@@ -151,7 +165,8 @@ TEST_F(ClientThreadsTest, AReconnectingHandshakeLeavesOneReceiveThreadAndOneJobO
     client->StartupThread();  // as a second successful handshake does
     EXPECT_TRUE(client->HasThread("ReceiveHandle"));
     int sendJobs = 0;
-    for (const auto& ev : timer.events.ToArray()) sendJobs += ev && !ev->isRemove.load() && ev->name == "SendHandler";
+    for (const auto& ev : timer.events.ToArray())
+        sendJobs += ev && !ev->isRemove.load() && ev->name == "SendHandler";
     EXPECT_EQ(sendJobs, 1);
 }
 

@@ -147,12 +147,14 @@ public:
             return out;
         }
         if (md5) {
-            auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(packet.data() + 17, packet.size() - 17));
+            auto digest =
+                Helper::Crypto::Md5(std::span<const uint8_t>(packet.data() + 17, packet.size() - 17));
             std::vector<uint8_t> scrambled(digest.begin(), digest.end());
             Helper::EncryptHelper::ToEncrypt(password, scrambled);
             EXPECT_TRUE(std::equal(scrambled.begin(), scrambled.end(), packet.begin())) << "MD5 head";
         } else {
-            EXPECT_EQ(packet[0], Helper::CRCHelper::CRC8(packet.data(), 1, static_cast<int32_t>(packet.size())))
+            EXPECT_EQ(packet[0],
+                      Helper::CRCHelper::CRC8(packet.data(), 1, static_cast<int32_t>(packet.size())))
                 << "CRC8 head";
         }
         size_t at = static_cast<size_t>(frame());
@@ -180,7 +182,8 @@ public:
     }
 
     // A record's bytes: marker, command, value-encoded length, payload.
-    static std::vector<uint8_t> RecordBytes(uint8_t marker, uint8_t cmd, const std::vector<uint8_t>& payload) {
+    static std::vector<uint8_t> RecordBytes(uint8_t marker, uint8_t cmd,
+                                            const std::vector<uint8_t>& payload) {
         std::vector<uint8_t> out{marker, cmd};
         AppendUInt32(out, static_cast<uint32_t>(payload.size()));
         out.insert(out.end(), payload.begin(), payload.end());
