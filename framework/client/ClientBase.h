@@ -151,8 +151,9 @@ public:
     System::MyDictionary<uint16_t, std::shared_ptr<Share::RPCMethodBody>> RpcHashDic;
     std::recursive_mutex SyncRoot;
 
-    int32_t sendHandlerID = 0, heartHandlerID = 0, networkFlowHandlerID = 0, syncVarHandlerID = 0,
-            updateHandlerID = 0, singleReceiveHandlerID = 0, checkRpcHandleID = 0;
+    // Timer-job ids: written by the thread that starts or stops the jobs, read by the receive thread.
+    std::atomic<int32_t> sendHandlerID{0}, heartHandlerID{0}, networkFlowHandlerID{0}, syncVarHandlerID{0},
+        updateHandlerID{0}, singleReceiveHandlerID{0}, checkRpcHandleID{0};
     std::atomic<int32_t> sendCount{0}, sendAmount{0}, receiveCount{0}, receiveAmount{0}, resolveAmount{0},
         sendLoopNum{0}, revdLoopNum{0};
     std::atomic<int64_t> outflowTotal{0}, inflowTotal{0};

@@ -91,7 +91,7 @@ void ClientBase::StartupThread() {
     heartHandlerID = AddJob("HeartHandler", HeartInterval(), [this] { return HeartHandler(); });
     // Synchronised variables join this job when the sync-variable helper is wired in.
     syncVarHandlerID = AddJob("SyncVarHandler", 0, [this] { return Connected.load(); });
-    if (sendHandlerID != 0) Timer().RemoveEvent(sendHandlerID);
+    if (const int32_t was = sendHandlerID.exchange(0); was != 0) Timer().RemoveEvent(was);
     sendHandlerID = AddJob("SendHandler", sendInterval_.load(), [this] { return SendDataHandler(); });
     if (!UseMainThread) updateHandlerID = AddJob("UpdateHandle", 0, [this] { return UpdateHandler(); });
 }
@@ -148,10 +148,10 @@ void ClientBase::AbortedThread() {
             own->thread.join();
     }
     auto& timer = Timer();
-    for (int32_t* id : {&networkFlowHandlerID, &heartHandlerID, &syncVarHandlerID, &updateHandlerID,
-                        &singleReceiveHandlerID, &checkRpcHandleID}) {
-        if (*id != 0) timer.RemoveEvent(*id);
-        *id = 0;
+    for (std::atomic<int32_t>* id : {&networkFlowHandlerID, &heartHandlerID, &syncVarHandlerID,
+                                     &updateHandlerID, &singleReceiveHandlerID, &checkRpcHandleID}) {
+        const int32_t was = id->exchange(0);
+        if (was != 0) timer.RemoveEvent(was);
     }
 }
 
