@@ -53,6 +53,7 @@ ClientBase::~ClientBase() {
     lifeline_->Kill(OnOwnThread());
     try {
         AbortedThread();
+        JoinRetiredThreads();
     } catch (...) {
     }
     if (sendHandlerID != 0) Timer().RemoveEvent(sendHandlerID);

@@ -302,6 +302,8 @@ protected:
     // True on one of the client's own threads once AbortedThread has asked it to stop; loops in thread
     // bodies end on it.
     static bool ThreadStopRequested();
+    // Joins the threads that stopped themselves (destructor).
+    void JoinRetiredThreads();
 
 private:
     struct Lifeline;
@@ -326,6 +328,8 @@ private:
     std::shared_ptr<Lifeline> lifeline_;
     mutable std::mutex threadMutex_;
     std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;
+    // Threads stopped from their own body: they cannot join themselves, so the destructor joins them.
+    std::vector<std::shared_ptr<OwnThread>> retired_;
 };
 
 }  // namespace Net::Client

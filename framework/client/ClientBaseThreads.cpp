@@ -104,7 +104,7 @@ void ClientBase::StartThread(const std::string& threadKey, std::function<void()>
         it->second->stop.store(true);
         if (it->second->thread.joinable()) {
             if (it->second->thread.get_id() == std::this_thread::get_id())
-                it->second->thread.detach();
+                retired_.push_back(it->second);
             else
                 it->second->thread.join();
         }
@@ -125,6 +125,21 @@ void ClientBase::StartThread(const std::string& threadKey, std::function<void()>
     threadDic_.emplace(threadKey, std::move(own));
 }
 
+void ClientBase::JoinRetiredThreads() {
+    std::vector<std::shared_ptr<OwnThread>> retired;
+    {
+        std::lock_guard lock(threadMutex_);
+        retired.swap(retired_);
+    }
+    for (auto& own : retired) {
+        if (!own->thread.joinable()) continue;
+        if (own->thread.get_id() == std::this_thread::get_id())
+            own->thread.detach();
+        else
+            own->thread.join();
+    }
+}
+
 bool ClientBase::HasThread(const std::string& name) const {
     std::lock_guard lock(threadMutex_);
     auto it = threadDic_.find(name);
@@ -140,12 +155,14 @@ void ClientBase::AbortedThread() {
     for (auto& [name, own] : threads) {
         own->stop.store(true);
         if (!own->thread.joinable()) continue;
-        // A thread never joins itself: reached from its own receive loop, it is let go and ends by
-        // itself once Connected is false.
-        if (own->thread.get_id() == std::this_thread::get_id())
-            own->thread.detach();
-        else
+        // A thread never joins itself: reached from its own receive loop, it ends by itself once
+        // Connected is false and the destructor joins it.
+        if (own->thread.get_id() == std::this_thread::get_id()) {
+            std::lock_guard lock(threadMutex_);
+            retired_.push_back(own);
+        } else {
             own->thread.join();
+        }
     }
     auto& timer = Timer();
     for (std::atomic<int32_t>* id : {&networkFlowHandlerID, &heartHandlerID, &syncVarHandlerID,
