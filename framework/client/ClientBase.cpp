@@ -1,0 +1,446 @@
+#include "framework/client/ClientBase.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/ThreadManager.h"
+#include "framework/client/ClientBaseDetail.h"
+#include "framework/serialization/BufferPool.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/ThreadPool.h"
+
+namespace Net::Client {
+
+using Event::NDebug;
+using Share::NetCmd;
+
+namespace {
+std::atomic<int32_t> g_defaultPassword{ClientBase::kDefaultPassword};
+std::atomic<ClientBase*> g_instance{nullptr};
+}  // namespace
+
+int32_t ClientBase::DefaultPassword() {
+    return g_defaultPassword.load();
+}
+void ClientBase::SetDefaultPassword(int32_t value) {
+    g_defaultPassword.store(value);
+}
+ClientBase* ClientBase::Instance() {
+    return g_instance.load();
+}
+void ClientBase::SetInstance(ClientBase* client) {
+    g_instance.store(client);
+}
+
+ClientBase::ClientBase() : lifeline_(std::make_shared<Lifeline>()) {}
+
+ClientBase::ClientBase(bool useMainThread) : ClientBase() {
+    UseMainThread = useMainThread;
+}
+
+ClientBase::~ClientBase() {
+    try {
+        if (openClient.load()) Close(true, 1000);
+    } catch (...) {
+        // the clean-up below goes on whatever Close did
+    }
+    // Timer jobs and the handshake hold `this`; wait for those running and stop new ones.
+    lifeline_->Kill(OnOwnThread());
+    try {
+        AbortedThread();
+        JoinRetiredThreads();
+    } catch (...) {
+    }
+    if (sendHandlerID != 0) Timer().RemoveEvent(sendHandlerID);
+    ClientBase* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+}
+
+Event::TimerEvent& ClientBase::Timer() const {
+    return timer_ != nullptr ? *timer_ : Event::ThreadManager::Event();
+}
+
+std::shared_ptr<IClientTransport> ClientBase::Client() const {
+    std::lock_guard lock(clientMutex_);
+    return client_;
+}
+
+void ClientBase::SetClient(std::shared_ptr<IClientTransport> client) {
+    std::lock_guard lock(clientMutex_);
+    client_ = std::move(client);
+}
+
+std::string ClientBase::Identify() const {
+    std::lock_guard lock(identifyMutex_);
+    return identify_;
+}
+
+void ClientBase::SetMD5CRC(bool value) {
+    md5crc_ = value;
+    SetFrame(value ? 17 : 1);
+}
+
+void ClientBase::SetSendInterval(int32_t value) {
+    sendInterval_.store(value);
+    if (sendHandlerID != 0) {
+        if (auto ev = Timer().GetEvent(sendHandlerID)) ev->timeMax.store(static_cast<uint64_t>(value));
+    }
+}
+
+void ClientBase::ClearSendQueues() {
+    RPCModel dropped;
+    while (rPCModels.TryDequeue(dropped)) {
+    }
+    while (rtRPCModels.TryDequeue(dropped)) {
+    }
+}
+
+// ---- connect ----
+
+std::shared_future<bool> ClientBase::Connect() {
+    return Connect(host, port, -1, nullptr);
+}
+std::shared_future<bool> ClientBase::Connect(ResultCallback result) {
+    return Connect(host, port, -1, std::move(result));
+}
+std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p) {
+    return Connect(h, p, -1, nullptr);
+}
+std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, ResultCallback result) {
+    return Connect(h, p, -1, std::move(result));
+}
+
+std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local,
+                                             ResultCallback result) {
+    if (!result) result = [](bool) {};
+    if (networkState.load() == NetworkState::Connection) {
+        NDebug::Log("连接服务器中,请稍等...");
+        return detail::Ready(false);
+    }
+    if (openClient.load()) {
+        Close(true, 1000);
+        NDebug::Log("连接服务器中,请稍等...");
+    }
+    openClient.store(true);
+    networkState.store(NetworkState::Connection);
+    ClientBase* none = nullptr;
+    g_instance.compare_exchange_strong(none, this);
+
+    if (!OnAddRpcHandle) OnAddRpcHandle = [this](const platform::Boxed& t, bool a) { AddRpcInternal(t, a); };
+    if (!OnRPCExecute) OnRPCExecute = [this](const RPCModel& m) { PushRpcData(m); };
+    if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
+    if (!OnSerializeRPC) OnSerializeRPC = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
+    if (!OnDeserializeRPC) {
+        OnDeserializeRPC = [this](const System::ByteArray& b, int32_t i, int32_t c) {
+            return OnDeserializeRpcInternal(b, i, c);
+        };
+    }
+    if (!OnSerializeOPT)
+        OnSerializeOPT = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
+    if (!OnDeserializeOPT) {
+        OnDeserializeOPT = [this](const System::ByteArray& b, int32_t i, int32_t c) {
+            return OnDeserializeOptInternal(b, i, c);
+        };
+    }
+    // The client's own handlers (it declares none of its own until the registry is wired).
+    AddRpcHandle(platform::Boxed(), false);
+
+    if (auto existing = Client()) {
+        if (!Connected.load()) {
+            existing->Close();
+            SetClient(nullptr);
+            networkState.store(NetworkState::ConnectLost);
+            InvokeInMainThread(OnConnectLostHandle.Snapshot());
+            NDebug::LogError("服务器连接中断!");
+            AbortedThread();
+            result(false);
+        } else {
+            result(true);
+        }
+        return detail::Ready(Connected.load());
+    }
+    host = h;
+    port = p;
+    return ConnectResult(h, p, local, [this, result](bool ok) { OnConnected(ok, result); });
+}
+
+std::shared_future<bool> ClientBase::ConnectResult(const std::string& h, int32_t p, int32_t local,
+                                                   ResultCallback result) {
+    try {
+        if (!TransportFactory)
+            throw platform::InvalidOperationException("no transport is set for this client");
+        auto transport = TransportFactory();
+        if (!transport) throw platform::InvalidOperationException("the transport factory gave no transport");
+        SetClient(transport);
+        localPort = local;
+        return CheckIdentity([transport, h, p, local] { transport->Connect(h, p, local); },
+                             std::move(result));
+    } catch (const std::exception& error) {
+        NDebug::LogError("连接失败原因:" + platform::FullTextOf(error));
+        result(false);
+        return detail::Ready(false);
+    }
+}
+
+std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, ResultCallback result) {
+    auto promise = std::make_shared<std::promise<bool>>();
+    std::shared_future<bool> outcome = promise->get_future().share();
+    RunOnPool([this, begin = std::move(begin), result = std::move(result), promise] {
+        try {
+            if (begin) begin();
+            const uint32_t t0 = platform::Clock::TickCount();
+            uint32_t next = t0;
+            while (UID.load() == 0) {
+                Receive(true);
+                const uint32_t now = platform::Clock::TickCount();
+                if (platform::TickReached(now, t0 + kIdentifyTimeoutMs))
+                    throw platform::Exception("uid赋值失败!");
+                if (!openClient.load()) throw platform::Exception("客户端调用Close!");
+                if (platform::TickReached(now, next)) {
+                    next = now;
+                    auto segment = System::BufferPool::Take();
+                    segment->Write(static_cast<uint32_t>(PreUserId.load()));
+                    auto bytes = System::NewByteArray(segment->ToArray(true));
+                    rPCModels.Enqueue(RPCModel(NetCmd::Identify, bytes));
+                    SendDirect();
+                    next += kIdentifyRepeatMs;
+                }
+            }
+            Connected.store(true);
+            StartupThread();
+            result(true);
+            promise->set_value(true);
+        } catch (const std::exception& error) {
+            NDebug::LogError("连接失败原因:" + platform::FullTextOf(error));
+            Connected.store(false);
+            if (auto transport = Client()) {
+                try {
+                    transport->Close();
+                } catch (...) {
+                }
+                SetClient(nullptr);
+            }
+            result(false);
+            promise->set_value(false);
+        }
+    });
+    return outcome;
+}
+
+void ClientBase::OnConnected(bool ok, const ResultCallback& result) {
+    if (ok) {
+        networkState.store(NetworkState::Connected);
+        InvokeNetworkEvent(OnConnectedHandle.Snapshot(), result, true);
+        NDebug::Log("成功连接服务器...");
+    } else {
+        networkState.store(NetworkState::ConnectFailed);
+        InvokeNetworkEvent(OnConnectFailedHandle.Snapshot(), result, false);
+        NDebug::LogError("服务器尚未开启或连接IP端口错误!");
+        if (!UseMainThread) NetworkTick();
+    }
+}
+
+void ClientBase::InvokeNetworkEvent(std::function<void()> action, ResultCallback action1, bool isConnect) {
+    WorkerQueue.Enqueue([action = std::move(action), action1 = std::move(action1), isConnect] {
+        if (action) action();
+        if (action1) action1(isConnect);
+    });
+}
+
+// ---- handlers and adapters ----
+
+void ClientBase::BindNetworkHandle(const std::shared_ptr<Share::INetworkHandle>& n) {
+    const void* key = n.get();
+    OnConnectedHandle.Add([n] { n->OnConnected(); }, key);
+    OnConnectFailedHandle.Add([n] { n->OnConnectFailed(); }, key);
+    OnConnectLostHandle.Add([n] { n->OnConnectLost(); }, key);
+    OnDisconnectHandle.Add([n] { n->OnDisconnect(); }, key);
+    OnReconnectHandle.Add([n] { n->OnReconnect(); }, key);
+    OnTryToConnectHandle.Add([n] { n->OnTryToConnect(); }, key);
+    OnCloseConnectHandle.Add([n] { n->OnCloseConnect(); }, key);
+    OnWhenQueuing.Add([n](int32_t total, int32_t count) { n->OnWhenQueuing(total, count); }, key);
+    OnQueueCancellation.Add([n] { n->OnQueueCancellation(); }, key);
+    OnServerFull.Add([n] { n->OnServerFull(); }, key);
+}
+
+void ClientBase::RemoveNetworkHandle(const std::shared_ptr<Share::INetworkHandle>& n) {
+    const void* key = n.get();
+    OnConnectedHandle.RemoveKey(key);
+    OnConnectFailedHandle.RemoveKey(key);
+    OnConnectLostHandle.RemoveKey(key);
+    OnDisconnectHandle.RemoveKey(key);
+    OnReconnectHandle.RemoveKey(key);
+    OnTryToConnectHandle.RemoveKey(key);
+    OnCloseConnectHandle.RemoveKey(key);
+    OnWhenQueuing.RemoveKey(key);
+    OnQueueCancellation.RemoveKey(key);
+    OnServerFull.RemoveKey(key);
+}
+
+void ClientBase::AddStateHandler(NetworkState listen, std::function<void()> action) {
+    switch (listen) {
+        case NetworkState::Connected:
+            OnConnectedHandle.Add(std::move(action));
+            break;
+        case NetworkState::ConnectFailed:
+            OnConnectFailedHandle.Add(std::move(action));
+            break;
+        case NetworkState::TryToConnect:
+            OnTryToConnectHandle.Add(std::move(action));
+            break;
+        case NetworkState::Disconnect:
+            OnDisconnectHandle.Add(std::move(action));
+            break;
+        case NetworkState::ConnectLost:
+            OnConnectLostHandle.Add(std::move(action));
+            break;
+        case NetworkState::ConnectClosed:
+            OnCloseConnectHandle.Add(std::move(action));
+            break;
+        case NetworkState::Reconnect:
+            OnReconnectHandle.Add(std::move(action));
+            break;
+        case NetworkState::OnQueueCancellation:
+            OnQueueCancellation.Add(std::move(action));
+            break;
+        default:
+            break;
+    }
+}
+
+void ClientBase::AddAdapter(const std::shared_ptr<Share::IAdapter>& adapter) {
+    if (std::dynamic_pointer_cast<Share::ISerializeAdapter>(adapter)) {
+        AddAdapter(Share::AdapterType::Serialize, adapter);
+    } else if (std::dynamic_pointer_cast<Share::IRPCAdapter>(adapter)) {
+        AddAdapter(Share::AdapterType::RPC, adapter);
+    } else if (std::dynamic_pointer_cast<Share::INetworkEvtAdapter>(adapter)) {
+        AddAdapter(Share::AdapterType::NetworkEvt, adapter);
+    } else {
+        throw platform::Exception(
+            "无法识别的适配器!， 注意: IRPCAdapter<Player>是服务器的RPC适配器，IRPCAdapter是客户端适配器！");
+    }
+}
+
+void ClientBase::AddAdapter(Share::AdapterType type, const std::shared_ptr<Share::IAdapter>& adapter) {
+    switch (type) {
+        case Share::AdapterType::Serialize: {
+            auto a = std::dynamic_pointer_cast<Share::ISerializeAdapter>(adapter);
+            if (!a) return;
+            SerializeAdapter = a;
+            OnSerializeRPC = [a](const RPCModel& m) { return a->OnSerializeRpc(m); };
+            OnDeserializeRPC = [a](const System::ByteArray& b, int32_t i, int32_t c) {
+                return a->OnDeserializeRpc(b, i, c);
+            };
+            OnSerializeOPT = [a](const Share::OperationList& l) { return a->OnSerializeOpt(l); };
+            OnDeserializeOPT = [a](const System::ByteArray& b, int32_t i, int32_t c) {
+                return a->OnDeserializeOpt(b, i, c);
+            };
+            break;
+        }
+        case Share::AdapterType::RPC: {
+            auto a = std::dynamic_pointer_cast<Share::IRPCAdapter>(adapter);
+            if (!a) return;
+            OnAddRpcHandle = [a](const platform::Boxed& t, bool append) { a->AddRpcHandle(t, append); };
+            OnRPCExecute = [a](const RPCModel& m) { a->OnRpcExecute(m); };
+            OnRemoveRpc = [a](const platform::Boxed& t) { a->RemoveRpc(t); };
+            OnRpcTaskRegister = [a](uint16_t h, const std::string& f) { return a->OnRpcTaskRegister(h, f); };
+            break;
+        }
+        case Share::AdapterType::NetworkEvt:
+            if (auto a = std::dynamic_pointer_cast<Share::INetworkEvtAdapter>(adapter)) BindNetworkHandle(a);
+            break;
+    }
+}
+
+// ---- identify reply ----
+
+void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
+    uint32_t uid = 0;
+    std::string identity;
+    if (!detail::ReadUInt32(segment, end, uid) || !detail::ReadString(segment, end, identity)) {
+        NDebug::LogError(fmt::format("[{0}]身份验证回复数据不完整!", UID.load()));
+        return;
+    }
+    PreUserId.store(static_cast<int32_t>(uid));
+    {
+        std::lock_guard lock(identifyMutex_);
+        identify_ = identity;
+    }
+    // The tail is read before the id is published, so that an adapter it names is installed before the
+    // handshake loop sees the id and goes on.
+    if (segment.Position() < end) {
+        std::string typeName;
+        uint32_t password = 0;
+        uint32_t version = 0;
+        if (!detail::ReadString(segment, end, typeName) || segment.Position() >= end) {
+            NDebug::LogError(fmt::format("[{0}]身份验证回复数据不完整!", uid));
+        } else {
+            const bool encrypt = segment.ReadByte() == 1;
+            if (!detail::ReadUInt32(segment, end, password) || !detail::ReadUInt32(segment, end, version)) {
+                NDebug::LogError(fmt::format("[{0}]身份验证回复数据不完整!", uid));
+            } else {
+                if (static_cast<int32_t>(version) != Version) {
+                    auto handler = OnUpdateVersion.Snapshot();
+                    if (handler)
+                        InvokeInMainThread([handler, version] { handler(static_cast<int32_t>(version)); });
+                }
+                if (!typeName.empty()) {
+                    auto adapter = Share::SerializeAdapterFactory::Create(typeName);
+                    adapter->SetIsEncrypt(encrypt);
+                    adapter->SetPassword(static_cast<int32_t>(password));
+                    AddAdapter(adapter);
+                }
+            }
+        }
+    }
+    UID.store(static_cast<int32_t>(uid));
+}
+
+// ---- disconnect and close ----
+
+void ClientBase::Disconnect(bool reuseSocket) {
+    networkState.store(NetworkState::Disconnect);
+    Send(NetCmd::Disconnect, System::NewByteArray(0));
+    SendDirect();
+    Connected.store(false);
+    if (auto transport = Client()) transport->Disconnect(reuseSocket);
+    InvokeInMainThread(OnDisconnectHandle.Snapshot());
+}
+
+void ClientBase::Close(bool await, int32_t millisecondsTimeout) {
+    if (Connected.load() && openClient.load() && networkState.load() == NetworkState::Connected) {
+        Send(NetCmd::Disconnect, System::NewByteArray(0));
+        try {
+            SendDirect();
+        } catch (const std::exception& error) {
+            NDebug::LogError("发送或接收异常:" + platform::FullTextOf(error));
+        }
+    }
+    openClient.store(false);
+    networkState.store(NetworkState::ConnectClosed);
+    Connected.store(false);
+    InvokeInMainThread(OnCloseConnectHandle.Snapshot());
+    if (await && millisecondsTimeout > 0 && !OnOwnThread())
+        std::this_thread::sleep_for(std::chrono::milliseconds(millisecondsTimeout));
+    AbortedThread();
+    if (auto transport = Client()) {
+        try {
+            transport->Close();
+        } catch (...) {
+        }
+        SetClient(nullptr);
+    }
+    ClearSendQueues();
+    UID.store(0);
+    CurrReconnect.store(0);
+    ClientBase* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+    NDebug::Log("客户端关闭成功!");
+}
+
+}  // namespace Net::Client

@@ -1,0 +1,335 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/base/collections/ListSafe.h"
+#include "framework/base/collections/MyDictionary.h"
+#include "framework/base/collections/QueueSafe.h"
+#include "framework/client/CallbackList.h"
+#include "framework/client/FuncData.h"
+#include "framework/client/IAdapter.h"
+#include "framework/client/IClientTransport.h"
+#include "framework/client/NetCmd.h"
+#include "framework/client/NetworkState.h"
+#include "framework/client/Operation.h"
+#include "framework/client/RPCData.h"
+#include "framework/client/RPCMethodBody.h"
+#include "framework/client/RPCModel.h"
+#include "framework/serialization/ByteArray.h"
+#include "framework/serialization/Segment.h"
+
+namespace platform {
+class ThreadPool;
+}
+namespace Net::Event {
+class TimerEvent;
+}
+
+namespace Net::Client {
+
+using Share::NetworkState;
+using Share::RPCModel;
+
+// The framework's client: one connection from the game to one game server. It owns the link (through an
+// IClientTransport), the identify handshake, the two send queues emptied by the "SendHandler" job on the
+// event thread, the receive thread "ReceiveHandle", packet framing and record parsing, the command
+// dispatch and the per-frame NetworkTick that runs queued work on the main thread. The transports derive
+// from it.
+//
+// Threads: Connect, the send operations, the binding operations and NetworkTick belong to the main thread
+// (the send operations and AddOperation may be called from any thread); the handshake runs on a worker
+// thread, the timer jobs on the event thread, parsing on the receive thread. Every event reaches the game
+// through WorkerQueue at the next NetworkTick.
+class ClientBase {
+public:
+    // The built-in default of Password: a setting shared by every client made after it is changed.
+    static constexpr int32_t kDefaultPassword = 123456789;
+    static int32_t DefaultPassword();
+    static void SetDefaultPassword(int32_t value);
+
+    // Size of the receive buffer and the largest datagram written.
+    static constexpr int32_t kMaxDatagram = 65507;
+    // A raw payload above this is "big data" and closes its packet.
+    static constexpr int32_t kBigDataThreshold = 0x7FFF;
+    // Operations per batch.
+    static constexpr int32_t kOperationBatch = 500;
+    // Handshake: give up after this long without a user id; repeat the request at this period.
+    static constexpr uint32_t kIdentifyTimeoutMs = 8000;
+    static constexpr uint32_t kIdentifyRepeatMs = 1000;
+
+    ClientBase();
+    explicit ClientBase(bool useMainThread);
+    // Closes an unclosed client (Close(true, 1000)) and waits for its own jobs and handshake to end.
+    virtual ~ClientBase();
+    ClientBase(const ClientBase&) = delete;
+    ClientBase& operator=(const ClientBase&) = delete;
+
+    // The current client: set by the first Connect while none is current, cleared by its Close.
+    static ClientBase* Instance();
+    static void SetInstance(ClientBase* client);
+
+    // ---- settings ----
+    std::string host = "127.0.0.1";
+    int32_t port = 9543;
+    bool UseMainThread = false;
+    bool IsMultiThread = true;
+    bool LogRpc = false;
+    int32_t Password = DefaultPassword();
+    int32_t ReconnectCount = 10;
+    int32_t ReconnectInterval = 2000;
+    int32_t LimitQueueCount = 65535;
+    int32_t PackageLength = 1000;
+    int32_t PackageSize = 5 * 1024 * 1024;
+    bool SendOperationReliable = false;
+    int32_t Version = 1;
+    // The server may send the client to another host and port (SwitchPort, command 17) only when this
+    // is set; otherwise the request is logged and ignored.
+    bool AllowSwitchPort = false;
+
+    virtual int32_t frame() const { return frame_; }
+    virtual void SetFrame(int32_t value) { frame_ = value; }
+    // Scrambled MD5 digests instead of the CRC8 head; also sets frame to 17 (on) or 1 (off).
+    virtual bool MD5CRC() const { return md5crc_; }
+    virtual void SetMD5CRC(bool value);
+    virtual int32_t HeartInterval() const { return heartInterval_; }
+    virtual void SetHeartInterval(int32_t value) { heartInterval_ = value; }
+    virtual uint8_t HeartLimit() const { return heartLimit_; }
+    virtual void SetHeartLimit(uint8_t value) { heartLimit_ = value; }
+    virtual int32_t MTU() const { return mtu_; }
+    virtual void SetMTU(int32_t value) { mtu_ = value; }
+    virtual int32_t RTO() const { return rto_; }
+    virtual void SetRTO(int32_t value) { rto_ = value; }
+    virtual int32_t MTPS() const { return mtps_; }
+    virtual void SetMTPS(int32_t value) { mtps_ = value; }
+    virtual Share::FlowControlMode FlowControl() const { return flowControl_; }
+    virtual void SetFlowControl(Share::FlowControlMode value) { flowControl_ = value; }
+    int32_t SendInterval() const { return sendInterval_; }
+    // Also changes the period of a running send job (from its next rescheduling).
+    void SetSendInterval(int32_t value);
+
+    // Where the client's timer jobs run: the shared list (ThreadManager::Event()) unless set (tests step
+    // their own list). Set before Connect.
+    void SetTimer(Event::TimerEvent* timer) { timer_ = timer; }
+    Event::TimerEvent& Timer() const;
+    // Where the handshake runs: the platform's shared pool unless set.
+    void SetWorkerPool(platform::ThreadPool* pool) { pool_ = pool; }
+    // Makes the transport of each connect; the datagram form has none until one is set.
+    std::function<std::shared_ptr<IClientTransport>()> TransportFactory;
+
+    // ---- state ----
+    std::shared_ptr<IClientTransport> Client() const;
+    int32_t localPort = -1;
+    std::atomic<NetworkState> networkState{NetworkState::None};
+    NetworkState GetNetworkState() const { return networkState.load(); }
+    std::atomic<bool> Connected{false};
+    std::atomic<bool> openClient{false};
+    bool IsOpenClient() const { return openClient.load(); }
+    std::atomic<int32_t> UID{0};
+    std::atomic<int32_t> PreUserId{0};
+    std::string Identify() const;
+    std::atomic<int32_t> heart{0};
+    std::atomic<int32_t> CurrReconnect{0};
+    std::shared_ptr<Share::ISerializeAdapter> SerializeAdapter;
+
+    System::QueueSafe<RPCModel> rPCModels;
+    System::QueueSafe<RPCModel> rtRPCModels;
+    System::ListSafe<Share::Operation> operations;
+    System::QueueSafe<std::function<void()>> WorkerQueue;
+    System::QueueSafe<std::shared_ptr<Share::IRPCData>> RpcWorkQueue;
+
+    // The RPC registry by method name and by number; SyncRoot guards registration and lookup alike.
+    System::MyDictionary<std::string, std::shared_ptr<Share::RPCMethodBody>> RpcDic;
+    System::MyDictionary<uint16_t, std::shared_ptr<Share::RPCMethodBody>> RpcHashDic;
+    std::recursive_mutex SyncRoot;
+
+    // Timer-job ids: written by the thread that starts or stops the jobs, read by the receive thread.
+    std::atomic<int32_t> sendHandlerID{0}, heartHandlerID{0}, networkFlowHandlerID{0}, syncVarHandlerID{0},
+        updateHandlerID{0}, singleReceiveHandlerID{0}, checkRpcHandleID{0};
+    std::atomic<int32_t> sendCount{0}, sendAmount{0}, receiveCount{0}, receiveAmount{0}, resolveAmount{0},
+        sendLoopNum{0}, revdLoopNum{0};
+    std::atomic<int64_t> outflowTotal{0}, inflowTotal{0};
+
+    // ---- events (delivered on the main thread unless stated) ----
+    CallbackList<> OnConnectedHandle, OnConnectFailedHandle, OnTryToConnectHandle, TryToConnectFailedHandle,
+        OnConnectLostHandle, OnDisconnectHandle, OnReconnectHandle, OnCloseConnectHandle;
+    // Raw and unclaimed records; 'J' records of ThreadRpc reach it at once on the receive thread.
+    CallbackList<const RPCModel&> OnReceiveDataHandle;
+    // Once a second on the event thread.
+    CallbackList<const Share::Dataflow&> OnNetworkDataTraffic;
+    CallbackList<const Share::OperationList&> OnOperationSync;
+    CallbackList<uint32_t> OnPingCallback;
+    CallbackList<const std::vector<uint8_t>&, bool> OnSendErrorHandle;
+    CallbackList<const std::string&, uint16_t> OnSwitchPortHandle;
+    CallbackList<int32_t, int32_t> OnWhenQueuing;
+    CallbackList<> OnQueueCancellation, OnServerFull;
+    CallbackList<int32_t> OnUpdateVersion;
+    CallbackList<const RPCModel&> OnSyncPropertyHandle;
+
+    // ---- hooks (installed by Connect when empty, or by an adapter) ----
+    std::function<void(const platform::Boxed& target, bool append)> OnAddRpcHandle;
+    std::function<void(const platform::Boxed& target)> OnRemoveRpc;
+    std::function<void(const RPCModel& model)> OnRPCExecute;
+    std::function<System::ByteArray(const RPCModel& model)> OnSerializeRPC;
+    std::function<Share::FuncData(const System::ByteArray& buffer, int32_t index, int32_t count)>
+        OnDeserializeRPC;
+    std::function<System::ByteArray(const Share::OperationList& list)> OnSerializeOPT;
+    std::function<Share::OperationList(const System::ByteArray& buffer, int32_t index, int32_t count)>
+        OnDeserializeOPT;
+    std::function<std::shared_ptr<Share::RPCMethodBody>(uint16_t, const std::string&)> OnRpcTaskRegister;
+
+    // ---- connection life cycle ----
+    using ResultCallback = std::function<void(bool)>;
+    std::shared_future<bool> Connect();
+    std::shared_future<bool> Connect(ResultCallback result);
+    std::shared_future<bool> Connect(const std::string& host, int32_t port);
+    std::shared_future<bool> Connect(const std::string& host, int32_t port, ResultCallback result);
+    std::shared_future<bool> Connect(const std::string& host, int32_t port, int32_t localPort,
+                                     ResultCallback result);
+    virtual std::shared_future<bool> ConnectResult(const std::string& host, int32_t port, int32_t localPort,
+                                                   ResultCallback result);
+    virtual std::shared_future<bool> CheckIdentity(std::function<void()> begin, ResultCallback result);
+    virtual void OnConnected(bool ok, const ResultCallback& result);
+    void BindNetworkHandle(const std::shared_ptr<Share::INetworkHandle>& network);
+    void RemoveNetworkHandle(const std::shared_ptr<Share::INetworkHandle>& network);
+    void AddStateHandler(NetworkState listen, std::function<void()> action);
+    void AddAdapter(const std::shared_ptr<Share::IAdapter>& adapter);
+    void AddAdapter(Share::AdapterType type, const std::shared_ptr<Share::IAdapter>& adapter);
+    void Disconnect(bool reuseSocket);
+    // Ends the client: disconnect notice when connected, state ConnectClosed, threads and jobs stopped,
+    // link closed, queues emptied. Waits `millisecondsTimeout` when `await`, except on the client's own
+    // receive thread and inside its timer jobs (the shared event thread is never put to sleep).
+    virtual void Close(bool await, int32_t millisecondsTimeout);
+    void Dispose() { Close(true, 1000); }
+
+    // ---- threads, jobs and main-thread hand-over ----
+    virtual void StartupThread();
+    void AbortedThread();
+    void InvokeInMainThread(std::function<void()> action);
+    void NetworkTick();
+    bool UpdateHandler();
+    virtual void OnInvokeRpc(const std::shared_ptr<Share::IRPCData>& rpc);
+    void NetworkException(std::exception_ptr error);
+    virtual bool NetworkFlowHandler();
+    // Heartbeat job body; the heartbeat and reconnection logic lives with the transports' Close.
+    virtual bool HeartHandler();
+    // True while a thread of that name is registered and running.
+    bool HasThread(const std::string& name) const;
+
+    // ---- send path ----
+    bool SendDataHandler();
+    virtual void SendDirect();
+    virtual void SendOperations();
+    virtual void OnOptPacket(int32_t count);
+    virtual System::ByteArray OnSerializeOptInternal(const Share::OperationList& list);
+    virtual Share::OperationList OnDeserializeOptInternal(const System::ByteArray& buffer, int32_t index,
+                                                          int32_t count);
+    virtual System::ByteArray OnSerializeRpcInternal(const RPCModel& model);
+    virtual Share::FuncData OnDeserializeRpcInternal(const System::ByteArray& buffer, int32_t index,
+                                                     int32_t count);
+    virtual void SendDataHandle(System::QueueSafe<RPCModel>& queue, bool reliable);
+    virtual void WriteDataHead(System::Segment& stream);
+    virtual void WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
+                               bool reliable);
+    virtual void ResetDataHead(System::Segment& stream);
+    virtual std::vector<uint8_t> PackData(System::Segment& stream);
+    virtual void SendRTDataHandle();
+    virtual void SendByteData(const std::vector<uint8_t>& buffer, bool reliable);
+    // Writes [index, index + count) of buffer and nothing else.
+    virtual void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
+                              bool reliable);
+
+    void Send(const System::ByteArray& buffer) { Send(Share::NetCmd::OtherCmd, buffer); }
+    void Send(uint8_t cmd, const System::ByteArray& buffer);
+    void Send(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
+    void Send(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars);
+    void SendRT(uint8_t cmd, const System::ByteArray& buffer);
+    void SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
+    void SendRT(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars);
+    void SendRT(RPCModel model);
+    void AddOperation(const Share::Operation& opt);
+    void AddOperations(const std::vector<Share::Operation>& opts);
+    void AddOperation(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
+    void AddOperation(uint8_t cmd, uint16_t func, std::vector<platform::Boxed> pars);
+    bool CheckSend() const { return rPCModels.Count() < LimitQueueCount; }
+    bool CheckSendRT() const { return rtRPCModels.Count() < LimitQueueCount; }
+    void TestRPCQueue(RPCModel model) { rPCModels.Enqueue(std::move(model)); }
+
+    // ---- receive path and dispatch ----
+    virtual void ReceiveHandle();
+    virtual bool SingleReceiveHandler();
+    virtual void Receive(bool isSleep);
+    virtual void ResolveBuffer(System::SegmentPtr& buffer, bool isTcp);
+    void DataHandle(System::Segment& buffer);
+    virtual void RPCDataHandle(RPCModel& model, System::Segment& segment);
+    virtual void InvokeInMainThread(const RPCModel& model);
+    virtual void OnSwitchPortInternal(const std::string& host, uint16_t port);
+    void PushRpcData(const RPCModel& model);
+    void DispatchRpc(const std::string& func, std::vector<platform::Boxed> pars);
+    void DispatchRpc(uint16_t hash, std::vector<platform::Boxed> pars);
+    void AddRpcWorkQueue(
+        const System::MyDictionary<platform::Boxed, std::shared_ptr<Share::IRPCMethod>>& methods,
+        const RPCModel& model);
+    void RpcLog(int32_t log, const RPCModel& model);
+    void AddRpcHandle(const platform::Boxed& target, bool append = false);
+    void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }
+    void RemoveRpc(const platform::Boxed& target);
+
+protected:
+    void AddRpcInternal(const platform::Boxed& target, bool append);
+    void RemoveRpcInternal(const platform::Boxed& target);
+    // Identify reply (command 18), on the parsing thread.
+    void OnIdentifyReply(System::Segment& segment, int32_t end);
+    void InvokeNetworkEvent(std::function<void()> action, ResultCallback action1, bool isConnect);
+    void SetClient(std::shared_ptr<IClientTransport> client);
+    // Empties both send queues (their models are dropped).
+    void ClearSendQueues();
+    // Adds a timer job whose body runs only while this client is alive; returns its id.
+    int32_t AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body);
+    // Runs `body` on the worker pool while the client stays alive for it.
+    void RunOnPool(std::function<void()> body);
+    void StartThread(const std::string& threadKey, std::function<void()> start);
+    // True on the client's own receive thread and inside its timer jobs.
+    bool OnOwnThread() const;
+    // True on one of the client's own threads once AbortedThread has asked it to stop; loops in thread
+    // bodies end on it.
+    static bool ThreadStopRequested();
+    // Joins the threads that stopped themselves (destructor).
+    void JoinRetiredThreads();
+
+private:
+    struct Lifeline;
+    struct OwnThread;
+
+    int32_t frame_ = 1;
+    bool md5crc_ = false;
+    int32_t heartInterval_ = 1000;
+    uint8_t heartLimit_ = 5;
+    int32_t mtu_ = 1300;
+    int32_t rto_ = 1000;
+    int32_t mtps_ = 1024 * 1024;
+    Share::FlowControlMode flowControl_ = Share::FlowControlMode::Normal;
+    std::atomic<int32_t> sendInterval_{1};
+
+    Event::TimerEvent* timer_ = nullptr;
+    platform::ThreadPool* pool_ = nullptr;
+    mutable std::mutex clientMutex_;
+    std::shared_ptr<IClientTransport> client_;
+    mutable std::mutex identifyMutex_;
+    std::string identify_;
+    std::shared_ptr<Lifeline> lifeline_;
+    mutable std::mutex threadMutex_;
+    std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;
+    // Threads stopped from their own body: they cannot join themselves, so the destructor joins them.
+    std::vector<std::shared_ptr<OwnThread>> retired_;
+};
+
+}  // namespace Net::Client

@@ -1,0 +1,333 @@
+// ClientBase: its receive thread, its timer jobs on the event thread and the per-frame hand-over of
+// queued work to the main thread.
+
+#include <pthread.h>
+
+#include <fmt/format.h>
+
+#include "framework/base/config/ScriptHelper.h"
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/TimerEvent.h"
+#include "framework/client/ClientBase.h"
+#include "framework/client/ClientBaseDetail.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/ThreadPool.h"
+
+namespace Net::Client {
+
+using Event::NDebug;
+
+namespace {
+// The client whose receive thread or timer job the calling thread is running, if any.
+thread_local const ClientBase* t_ownThreadOf = nullptr;
+// The stop flag of the client thread the calling thread is, if any.
+thread_local const std::atomic<bool>* t_stop = nullptr;
+
+struct OwnThreadScope {
+    explicit OwnThreadScope(const ClientBase* client) : previous(t_ownThreadOf) { t_ownThreadOf = client; }
+    ~OwnThreadScope() { t_ownThreadOf = previous; }
+    const ClientBase* previous;
+};
+
+constexpr int32_t kFlowPeriodMs = 1000;
+}  // namespace
+
+bool ClientBase::OnOwnThread() const {
+    return t_ownThreadOf == this;
+}
+
+bool ClientBase::ThreadStopRequested() {
+    return t_stop != nullptr && t_stop->load();
+}
+
+int32_t ClientBase::AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body) {
+    std::weak_ptr<Lifeline> weak = lifeline_;
+    return Timer().AddEvent(name, periodMs, [this, weak, body = std::move(body)]() -> bool {
+        auto life = weak.lock();
+        if (!life || !life->Enter()) return false;
+        bool again = false;
+        {
+            OwnThreadScope scope(this);
+            try {
+                again = body();
+            } catch (...) {
+                life->Leave();
+                throw;
+            }
+        }
+        life->Leave();
+        return again;
+    });
+}
+
+void ClientBase::RunOnPool(std::function<void()> body) {
+    auto life = lifeline_;
+    if (!life->Enter()) return;
+    platform::ThreadPool& pool = pool_ != nullptr ? *pool_ : platform::ThreadPool::Shared();
+    const bool queued = pool.Queue([life, body = std::move(body)] {
+        try {
+            body();
+        } catch (...) {
+            life->Leave();
+            throw;
+        }
+        life->Leave();
+    });
+    if (!queued) life->Leave();
+}
+
+// ---- threads ----
+
+void ClientBase::StartupThread() {
+    AbortedThread();
+    Connected.store(true);
+    if (IsMultiThread) {
+        StartThread("ReceiveHandle", [this] { ReceiveHandle(); });
+    } else {
+        singleReceiveHandlerID = AddJob("SingleReceiveHandler", 0, [this] { return SingleReceiveHandler(); });
+    }
+    networkFlowHandlerID =
+        AddJob("NetworkFlowHandler", kFlowPeriodMs, [this] { return NetworkFlowHandler(); });
+    heartHandlerID = AddJob("HeartHandler", HeartInterval(), [this] { return HeartHandler(); });
+    // Synchronised variables join this job when the sync-variable helper is wired in.
+    syncVarHandlerID = AddJob("SyncVarHandler", 0, [this] { return Connected.load(); });
+    if (const int32_t was = sendHandlerID.exchange(0); was != 0) Timer().RemoveEvent(was);
+    sendHandlerID = AddJob("SendHandler", sendInterval_.load(), [this] { return SendDataHandler(); });
+    if (!UseMainThread) updateHandlerID = AddJob("UpdateHandle", 0, [this] { return UpdateHandler(); });
+}
+
+void ClientBase::StartThread(const std::string& threadKey, std::function<void()> start) {
+    std::lock_guard lock(threadMutex_);
+    auto it = threadDic_.find(threadKey);
+    if (it != threadDic_.end()) {
+        if (!it->second->ended.load() && !it->second->stop.load()) return;
+        it->second->stop.store(true);
+        if (it->second->thread.joinable()) {
+            if (it->second->thread.get_id() == std::this_thread::get_id())
+                retired_.push_back(it->second);
+            else
+                it->second->thread.join();
+        }
+        threadDic_.erase(it);
+    }
+    auto own = std::make_shared<OwnThread>();
+    own->thread = std::thread([this, own, threadKey, start = std::move(start)] {
+        pthread_setname_np(pthread_self(), threadKey.substr(0, 15).c_str());
+        OwnThreadScope scope(this);
+        t_stop = &own->stop;
+        try {
+            start();
+        } catch (const std::exception& error) {
+            NDebug::LogError(threadKey + ":" + platform::FullTextOf(error));
+        }
+        own->ended.store(true);
+    });
+    threadDic_.emplace(threadKey, std::move(own));
+}
+
+void ClientBase::JoinRetiredThreads() {
+    std::vector<std::shared_ptr<OwnThread>> retired;
+    {
+        std::lock_guard lock(threadMutex_);
+        retired.swap(retired_);
+    }
+    for (auto& own : retired) {
+        if (!own->thread.joinable()) continue;
+        if (own->thread.get_id() == std::this_thread::get_id())
+            own->thread.detach();
+        else
+            own->thread.join();
+    }
+}
+
+bool ClientBase::HasThread(const std::string& name) const {
+    std::lock_guard lock(threadMutex_);
+    auto it = threadDic_.find(name);
+    return it != threadDic_.end() && !it->second->ended.load();
+}
+
+void ClientBase::AbortedThread() {
+    std::map<std::string, std::shared_ptr<OwnThread>> threads;
+    {
+        std::lock_guard lock(threadMutex_);
+        threads.swap(threadDic_);
+    }
+    for (auto& [name, own] : threads) {
+        own->stop.store(true);
+        if (!own->thread.joinable()) continue;
+        // A thread never joins itself: reached from its own receive loop, it ends by itself once
+        // Connected is false and the destructor joins it.
+        if (own->thread.get_id() == std::this_thread::get_id()) {
+            std::lock_guard lock(threadMutex_);
+            retired_.push_back(own);
+        } else {
+            own->thread.join();
+        }
+    }
+    auto& timer = Timer();
+    for (std::atomic<int32_t>* id : {&networkFlowHandlerID, &heartHandlerID, &syncVarHandlerID,
+                                     &updateHandlerID, &singleReceiveHandlerID, &checkRpcHandleID}) {
+        const int32_t was = id->exchange(0);
+        if (was != 0) timer.RemoveEvent(was);
+    }
+}
+
+// ---- main-thread hand-over ----
+
+void ClientBase::InvokeInMainThread(std::function<void()> action) {
+    WorkerQueue.Enqueue(std::move(action));
+}
+
+void ClientBase::NetworkTick() {
+    for (int32_t n = WorkerQueue.Count(); n > 0; --n) {
+        std::function<void()> action;
+        if (!WorkerQueue.TryDequeue(action)) break;
+        if (!action) continue;
+        try {
+            action();
+        } catch (const std::exception& error) {
+            // A failing connection callback must not take the frame loop down: it is logged and the
+            // work behind it waits for the next tick.
+            NDebug::LogError("网络事件回调异常:" + platform::FullTextOf(error));
+            return;
+        }
+    }
+    for (int32_t n = RpcWorkQueue.Count(); n > 0; --n) {
+        std::shared_ptr<Share::IRPCData> rpc;
+        if (!RpcWorkQueue.TryDequeue(rpc)) break;
+        if (!rpc) continue;
+        const auto* method = rpc->method();
+        const std::string name = method != nullptr ? method->Name() : std::string();
+        if (LogRpc) {
+            const auto* type = rpc->target().Type();
+            const std::string key = (type != nullptr ? type->FullName() : std::string()) + "." + name;
+            const auto& cache = Helper::ScriptHelper::Cache();
+            auto it = cache.find(key);
+            const Helper::SequencePoint point = it != cache.end() ? it->second : Helper::SequencePoint();
+            NDebug::Log(fmt::format("RPC:{0} () (at {1}:{2}) \n", Share::RPCMethod::MethodText(method),
+                                    point.FilePath, point.StartLine));
+        }
+        try {
+            OnInvokeRpc(rpc);
+        } catch (const platform::Exception& error) {
+            if (error.Kind() == platform::ExceptionKind::Argument) {
+                NDebug::LogError("参数不匹配! 请检查服务器Send或SendRT时的参数是否与" + name +
+                                 "方法的参数类型一致? 参数类型必须一致性! 详细信息:" + error.FullText());
+            } else {
+                NDebug::LogError(name + "方法内部发生错误! 详细信息:" + error.FullText());
+            }
+        } catch (const std::exception& error) {
+            NDebug::LogError(name + "方法内部发生错误! 详细信息:" + platform::FullTextOf(error));
+        }
+    }
+}
+
+bool ClientBase::UpdateHandler() {
+    try {
+        NetworkTick();
+    } catch (const std::exception& error) {
+        // Off the main thread there is no frame loop to take the error.
+        NDebug::LogError(platform::FullTextOf(error));
+    }
+    return openClient.load();
+}
+
+void ClientBase::OnInvokeRpc(const std::shared_ptr<Share::IRPCData>& rpc) {
+    rpc->Invoke();
+}
+
+// ---- errors and traffic ----
+
+void ClientBase::NetworkException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const platform::ObjectDisposedException& ex) {
+        Close(true, 1000);
+        NDebug::LogError("客户端已被释放!" + ex.FullText());
+    } catch (const platform::SocketException& ex) {
+        networkState.store(NetworkState::ConnectLost);
+        Connected.store(false);
+        InvokeInMainThread(OnConnectLostHandle.Snapshot());
+        ClearSendQueues();
+        NDebug::LogError("连接中断!" + ex.FullText());
+    } catch (const platform::ThreadAbortException&) {
+    } catch (const std::exception& ex) {
+        if (Connected.load()) NDebug::LogError("发送或接收异常:" + platform::FullTextOf(ex));
+    } catch (...) {
+        if (Connected.load()) NDebug::LogError("发送或接收异常:");
+    }
+}
+
+bool ClientBase::NetworkFlowHandler() {
+    outflowTotal.fetch_add(sendCount.load());
+    inflowTotal.fetch_add(receiveCount.load());
+    if (!OnNetworkDataTraffic.Empty()) {
+        Share::Dataflow flow{sendAmount.load(),   sendCount.load(),     receiveAmount.load(),
+                             receiveCount.load(), resolveAmount.load(), sendLoopNum.load(),
+                             revdLoopNum.load(),  outflowTotal.load(),  inflowTotal.load()};
+        try {
+            OnNetworkDataTraffic(flow);
+        } catch (const std::exception& error) {
+            NDebug::LogError(platform::FullTextOf(error));
+        }
+    }
+    for (auto* counter : {&sendAmount, &sendCount, &receiveAmount, &receiveCount, &resolveAmount,
+                          &sendLoopNum, &revdLoopNum}) {
+        counter->store(0);
+    }
+    return Connected.load();
+}
+
+bool ClientBase::HeartHandler() {
+    // Counting silent periods; sending heartbeats, declaring loss and reconnecting come with the
+    // heartbeat logic.
+    heart.fetch_add(1);
+    return openClient.load();
+}
+
+// ---- serialize adapters named by the server ----
+
+namespace {
+constexpr std::array<std::string_view, 4> kAdapterNames = {
+    "Net.Adapter.SerializeAdapter", "Net.Adapter.SerializeFastAdapter", "Net.Adapter.SerializeAdapter2",
+    "Net.Adapter.SerializeAdapter3"};
+
+std::mutex g_adapterMutex;
+std::array<Share::SerializeAdapterFactory::Creator, 4> g_adapterCreators;
+
+int32_t AdapterSlot(std::string_view name) {
+    for (size_t i = 0; i < kAdapterNames.size(); ++i) {
+        if (kAdapterNames[i] == name) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+}  // namespace
+
+}  // namespace Net::Client
+
+namespace Net::Share {
+
+bool SerializeAdapterFactory::IsKnownName(std::string_view typeName) {
+    return Client::AdapterSlot(typeName) >= 0;
+}
+
+void SerializeAdapterFactory::Register(std::string_view typeName, Creator creator) {
+    const int32_t slot = Client::AdapterSlot(typeName);
+    if (slot < 0) throw platform::ArgumentException("不是序列化适配器:" + std::string(typeName));
+    std::lock_guard lock(Client::g_adapterMutex);
+    Client::g_adapterCreators[static_cast<size_t>(slot)] = std::move(creator);
+}
+
+std::shared_ptr<ISerializeAdapter> SerializeAdapterFactory::Create(std::string_view typeName) {
+    const int32_t slot = Client::AdapterSlot(typeName);
+    Creator creator;
+    if (slot >= 0) {
+        std::lock_guard lock(Client::g_adapterMutex);
+        creator = Client::g_adapterCreators[static_cast<size_t>(slot)];
+    }
+    std::shared_ptr<ISerializeAdapter> adapter = creator ? creator() : nullptr;
+    if (!adapter) throw platform::InvalidOperationException("找不到序列化适配器:" + std::string(typeName));
+    return adapter;
+}
+
+}  // namespace Net::Share

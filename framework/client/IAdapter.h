@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "framework/client/FuncData.h"
+#include "framework/client/NetworkState.h"
+#include "framework/client/Operation.h"
+#include "framework/client/RPCMethodBody.h"
+#include "framework/client/RPCModel.h"
+#include "framework/serialization/ByteArray.h"
+
+namespace Net::Share {
+
+// Marker base of every adapter a client installs (ClientBase::AddAdapter).
+class IAdapter {
+public:
+    virtual ~IAdapter() = default;
+};
+
+// Replaces a client's call and operation codecs. Called on the send job's thread (encoders) and the
+// parsing thread (decoders).
+class ISerializeAdapter : public virtual IAdapter {
+public:
+    virtual bool IsEncrypt() const = 0;
+    virtual void SetIsEncrypt(bool value) = 0;
+    virtual int32_t Password() const = 0;
+    virtual void SetPassword(int32_t value) = 0;
+    // The payload of a 'D' record; empty when encoding failed (the adapter logs why).
+    virtual System::ByteArray OnSerializeRpc(const RPCModel& model) = 0;
+    virtual FuncData OnDeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count) = 0;
+    virtual System::ByteArray OnSerializeOpt(const OperationList& list) = 0;
+    virtual OperationList OnDeserializeOpt(const System::ByteArray& buffer, int32_t index, int32_t count) = 0;
+};
+
+// Replaces a client's handler registration and call dispatch.
+class IRPCAdapter : public virtual IAdapter {
+public:
+    virtual void AddRpcHandle(const platform::Boxed& target, bool append) = 0;
+    virtual void OnRpcExecute(const RPCModel& model) = 0;
+    virtual void RemoveRpc(const platform::Boxed& target) = 0;
+    virtual std::shared_ptr<RPCMethodBody> OnRpcTaskRegister(uint16_t methodHash,
+                                                             const std::string& callbackFunc) = 0;
+};
+
+// Follows a client's connection events.
+class INetworkEvtAdapter : public virtual INetworkHandle, public virtual IAdapter {};
+
+// Creates the serialize adapters that an identify reply may name. Only the four protocol names are
+// accepted; the adapters register their creators here when they are built into the program. Any thread.
+class SerializeAdapterFactory {
+public:
+    using Creator = std::function<std::shared_ptr<ISerializeAdapter>()>;
+
+    SerializeAdapterFactory() = delete;
+
+    // True for "Net.Adapter.SerializeAdapter", "Net.Adapter.SerializeFastAdapter",
+    // "Net.Adapter.SerializeAdapter2" and "Net.Adapter.SerializeAdapter3".
+    static bool IsKnownName(std::string_view typeName);
+    // Installs the creator of one of the four names; another name raises ArgumentException.
+    static void Register(std::string_view typeName, Creator creator);
+    // A new adapter of that name; InvalidOperationException naming it for any other name or a known
+    // name whose adapter is not built in.
+    static std::shared_ptr<ISerializeAdapter> Create(std::string_view typeName);
+};
+
+}  // namespace Net::Share

@@ -1,0 +1,146 @@
+// The connect sequence and the identify handshake against the loopback peer.
+
+#include <gtest/gtest.h>
+
+#include "tests/framework/client/ClientTestSupport.h"
+
+namespace Net::Client::Testing {
+namespace {
+
+using Share::NetCmd;
+
+class ClientConnectTest : public ClientTest {};
+
+TEST_F(ClientConnectTest, IdentifyRequestRepeatsEverySecondUntilTheReplyThenEventsArriveAtTheNextTick) {
+    std::vector<std::string> order;
+    client->OnConnectedHandle.Add([&] { order.push_back("connected"); });
+    const uint32_t t0 = platform::Clock::TickCount();
+    auto done = client->Connect([&](bool ok) { order.push_back(ok ? "result:true" : "result:false"); });
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::Connection);
+    EXPECT_EQ(ClientBase::Instance(), client.get());
+
+    for (uint32_t n = 0; n < 3; ++n) {
+        if (n > 0) {
+            clock->Advance(500);  // half a period: nothing is due yet
+            clock->Advance(500);
+        }
+        auto packet = peer.NextPacket();
+        ASSERT_TRUE(packet) << "request " << n;
+        EXPECT_EQ(packet->tick, t0 + 1000 * n);
+        auto records = peer.Records(packet->bytes);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].marker, 'J');
+        EXPECT_EQ(records[0].cmd, NetCmd::Identify);
+        EXPECT_EQ(records[0].payload, std::vector<uint8_t>{0});  // PreUserId 0, value-encoded
+    }
+    peer.SendIdentifyReply(70000, "player-7");
+    ASSERT_EQ(done.wait_for(kWait), std::future_status::ready);
+    EXPECT_TRUE(done.get());
+    EXPECT_EQ(client->UID.load(), 70000);
+    EXPECT_EQ(client->PreUserId.load(), 70000);
+    EXPECT_EQ(client->Identify(), "player-7");
+    EXPECT_TRUE(client->Connected.load());
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::Connected);
+    EXPECT_TRUE(client->HasThread("ReceiveHandle"));
+
+    EXPECT_TRUE(order.empty());  // nothing before the main thread's tick
+    client->NetworkTick();
+    EXPECT_EQ(order, (std::vector<std::string>{"connected", "result:true"}));
+}
+
+TEST_F(ClientConnectTest, WithoutAReplyTheConnectFailsAfterEightSecondsOfClockTime) {
+    std::vector<std::string> order;
+    client->OnConnectFailedHandle.Add([&] { order.push_back("failed"); });
+    auto done = client->Connect([&](bool ok) { order.push_back(ok ? "result:true" : "result:false"); });
+    ASSERT_TRUE(peer.NextPacket());
+    clock->Advance(7999);
+    ASSERT_TRUE(peer.NextPacket());  // the request of 1000 ms, and so on
+    EXPECT_NE(done.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    clock->Advance(1);
+    ASSERT_EQ(done.wait_for(kWait), std::future_status::ready);
+    EXPECT_FALSE(done.get());
+    EXPECT_TRUE(errors.WaitFor("连接失败原因:"));
+    EXPECT_EQ(errors.Count("uid赋值失败!"), 1);
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectFailed);
+    EXPECT_EQ(client->Client(), nullptr);
+    client->NetworkTick();
+    EXPECT_EQ(order, (std::vector<std::string>{"failed", "result:false"}));
+}
+
+TEST_F(ClientConnectTest, ASecondConnectWhileTheFirstRunsIsRefusedWithoutItsResult) {
+    auto first = client->Connect();
+    bool called = false;
+    auto second = client->Connect([&](bool) { called = true; });
+    EXPECT_FALSE(second.get());
+    ASSERT_TRUE(peer.NextPacket());
+    peer.SendIdentifyReply(5, "x");
+    EXPECT_TRUE(first.get());
+    client->NetworkTick();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(ClientConnectTest, AReplyNamingAnUnknownAdapterFailsTheConnectWithItsText) {
+    auto done = client->Connect();
+    ASSERT_TRUE(peer.NextPacket());
+    std::vector<uint8_t> payload;
+    TestPeer::AppendUInt32(payload, 9);
+    TestPeer::AppendString(payload, "ok");
+    TestPeer::AppendString(payload, "Evil.Adapter");
+    payload.push_back(1);
+    TestPeer::AppendUInt32(payload, 12345678);
+    TestPeer::AppendUInt32(payload, 1);
+    peer.SendRecord('J', NetCmd::Identify, payload);
+    EXPECT_FALSE(done.get());
+    EXPECT_EQ(errors.Count("找不到序列化适配器:Evil.Adapter"), 1);
+    EXPECT_EQ(client->UID.load(), 0);
+}
+
+TEST_F(ClientConnectTest, AReplyWithAnotherServerVersionRaisesOnUpdateVersion) {
+    int32_t seen = 0;
+    client->OnUpdateVersion.Add([&](int32_t v) { seen = v; });
+    auto done = client->Connect();
+    ASSERT_TRUE(peer.NextPacket());
+    std::vector<uint8_t> payload;
+    TestPeer::AppendUInt32(payload, 9);
+    TestPeer::AppendString(payload, "ok");
+    TestPeer::AppendString(payload, "");
+    payload.push_back(0);
+    TestPeer::AppendUInt32(payload, 0);
+    TestPeer::AppendUInt32(payload, 3);
+    peer.SendRecord('J', NetCmd::Identify, payload);
+    EXPECT_TRUE(done.get());
+    client->NetworkTick();
+    EXPECT_EQ(seen, 3);
+}
+
+TEST_F(ClientConnectTest, StateHandlersAndMd5FrameSetting) {
+    int hits = 0;
+    client->AddStateHandler(NetworkState::TryToConnectFailed, [&] { ++hits; });
+    client->AddStateHandler(NetworkState::None, [&] { ++hits; });
+    EXPECT_TRUE(client->OnTryToConnectHandle.Empty());
+    EXPECT_TRUE(client->TryToConnectFailedHandle.Empty());
+    client->SetMD5CRC(true);
+    EXPECT_EQ(client->frame(), 17);
+    client->SetMD5CRC(false);
+    EXPECT_EQ(client->frame(), 1);
+    EXPECT_GE(client->Password, 10000000);
+}
+
+TEST_F(ClientConnectTest, CloseEndsTheClientAndRaisesItsEvent) {
+    ASSERT_TRUE(ConnectAndIdentify(3));
+    client->NetworkTick();
+    bool closed = false;
+    client->OnCloseConnectHandle.Add([&] { closed = true; });
+    client->Close(false, 0);
+    EXPECT_FALSE(client->HasThread("ReceiveHandle"));
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectClosed);
+    EXPECT_EQ(ClientBase::Instance(), nullptr);
+    auto records = peer.NextRecords();  // the disconnect notice
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].cmd, NetCmd::Disconnect);
+    client->NetworkTick();
+    EXPECT_TRUE(closed);
+}
+
+}  // namespace
+}  // namespace Net::Client::Testing

@@ -1,0 +1,165 @@
+#pragma once
+
+// Test support: a ClientBase over the loopback link, a stub call codec (until the RPC frame serializer
+// is wired in) and log capture.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/TimerEvent.h"
+#include "framework/client/ClientBase.h"
+#include "platform/runtime/Clock.h"
+#include "tests/framework/client/LoopbackPeer.h"
+
+namespace Net::Client::Testing {
+
+struct TestClient : ClientBase {
+    using ClientBase::ClientBase;
+    using ClientBase::SetClient;
+};
+
+// Call payload of the stub codec: hash (2 bytes LE), name length (1), name, argument count (1), then each
+// argument as a 4-byte LE Int32.
+inline System::ByteArray StubSerialize(const RPCModel& model) {
+    std::vector<uint8_t> out{static_cast<uint8_t>(model.methodHash),
+                             static_cast<uint8_t>(model.methodHash >> 8),
+                             static_cast<uint8_t>(model.func.size())};
+    out.insert(out.end(), model.func.begin(), model.func.end());
+    out.push_back(static_cast<uint8_t>(model.pars.size()));
+    for (const auto& p : model.pars) {
+        const auto v = static_cast<uint32_t>(p.Get<int32_t>());
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    }
+    return System::NewByteArray(std::move(out));
+}
+
+inline Share::FuncData StubDeserialize(const System::ByteArray& buffer, int32_t index, int32_t count) {
+    Share::FuncData data;
+    const uint8_t* p = buffer->data() + index;
+    const uint8_t* end = p + count;
+    auto fail = [&] {
+        data.error = true;
+        return data;
+    };
+    if (end - p < 3) return fail();
+    data.hash = static_cast<uint16_t>(p[0] | p[1] << 8);
+    const uint8_t nameLength = p[2];
+    p += 3;
+    if (end - p < nameLength + 1) return fail();
+    data.name.assign(reinterpret_cast<const char*>(p), nameLength);
+    p += nameLength;
+    const uint8_t n = *p++;
+    if (end - p < 4 * n) return fail();
+    for (uint8_t i = 0; i < n; ++i, p += 4) {
+        data.pars.push_back(
+            platform::Boxed::From(static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24)));
+    }
+    return data;
+}
+
+inline std::vector<uint8_t> StubCall(uint16_t hash, const std::string& name, std::vector<int32_t> args) {
+    RPCModel model(1, name, {}, true, true, hash);
+    for (int32_t a : args) model.pars.push_back(platform::Boxed::From(a));
+    return *StubSerialize(model);
+}
+
+// Lines of one log level, with a bounded wait for a fragment.
+class LogLines {
+public:
+    Event::LogHandler Handler() {
+        return Event::LogHandler(this, [this](const std::string& line) {
+            {
+                std::lock_guard lock(mutex_);
+                lines_.push_back(line);
+            }
+            cv_.notify_all();
+        });
+    }
+    bool WaitFor(const std::string& fragment) {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, kWait, [&] { return CountLocked(fragment) > 0; });
+    }
+    int Count(const std::string& fragment) {
+        std::lock_guard lock(mutex_);
+        return CountLocked(fragment);
+    }
+    int Size() {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(lines_.size());
+    }
+
+private:
+    int CountLocked(const std::string& fragment) const {
+        int n = 0;
+        for (const auto& l : lines_) n += l.find(fragment) != std::string::npos;
+        return n;
+    }
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<std::string> lines_;
+};
+
+// A client (main-thread tick) on the loopback link, its jobs on a timer list the test steps itself.
+class ClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Event::NDebug::LogWarningHandle.Add(warnings.Handler());
+        Event::NDebug::LogErrorHandle.Add(errors.Handler());
+        client = std::make_unique<TestClient>(true);
+        client->SetTimer(&timer);
+        client->TransportFactory = [link = link] { return std::make_shared<LoopbackTransport>(link); };
+        client->OnSerializeRPC = StubSerialize;
+        client->OnDeserializeRPC = StubDeserialize;
+    }
+    void TearDown() override {
+        client->Close(false, 0);
+        client.reset();
+        Event::NDebug::LogWarningHandle.Clear();
+        Event::NDebug::LogErrorHandle.Clear();
+    }
+
+    // A link as if the handshake had run, without its threads: the test thread parses and sends.
+    void AttachWithoutThreads() {
+        client->SetClient(std::make_shared<LoopbackTransport>(link));
+        client->Connected.store(true);
+        client->openClient.store(true);
+    }
+    // Parses every packet the peer has written so far, on the test thread.
+    void ReceiveAll() {
+        while (client->Client() && client->Client()->Poll(0)) client->Receive(false);
+    }
+    // Runs the full handshake against the peer with user id `uid`.
+    bool ConnectAndIdentify(uint32_t uid) {
+        auto done = client->Connect();
+        auto request = peer.NextPacket();
+        if (!request) return false;
+        peer.SendIdentifyReply(uid, "id-" + std::to_string(uid));
+        return done.wait_for(kWait) == std::future_status::ready && done.get();
+    }
+    template <class Pred>
+    static bool WaitUntil(Pred pred) {
+        const auto until = std::chrono::steady_clock::now() + kWait;
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    platform::ScopedManualClock clock{100'000};
+    Event::TimerEvent timer;
+    std::shared_ptr<LoopbackLink> link = std::make_shared<LoopbackLink>();
+    TestPeer peer{link};
+    std::unique_ptr<TestClient> client;
+    LogLines warnings;
+    LogLines errors;
+};
+
+}  // namespace Net::Client::Testing
