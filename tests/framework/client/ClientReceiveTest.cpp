@@ -51,11 +51,11 @@ protected:
         client->OnReceiveDataHandle.Add([this](const RPCModel& m) { received.push_back(m); });
     }
     void Register(uint16_t hash, Recorder& recorder, uint8_t cmd, int32_t targetKey = 1) {
-        std::lock_guard lock(client->SyncRoot);
+        std::lock_guard lock(client->RpcSyncRoot());
         std::shared_ptr<Share::RPCMethodBody> body;
-        if (!client->RpcHashDic.TryGetValue(hash, body)) {
+        if (!client->RpcHashDic().TryGetValue(hash, body)) {
             body = std::make_shared<Share::RPCMethodBody>();
-            client->RpcHashDic.Add(hash, body);
+            client->RpcHashDic().Add(hash, body);
         }
         const auto target = platform::Boxed::From(targetKey);
         body->Add(target, std::make_shared<Share::RPCMethod>(target, &recorder.method, cmd));
