@@ -94,8 +94,8 @@ TEST_F(ClientThreadsTest, ThreadRpcHandlersRunOnTheReceiveThreadAndOthersAtTheTi
                                                       NetCmd::CallRpc));
         client->RpcDic().Add("OnMain", plain);
     }
-    peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, StubCall(0, "OnThread", {})));
-    peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, StubCall(0, "OnMain", {})));
+    peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, CallBytes(0, "OnThread", {})));
+    peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, CallBytes(0, "OnMain", {})));
     ASSERT_TRUE(WaitUntil([&] { return threadCalls.load() == 1 && client->RpcWorkQueue().Count() == 1; }));
     EXPECT_EQ(threadName, "ReceiveHandle");
     client->NetworkTick();
