@@ -158,7 +158,13 @@ System::ByteArray ClientBase::OnSerializeOptInternal(const Share::OperationList&
 
 Share::OperationList ClientBase::OnDeserializeOptInternal(const System::ByteArray& buffer, int32_t index,
                                                           int32_t count) {
-    System::Segment segment(buffer, index, count, false);
+    // The segment checks reads against its array only, and a received batch sits inside the whole
+    // packet: a private copy of the record keeps a short batch from reading the records behind it.
+    if (!buffer) throw platform::NullReferenceException();
+    if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer->size())
+        throw platform::ArgumentOutOfRangeException("count");
+    const auto first = buffer->begin() + index;
+    System::Segment segment(System::NewByteArray(std::vector<uint8_t>(first, first + count)), false);
     return Serialize::NetConvertFast2::DeserializeObject<Share::OperationList>(segment, false);
 }
 
