@@ -286,7 +286,8 @@ public:
     void AddRpcHandle(const std::shared_ptr<T>& target, bool append = false) {
         if (!target) return;
         const platform::Boxed ref = Share::RpcTarget::BoxRef(*target);
-        AddRpcHandle(platform::Boxed::FromStorage(ref.Type(), std::shared_ptr<void>(target, ref.Data())), append);
+        AddRpcHandle(platform::Boxed::FromStorage(ref.Type(), std::shared_ptr<void>(target, ref.Data())),
+                     append);
     }
     void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }
     // Registers an object not held by std::shared_ptr (a scene component) until the token goes.

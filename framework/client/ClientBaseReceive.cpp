@@ -431,7 +431,8 @@ void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append) {
     const auto& storage = target.Storage();
     // An owning box: its object lives while an owner does. A non-owning one (BoxRef) has no owner to
     // follow, so its lifeline stays unbound and the caller keeps the object alive.
-    rpcTarget.object = platform::Boxed::FromStorage(target.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), target.Data()));
+    rpcTarget.object = platform::Boxed::FromStorage(
+        target.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), target.Data()));
     if (storage.use_count() > 0) rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(storage));
     std::lock_guard lock(RpcSyncRoot());
     Helper::RpcHelper::AddRpc(*this, rpcTarget, append, {});
