@@ -9,6 +9,7 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/ClientBaseDetail.h"
+#include "framework/client/ShareTypes.h"
 #include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
@@ -37,7 +38,11 @@ void ClientBase::SetInstance(ClientBase* client) {
     g_instance.store(client);
 }
 
-ClientBase::ClientBase() : lifeline_(std::make_shared<Lifeline>()) {}
+ClientBase::ClientBase() : lifeline_(std::make_shared<Lifeline>()) {
+    // The default codecs name the shared message types; they must be registered before the first
+    // call or batch is serialized.
+    Share::RegisterShareTypes();
+}
 
 ClientBase::ClientBase(bool useMainThread) : ClientBase() {
     UseMainThread = useMainThread;

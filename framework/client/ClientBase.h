@@ -18,12 +18,14 @@
 #include "framework/client/FuncData.h"
 #include "framework/client/IAdapter.h"
 #include "framework/client/IClientTransport.h"
+#include "framework/client/IRpcHandler.h"
 #include "framework/client/NetCmd.h"
 #include "framework/client/NetworkState.h"
 #include "framework/client/Operation.h"
 #include "framework/client/RPCData.h"
 #include "framework/client/RPCMethodBody.h"
 #include "framework/client/RPCModel.h"
+#include "framework/client/RpcHelper.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/Segment.h"
 
@@ -49,7 +51,10 @@ using Share::RPCModel;
 // (the send operations and AddOperation may be called from any thread); the handshake runs on a worker
 // thread, the timer jobs on the event thread, parsing on the receive thread. Every event reaches the game
 // through WorkerQueue at the next NetworkTick.
-class ClientBase {
+//
+// The client is its own RPC handler (RpcHandlerTables): the registry's tables and their one lock,
+// RpcSyncRoot(), which guards registration, dispatch and the sync-variable jobs alike.
+class ClientBase : public Share::RpcHandlerTables {
 public:
     // The built-in default of Password: a setting shared by every client made after it is changed.
     static constexpr int32_t kDefaultPassword = 123456789;
@@ -144,12 +149,8 @@ public:
     System::QueueSafe<RPCModel> rtRPCModels;
     System::ListSafe<Share::Operation> operations;
     System::QueueSafe<std::function<void()>> WorkerQueue;
-    System::QueueSafe<std::shared_ptr<Share::IRPCData>> RpcWorkQueue;
-
-    // The RPC registry by method name and by number; SyncRoot guards registration and lookup alike.
-    System::MyDictionary<std::string, std::shared_ptr<Share::RPCMethodBody>> RpcDic;
-    System::MyDictionary<uint16_t, std::shared_ptr<Share::RPCMethodBody>> RpcHashDic;
-    std::recursive_mutex SyncRoot;
+    // The registry lock (RpcSyncRoot) under its client name.
+    std::recursive_mutex& SyncRoot() { return RpcSyncRoot(); }
 
     // Timer-job ids: written by the thread that starts or stops the jobs, read by the receive thread.
     std::atomic<int32_t> sendHandlerID{0}, heartHandlerID{0}, networkFlowHandlerID{0}, syncVarHandlerID{0},
@@ -275,13 +276,28 @@ public:
     void PushRpcData(const RPCModel& model);
     void DispatchRpc(const std::string& func, std::vector<platform::Boxed> pars);
     void DispatchRpc(uint16_t hash, std::vector<platform::Boxed> pars);
-    void AddRpcWorkQueue(
-        const System::MyDictionary<platform::Boxed, std::shared_ptr<Share::IRPCMethod>>& methods,
-        const RPCModel& model);
+    void AddRpcWorkQueue(const Helper::RpcHelper::DispatchMap& methods, const RPCModel& model);
     void RpcLog(int32_t log, const RPCModel& model);
+    // Registers a target's handlers and synchronised variables. A box that owns its object (one made
+    // from a std::shared_ptr) registers it until the last owner lets it go; a non-owning box
+    // (RpcTarget::BoxRef) must outlive its registration or be removed first.
     void AddRpcHandle(const platform::Boxed& target, bool append = false);
+    template <class T>
+    void AddRpcHandle(const std::shared_ptr<T>& target, bool append = false) {
+        if (!target) return;
+        const platform::Boxed ref = Share::RpcTarget::BoxRef(*target);
+        AddRpcHandle(platform::Boxed::FromStorage(ref.Type(), std::shared_ptr<void>(target, ref.Data())),
+                     append);
+    }
     void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }
-    void RemoveRpc(const platform::Boxed& target);
+    // Registers an object not held by std::shared_ptr (a scene component) until the token goes.
+    template <class T>
+    [[nodiscard]] Helper::RpcRegistration Register(T& target) {
+        return Helper::RpcHelper::Register(*this, target);
+    }
+    void RemoveRpc(const platform::Boxed& target) override;
+    // Numbered variables that changed since the last check, sent as one SyncVarP2P record.
+    void SyncVarHandler();
 
 protected:
     void AddRpcInternal(const platform::Boxed& target, bool append);

@@ -15,6 +15,8 @@
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/ClientBase.h"
 #include "framework/client/ClientBaseDetail.h"
+#include "framework/client/RpcCalls.h"
+#include "framework/client/SyncVarHelper.h"
 #include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
@@ -278,14 +280,27 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
             OnIdentifyReply(segment, end);
             break;
         case NetCmd::OperationSync: {
-            auto list = OnDeserializeOPT ? OnDeserializeOPT(model.buffer, model.index, model.count)
-                                         : OnDeserializeOptInternal(model.buffer, model.index, model.count);
+            Share::OperationList list;
+            try {
+                list = OnDeserializeOPT ? OnDeserializeOPT(model.buffer, model.index, model.count)
+                                        : OnDeserializeOptInternal(model.buffer, model.index, model.count);
+            } catch (const std::exception& error) {
+                NDebug::LogError("操作同步数据解析失败:" + platform::FullTextOf(error));
+                break;
+            }
             auto handler = OnOperationSync.Snapshot();
             if (handler) InvokeInMainThread([handler, list = std::move(list)] { handler(list); });
             break;
         }
         case NetCmd::Connect:
             Connected.store(true);
+            break;
+        case NetCmd::SyncVarP2P:
+            try {
+                Helper::SyncVarHelper::SyncVarHandler(*this, model.Buffer());
+            } catch (const std::exception& error) {
+                NDebug::LogError("同步变量异常:" + platform::FullTextOf(error));
+            }
             break;
         case NetCmd::Ping: {
             RPCModel echo(NetCmd::PingCallback, model.Buffer(), model.kernel);
@@ -347,32 +362,13 @@ void ClientBase::OnSwitchPortInternal(const std::string& toHost, uint16_t toPort
 
 // ---- the registry ----
 
-// Dispatch of a received call through the registry. Until the registry's own dispatcher is wired in
-// here, this looks the call's body up by number (non-zero) or name and hands its handlers on; awaited
-// request tasks are not served yet.
 void ClientBase::PushRpcData(const RPCModel& model) {
-    std::shared_ptr<Share::RPCMethodBody> body;
-    {
-        std::lock_guard lock(SyncRoot);
-        if (model.methodHash != 0) {
-            if (!RpcHashDic.TryGetValue(model.methodHash, body)) body.reset();
-        } else if (!model.func.empty()) {
-            if (!RpcDic.TryGetValue(model.func, body)) body.reset();
-        } else {
-            return;
-        }
-    }
-    if (!body) {
-        RpcLog(model.methodHash != 0 ? 0 : 1, model);
-        return;
-    }
-    std::unique_lock lock(SyncRoot);
-    if (body->Count() == 0) {
-        lock.unlock();
-        RpcLog(2, model);
-        return;
-    }
-    AddRpcWorkQueue(body->RpcDict, model);
+    Helper::RpcHelper::Invoke(
+        *this, nullptr, model,
+        [this](const Helper::RpcHelper::DispatchMap& methods, Server::NetPlayer*, const RPCModel& m) {
+            AddRpcWorkQueue(methods, m);
+        },
+        [this](int32_t code, Server::NetPlayer*, const RPCModel& m) { RpcLog(code, m); });
 }
 
 void ClientBase::DispatchRpc(const std::string& func, std::vector<platform::Boxed> pars) {
@@ -384,17 +380,15 @@ void ClientBase::DispatchRpc(uint16_t hash, std::vector<platform::Boxed> pars) {
     PushRpcData(model);
 }
 
-void ClientBase::AddRpcWorkQueue(
-    const System::MyDictionary<platform::Boxed, std::shared_ptr<Share::IRPCMethod>>& methods,
-    const RPCModel& model) {
+void ClientBase::AddRpcWorkQueue(const Helper::RpcHelper::DispatchMap& methods, const RPCModel& model) {
     for (const auto& entry : methods) {
         const auto& method = entry.Value;
         if (!method) continue;
         if (method->cmd() == NetCmd::ThreadRpc) {
             method->Invoke(model.pars);
         } else {
-            RpcWorkQueue.Enqueue(
-                std::make_shared<Share::RPCData>(method->target(), method->method(), model.pars));
+            // Through the entry, so a target that goes before the next tick is skipped, not called.
+            RpcWorkQueue().Enqueue(std::make_shared<Share::RpcMethodCall>(method, model.pars));
         }
     }
 }
@@ -431,21 +425,25 @@ void ClientBase::RemoveRpc(const platform::Boxed& target) {
     OnRemoveRpc(target);
 }
 
-// Registration through the registry's collector goes here once it is wired; the tables are filled
-// directly (under SyncRoot) until then.
-void ClientBase::AddRpcInternal(const platform::Boxed&, bool) {
-    std::lock_guard lock(SyncRoot);
+void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append) {
+    if (target.IsNull()) return;
+    Share::RpcTarget rpcTarget;
+    const auto& storage = target.Storage();
+    // An owning box: its object lives while an owner does. A non-owning one (BoxRef) has no owner to
+    // follow, so its lifeline stays unbound and the caller keeps the object alive.
+    rpcTarget.object = platform::Boxed::FromStorage(
+        target.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), target.Data()));
+    if (storage.use_count() > 0) rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(storage));
+    std::lock_guard lock(RpcSyncRoot());
+    Helper::RpcHelper::AddRpc(*this, rpcTarget, append, {});
 }
 
 void ClientBase::RemoveRpcInternal(const platform::Boxed& target) {
-    std::lock_guard lock(SyncRoot);
     if (target.IsNull()) return;
-    for (auto& entry : RpcDic) {
-        if (entry.Value) entry.Value->Remove(target);
-    }
-    for (auto& entry : RpcHashDic) {
-        if (entry.Value) entry.Value->Remove(target);
-    }
+    std::lock_guard lock(RpcSyncRoot());
+    // Marked disposed first: the registry then drops the numbered ones from the table.
+    Helper::SyncVarHelper::RemoveSyncVar(*this, target);
+    Helper::RpcHelper::RemoveRpc(*this, target);
 }
 
 }  // namespace Net::Client

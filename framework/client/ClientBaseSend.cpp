@@ -11,6 +11,8 @@
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/ClientBase.h"
 #include "framework/serialization/BufferPool.h"
+#include "framework/serialization/NetConvert.h"
+#include "framework/serialization/NetConvertFast2.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Client {
@@ -137,30 +139,33 @@ void ClientBase::OnOptPacket(int32_t count) {
 }
 
 // ---- default codecs ----
-// The RPC frame serializer and the operation-list binder serializer are wired here, at one place each;
-// until they are, the defaults log the missing codec and produce nothing (a call is then skipped, a
-// received call record fails to decode). Adapters and the hooks replace them.
+// Calls travel in the type-name frame, operation batches as the bare binder record. Adapters and the
+// hooks replace them.
 
 System::ByteArray ClientBase::OnSerializeRpcInternal(const RPCModel& model) {
-    NDebug::LogError("没有可用的RPC序列化器, 调用被跳过:" + model.ToString());
-    return System::NewByteArray(0);
+    return Serialize::NetConvert::Serialize(model, nullptr, false);
 }
 
-Share::FuncData ClientBase::OnDeserializeRpcInternal(const System::ByteArray&, int32_t, int32_t) {
-    NDebug::LogError("没有可用的RPC反序列化器!");
-    Share::FuncData data;
-    data.error = true;
-    return data;
+Share::FuncData ClientBase::OnDeserializeRpcInternal(const System::ByteArray& buffer, int32_t index,
+                                                     int32_t count) {
+    return Serialize::NetConvert::Deserialize(buffer, index, count, false);
 }
 
-System::ByteArray ClientBase::OnSerializeOptInternal(const Share::OperationList&) {
-    NDebug::LogError("没有可用的操作列表序列化器!");
-    return System::NewByteArray(0);
+System::ByteArray ClientBase::OnSerializeOptInternal(const Share::OperationList& list) {
+    auto segment = Serialize::NetConvertFast2::SerializeObject(list);
+    return System::NewByteArray(segment->ToArray(true));
 }
 
-Share::OperationList ClientBase::OnDeserializeOptInternal(const System::ByteArray&, int32_t, int32_t) {
-    NDebug::LogError("没有可用的操作列表反序列化器!");
-    return Share::OperationList();
+Share::OperationList ClientBase::OnDeserializeOptInternal(const System::ByteArray& buffer, int32_t index,
+                                                          int32_t count) {
+    // The segment checks reads against its array only, and a received batch sits inside the whole
+    // packet: a private copy of the record keeps a short batch from reading the records behind it.
+    if (!buffer) throw platform::NullReferenceException();
+    if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer->size())
+        throw platform::ArgumentOutOfRangeException("count");
+    const auto first = buffer->begin() + index;
+    System::Segment segment(System::NewByteArray(std::vector<uint8_t>(first, first + count)), false);
+    return Serialize::NetConvertFast2::DeserializeObject<Share::OperationList>(segment, false);
 }
 
 // ---- the send job ----

@@ -10,6 +10,7 @@
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/ClientBase.h"
 #include "framework/client/ClientBaseDetail.h"
+#include "framework/client/SyncVarHelper.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ThreadPool.h"
 
@@ -89,8 +90,10 @@ void ClientBase::StartupThread() {
     networkFlowHandlerID =
         AddJob("NetworkFlowHandler", kFlowPeriodMs, [this] { return NetworkFlowHandler(); });
     heartHandlerID = AddJob("HeartHandler", HeartInterval(), [this] { return HeartHandler(); });
-    // Synchronised variables join this job when the sync-variable helper is wired in.
-    syncVarHandlerID = AddJob("SyncVarHandler", 0, [this] { return Connected.load(); });
+    syncVarHandlerID = AddJob("SyncVarHandler", 0, [this] {
+        SyncVarHandler();
+        return Connected.load();
+    });
     if (const int32_t was = sendHandlerID.exchange(0); was != 0) Timer().RemoveEvent(was);
     sendHandlerID = AddJob("SendHandler", sendInterval_.load(), [this] { return SendDataHandler(); });
     if (!UseMainThread) updateHandlerID = AddJob("UpdateHandle", 0, [this] { return UpdateHandler(); });
@@ -192,9 +195,10 @@ void ClientBase::NetworkTick() {
             return;
         }
     }
-    for (int32_t n = RpcWorkQueue.Count(); n > 0; --n) {
+    auto& rpcWork = RpcWorkQueue();
+    for (int32_t n = rpcWork.Count(); n > 0; --n) {
         std::shared_ptr<Share::IRPCData> rpc;
-        if (!RpcWorkQueue.TryDequeue(rpc)) break;
+        if (!rpcWork.TryDequeue(rpc)) break;
         if (!rpc) continue;
         const auto* method = rpc->method();
         const std::string name = method != nullptr ? method->Name() : std::string();
@@ -230,6 +234,15 @@ bool ClientBase::UpdateHandler() {
         NDebug::LogError(platform::FullTextOf(error));
     }
     return openClient.load();
+}
+
+void ClientBase::SyncVarHandler() {
+    try {
+        auto bytes = Helper::SyncVarHelper::CheckSyncVar(*this, true);
+        if (bytes) SendRT(Share::NetCmd::SyncVarP2P, bytes);
+    } catch (const std::exception& error) {
+        NDebug::LogError("同步变量异常:" + platform::FullTextOf(error));
+    }
 }
 
 void ClientBase::OnInvokeRpc(const std::shared_ptr<Share::IRPCData>& rpc) {

@@ -51,11 +51,11 @@ protected:
         client->OnReceiveDataHandle.Add([this](const RPCModel& m) { received.push_back(m); });
     }
     void Register(uint16_t hash, Recorder& recorder, uint8_t cmd, int32_t targetKey = 1) {
-        std::lock_guard lock(client->SyncRoot);
+        std::lock_guard lock(client->RpcSyncRoot());
         std::shared_ptr<Share::RPCMethodBody> body;
-        if (!client->RpcHashDic.TryGetValue(hash, body)) {
+        if (!client->RpcHashDic().TryGetValue(hash, body)) {
             body = std::make_shared<Share::RPCMethodBody>();
-            client->RpcHashDic.Add(hash, body);
+            client->RpcHashDic().Add(hash, body);
         }
         const auto target = platform::Boxed::From(targetKey);
         body->Add(target, std::make_shared<Share::RPCMethod>(target, &recorder.method, cmd));
@@ -196,8 +196,8 @@ TEST_F(ClientReceiveTest, ACallRecordReachesItsHandlersOnTheMainThreadAndAnUnkno
     Recorder second;
     Register(300, first, NetCmd::CallRpc, 1);
     Register(300, second, NetCmd::CallRpc, 2);
-    peer.SendBody(Join({TestPeer::RecordBytes('D', NetCmd::CallRpc, StubCall(300, "", {77})),
-                        TestPeer::RecordBytes('D', NetCmd::CallRpc, StubCall(301, "", {1})),
+    peer.SendBody(Join({TestPeer::RecordBytes('D', NetCmd::CallRpc, CallBytes(300, "", {77})),
+                        TestPeer::RecordBytes('D', NetCmd::CallRpc, CallBytes(301, "", {1})),
                         TestPeer::RecordBytes('D', NetCmd::CallRpc, {0xFF})}));  // does not decode
     ReceiveAll();
     EXPECT_EQ(first.calls, 0);
@@ -209,8 +209,7 @@ TEST_F(ClientReceiveTest, ACallRecordReachesItsHandlersOnTheMainThreadAndAnUnkno
 }
 
 TEST_F(ClientReceiveTest, SwitchPortIsIgnoredUnlessAllowed) {
-    // The stub codec carries Int32 arguments only; the port-switch arguments are checked here as the
-    // model's readers see them.
+    // The port-switch arguments are checked here as the model's readers see them.
     RPCModel model(NetCmd::SwitchPort, std::string(),
                    {platform::Boxed::From(std::string("10.0.0.9")), platform::Boxed::From(uint16_t{7000})});
     std::vector<std::string> moves;

@@ -28,7 +28,7 @@ TEST_F(ClientSendTest, RecordsAreMarkerCommandLengthPayloadBehindTheCrcHead) {
     auto packet = peer.NextPacket();
     ASSERT_TRUE(packet);
     std::vector<uint8_t> body{'J', 12, 1, 3, 1, 2, 3, 'J', 8, 0};
-    const auto call = StubCall(300, "", {5});
+    const auto call = CallBytes(300, "", {5});
     body.push_back('D');
     body.push_back(1);
     TestPeer::AppendUInt32(body, static_cast<uint32_t>(call.size()));

@@ -1,7 +1,6 @@
 #pragma once
 
-// Test support: a ClientBase over the loopback link, a stub call codec (until the RPC frame serializer
-// is wired in) and log capture.
+// Test support: a ClientBase over the loopback link, call payloads in the default frame and log capture.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,8 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/ClientBase.h"
+#include "framework/client/ShareTypes.h"
+#include "framework/serialization/NetConvert.h"
 #include "platform/runtime/Clock.h"
 #include "tests/framework/client/LoopbackPeer.h"
 
@@ -25,49 +26,13 @@ struct TestClient : ClientBase {
     using ClientBase::SetClient;
 };
 
-// Call payload of the stub codec: hash (2 bytes LE), name length (1), name, argument count (1), then each
-// argument as a 4-byte LE Int32.
-inline System::ByteArray StubSerialize(const RPCModel& model) {
-    std::vector<uint8_t> out{static_cast<uint8_t>(model.methodHash),
-                             static_cast<uint8_t>(model.methodHash >> 8),
-                             static_cast<uint8_t>(model.func.size())};
-    out.insert(out.end(), model.func.begin(), model.func.end());
-    out.push_back(static_cast<uint8_t>(model.pars.size()));
-    for (const auto& p : model.pars) {
-        const auto v = static_cast<uint32_t>(p.Get<int32_t>());
-        for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-    }
-    return System::NewByteArray(std::move(out));
-}
-
-inline Share::FuncData StubDeserialize(const System::ByteArray& buffer, int32_t index, int32_t count) {
-    Share::FuncData data;
-    const uint8_t* p = buffer->data() + index;
-    const uint8_t* end = p + count;
-    auto fail = [&] {
-        data.error = true;
-        return data;
-    };
-    if (end - p < 3) return fail();
-    data.hash = static_cast<uint16_t>(p[0] | p[1] << 8);
-    const uint8_t nameLength = p[2];
-    p += 3;
-    if (end - p < nameLength + 1) return fail();
-    data.name.assign(reinterpret_cast<const char*>(p), nameLength);
-    p += nameLength;
-    const uint8_t n = *p++;
-    if (end - p < 4 * n) return fail();
-    for (uint8_t i = 0; i < n; ++i, p += 4) {
-        data.pars.push_back(
-            platform::Boxed::From(static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24)));
-    }
-    return data;
-}
-
-inline std::vector<uint8_t> StubCall(uint16_t hash, const std::string& name, std::vector<int32_t> args) {
+// The payload of a call record in the client's default frame (NetConvert), with Int32 arguments.
+inline std::vector<uint8_t> CallBytes(uint16_t hash, const std::string& name, std::vector<int32_t> args) {
+    Share::RegisterShareTypes();
     RPCModel model(1, name, {}, true, true, hash);
     for (int32_t a : args) model.pars.push_back(platform::Boxed::From(a));
-    return *StubSerialize(model);
+    auto bytes = Serialize::NetConvert::Serialize(model);
+    return bytes ? *bytes : std::vector<uint8_t>{};
 }
 
 // Lines of one log level, with a bounded wait for a fragment.
@@ -115,8 +80,6 @@ protected:
         client = std::make_unique<TestClient>(true);
         client->SetTimer(&timer);
         client->TransportFactory = [link = link] { return std::make_shared<LoopbackTransport>(link); };
-        client->OnSerializeRPC = StubSerialize;
-        client->OnDeserializeRPC = StubDeserialize;
     }
     void TearDown() override {
         client->Close(false, 0);

@@ -44,11 +44,11 @@ TEST_F(ClientThreadsTest, AHandlerWithTheWrongArgumentsIsLoggedAndTheTickGoesOn)
         platform::Access::Public,
         {},
         [](void*, std::span<const platform::Boxed>) { return platform::Boxed(); }}};
-    client->RpcWorkQueue.Enqueue(
+    client->RpcWorkQueue().Enqueue(
         std::make_shared<Share::RPCData>(platform::Boxed::From(int32_t{1}), &method,
                                          std::vector<platform::Boxed>{platform::Boxed::From(int32_t{1})}));
     bool after = false;
-    client->RpcWorkQueue.Enqueue(std::make_shared<Share::RPCData>());
+    client->RpcWorkQueue().Enqueue(std::make_shared<Share::RPCData>());
     client->InvokeInMainThread([&] { after = true; });
     client->NetworkTick();
     EXPECT_TRUE(after);
@@ -82,21 +82,21 @@ TEST_F(ClientThreadsTest, ThreadRpcHandlersRunOnTheReceiveThreadAndOthersAtTheTi
     });
     auto onMain = make([&] { mainCallThread = std::this_thread::get_id(); });
     {
-        std::lock_guard lock(client->SyncRoot);
+        std::lock_guard lock(client->RpcSyncRoot());
         auto threaded = std::make_shared<Share::RPCMethodBody>();
         threaded->Add(platform::Boxed::From(int32_t{1}),
                       std::make_shared<Share::RPCMethod>(platform::Boxed::From(int32_t{1}), onReceive.get(),
                                                          NetCmd::ThreadRpc));
-        client->RpcDic.Add("OnThread", threaded);
+        client->RpcDic().Add("OnThread", threaded);
         auto plain = std::make_shared<Share::RPCMethodBody>();
         plain->Add(platform::Boxed::From(int32_t{2}),
                    std::make_shared<Share::RPCMethod>(platform::Boxed::From(int32_t{2}), onMain.get(),
                                                       NetCmd::CallRpc));
-        client->RpcDic.Add("OnMain", plain);
+        client->RpcDic().Add("OnMain", plain);
     }
-    peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, StubCall(0, "OnThread", {})));
-    peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, StubCall(0, "OnMain", {})));
-    ASSERT_TRUE(WaitUntil([&] { return threadCalls.load() == 1 && client->RpcWorkQueue.Count() == 1; }));
+    peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, CallBytes(0, "OnThread", {})));
+    peer.SendBody(TestPeer::RecordBytes('D', NetCmd::CallRpc, CallBytes(0, "OnMain", {})));
+    ASSERT_TRUE(WaitUntil([&] { return threadCalls.load() == 1 && client->RpcWorkQueue().Count() == 1; }));
     EXPECT_EQ(threadName, "ReceiveHandle");
     client->NetworkTick();
     EXPECT_EQ(mainCallThread, std::this_thread::get_id());
