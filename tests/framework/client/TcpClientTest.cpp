@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/base/helpers/CRCHelper.h"
+#include "framework/base/helpers/Crypto.h"
+#include "framework/base/helpers/EncryptHelper.h"
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/TimerEvent.h"
+#include "framework/client/TcpClient.h"
+#include "framework/client/TcpTransport.h"
+#include "framework/serialization/BufferPool.h"
+#include "platform/runtime/Clock.h"
+#include "tests/framework/client/ClientTestSupport.h"
+
+namespace Net::Client::Testing {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using asio::ip::tcp;
+using Share::NetCmd;
+
+constexpr int kWaitMs = 5000;
+
+bool Readable(int fd, int ms) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, ms) > 0;
+}
+
+Bytes Raw(uint8_t cmd, const Bytes& payload) { return TestPeer::RecordBytes('J', cmd, payload); }
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A TCP frame: length, CRC8 of the length, [scrambled MD5 of the body], body.
+Bytes Frame(const Bytes& body, bool md5 = false, int32_t password = ClientBase::DefaultPassword()) {
+    const auto length = static_cast<uint32_t>(body.size());
+    Bytes out{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length >> 16),
+              static_cast<uint8_t>(length >> 24)};
+    out.push_back(Helper::CRCHelper::CRC8(out.data(), 0, 4));
+    if (md5) {
+        const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(body.data(), body.size()));
+        Bytes scrambled(digest.begin(), digest.end());
+        Helper::EncryptHelper::ToEncrypt(password, scrambled);
+        out.insert(out.end(), scrambled.begin(), scrambled.end());
+    }
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes IdentifyReply(uint32_t uid, const std::string& identity) {
+    Bytes payload;
+    TestPeer::AppendUInt32(payload, uid);
+    TestPeer::AppendString(payload, identity);
+    return Raw(NetCmd::Identify, payload);
+}
+
+// The server side: one acceptor on 127.0.0.1, port 0; every wait is bounded.
+class TcpPeer {
+public:
+    TcpPeer() : acceptor_(io_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {}
+    uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+
+    bool Accept() {
+        if (!Readable(acceptor_.native_handle(), kWaitMs)) return false;
+        socket_.emplace(io_);
+        acceptor_.accept(*socket_);
+        return true;
+    }
+    // Exactly n bytes, or nullopt when they do not come in time or the client closed.
+    std::optional<Bytes> Read(size_t n) {
+        Bytes out(n);
+        size_t got = 0;
+        while (got < n) {
+            if (!Readable(socket_->native_handle(), kWaitMs)) return std::nullopt;
+            asio::error_code error;
+            got += socket_->read_some(asio::buffer(out.data() + got, n - got), error);
+            if (error) return std::nullopt;
+        }
+        return out;
+    }
+    // One frame's body after checking its head.
+    std::optional<Bytes> ReadFrame() {
+        auto head = Read(5);
+        if (!head) return std::nullopt;
+        EXPECT_EQ((*head)[4], Helper::CRCHelper::CRC8(head->data(), 0, 4));
+        const uint32_t length = (*head)[0] | (*head)[1] << 8 | (*head)[2] << 16 | (*head)[3] << 24;
+        if (length > 1'000'000) return std::nullopt;
+        return Read(length);
+    }
+    void Write(const Bytes& bytes) { asio::write(*socket_, asio::buffer(bytes)); }
+    void Close() { socket_->close(); }
+
+private:
+    asio::io_context io_;
+    tcp::acceptor acceptor_;
+    std::optional<tcp::socket> socket_;
+};
+
+template <class Pred>
+bool WaitUntil(Pred pred) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class TcpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Event::NDebug::LogErrorHandle.Add(errors.Handler());
+        Event::NDebug::LogHandle.Add(infos.Handler());
+        client = std::make_unique<TcpClient>(true);
+        client->SetTimer(&timer);
+        client->OnReceiveDataHandle.Add([this](const RPCModel& m) {
+            received.emplace_back(m.buffer->begin() + m.index, m.buffer->begin() + m.index + m.count);
+        });
+    }
+    void TearDown() override {
+        client->Close(false, 0);
+        client.reset();
+        Event::NDebug::LogErrorHandle.Clear();
+        Event::NDebug::LogHandle.Clear();
+    }
+    // Connects and answers the identify request with `uid`, the reply split inside its head.
+    bool ConnectAndIdentify(uint32_t uid) {
+        auto done = client->Connect("127.0.0.1", peer.Port());
+        if (!peer.Accept()) return false;
+        auto request = peer.Read(3);
+        if (!request) return false;
+        EXPECT_EQ(*request, (Bytes{2, 0x34, 0x12}));  // PreUserId alone, without a frame head
+        const Bytes reply = Frame(IdentifyReply(uid, "id"));
+        peer.Write(Bytes(reply.begin(), reply.begin() + 3));
+        peer.Write(Bytes(reply.begin() + 3, reply.end()));
+        return done.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready && done.get();
+    }
+    // Parses bytes as one read from the socket, on the test thread.
+    void Feed(const Bytes& bytes) {
+        auto segment = System::BufferPool::Take(static_cast<int32_t>(bytes.size()) + 1);
+        std::copy(bytes.begin(), bytes.end(), segment->Buffer()->begin());
+        segment->SetCount(static_cast<int32_t>(bytes.size()));
+        segment->SetPosition(0);
+        client->ResolveBuffer(segment, false);
+        System::BufferPool::Push(segment);
+    }
+
+    platform::ScopedManualClock clock{100'000};
+    Event::TimerEvent timer;
+    TcpPeer peer;
+    std::unique_ptr<TcpClient> client;
+    std::vector<Bytes> received;
+    LogLines errors;
+    LogLines infos;
+};
+
+TEST_F(TcpClientTest, DefaultsAndHeadSize) {
+    EXPECT_EQ(client->frame(), 5);
+    EXPECT_EQ(client->HeartInterval(), 600000);
+    EXPECT_EQ(client->HeartLimit(), 2);
+    EXPECT_TRUE(client->UseMainThread);
+    client->SetMD5CRC(true);
+    EXPECT_EQ(client->frame(), 21);
+    client->SetMD5CRC(false);
+    EXPECT_EQ(client->frame(), 5);
+}
+
+TEST_F(TcpClientTest, ConnectsIdentifiesAndMovesBytesBothWays) {
+    client->PreUserId.store(0x1234);
+    ASSERT_TRUE(ConnectAndIdentify(77));
+    EXPECT_EQ(client->UID.load(), 77);
+    EXPECT_TRUE(client->Connected.load());
+
+    client->Send(NetCmd::OtherCmd, System::NewByteArray(Bytes{1, 2, 3}));
+    client->SendDirect();
+    auto body = peer.ReadFrame();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(*body, Raw(NetCmd::OtherCmd, {1, 2, 3}));
+
+    // Two frames in one write, then one cut inside its body.
+    const Bytes third = Frame(Raw(NetCmd::OtherCmd, {7, 8, 9, 10}));
+    peer.Write(Join({Frame(Raw(NetCmd::OtherCmd, {5})), Frame(Raw(NetCmd::OtherCmd, {6})),
+                     Bytes(third.begin(), third.begin() + 8)}));
+    peer.Write(Bytes(third.begin() + 8, third.end()));
+    ASSERT_TRUE(WaitUntil([&] {
+        client->NetworkTick();
+        return received.size() >= 3;
+    }));
+    EXPECT_EQ(received, (std::vector<Bytes>{{5}, {6}, {7, 8, 9, 10}}));
+}
+
+TEST_F(TcpClientTest, PeerCloseIsConnectionLost) {
+    client->PreUserId.store(0x1234);
+    int lost = 0;
+    client->OnConnectLostHandle.Add([&] { ++lost; });
+    ASSERT_TRUE(ConnectAndIdentify(5));
+    peer.Close();
+    ASSERT_TRUE(WaitUntil([&] { return client->GetNetworkState() == NetworkState::ConnectLost; }));
+    EXPECT_FALSE(client->Connected.load());
+    ASSERT_TRUE(WaitUntil([&] {
+        client->NetworkTick();
+        return lost == 1;
+    }));
+}
+
+TEST_F(TcpClientTest, PeerClosingDuringTheHandshakeFailsAtOnce) {
+    auto done = client->Connect("127.0.0.1", peer.Port());
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(peer.Read(1));
+    peer.Close();
+    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    EXPECT_FALSE(done.get());
+    EXPECT_TRUE(errors.WaitFor("连接错误:"));
+    EXPECT_FALSE(client->Client());
+}
+
+TEST_F(TcpClientTest, ConnectToAClosedPortFails) {
+    uint16_t port = 0;
+    {
+        TcpPeer gone;
+        port = gone.Port();
+    }
+    bool reported = true;
+    auto done = client->Connect("127.0.0.1", port, [&](bool ok) { reported = ok; });
+    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    EXPECT_FALSE(done.get());
+    EXPECT_TRUE(errors.WaitFor("连接错误:"));
+    EXPECT_FALSE(client->Connected.load());
+    EXPECT_FALSE(client->Client());
+    ASSERT_TRUE(WaitUntil([&] {
+        client->NetworkTick();
+        return !reported && client->GetNetworkState() == NetworkState::ConnectFailed;
+    }));
+}
+
+TEST_F(TcpClientTest, SendsAreFramedWithTheDigestWhenMd5IsOn) {
+    client->SetMD5CRC(true);
+    client->PreUserId.store(0x1234);
+    auto done = client->Connect("127.0.0.1", peer.Port());
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(peer.Read(3));
+    peer.Write(Frame(IdentifyReply(9, "id"), true));
+    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    ASSERT_TRUE(done.get());
+
+    client->Send(NetCmd::OtherCmd, System::NewByteArray(Bytes{4, 5}));
+    client->SendDirect();
+    auto head = peer.Read(21);
+    ASSERT_TRUE(head);
+    const Bytes record = Raw(NetCmd::OtherCmd, {4, 5});
+    const Bytes expected = Frame(record, true);
+    EXPECT_EQ(*head, Bytes(expected.begin(), expected.begin() + 21));
+    EXPECT_EQ(peer.Read(record.size()), record);
+}
+
+// Reassembly, fed straight into the parser as the socket's reads.
+struct SplitCase {
+    const char* name;
+    std::vector<Bytes> reads;
+    std::vector<Bytes> delivered;
+    size_t held;
+};
+
+TEST_F(TcpClientTest, ReassemblyTable) {
+    const Bytes a = Frame(Raw(NetCmd::OtherCmd, {1, 2}));
+    const Bytes b = Frame(Raw(NetCmd::OtherCmd, {3}));
+    const Bytes empty = Frame({});
+    const std::vector<SplitCase> cases = {
+        {"several frames in one read", {Join({a, b, a})}, {{1, 2}, {3}, {1, 2}}, 0},
+        {"head split after 1 byte", {Bytes(a.begin(), a.begin() + 1), Bytes(a.begin() + 1, a.end())}, {{1, 2}}, 0},
+        {"head split after 4 bytes", {Bytes(a.begin(), a.begin() + 4), Bytes(a.begin() + 4, a.end())}, {{1, 2}}, 0},
+        {"body split", {Bytes(a.begin(), a.begin() + 7), Bytes(a.begin() + 7, a.end())}, {{1, 2}}, 0},
+        {"byte by byte",
+         [&] {
+             std::vector<Bytes> r;
+             for (uint8_t x : a) r.push_back({x});
+             return r;
+         }(),
+         {{1, 2}},
+         0},
+        {"empty body between frames", {Join({a, empty, b})}, {{1, 2}, {3}}, 0},
+        {"frame then a partial head", {Join({a, Bytes(b.begin(), b.begin() + 2)})}, {{1, 2}}, 2},
+        {"frame then a partial body", {Join({a, Bytes(b.begin(), b.begin() + 6)})}, {{1, 2}}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        client->Close(false, 0);
+        for (const auto& r : c.reads) Feed(r);
+        client->NetworkTick();
+        EXPECT_EQ(received, c.delivered);
+        EXPECT_EQ(client->HeldBytes(), c.held);
+    }
+}
+
+TEST_F(TcpClientTest, PackageSizeBoundaryAndBadHeads) {
+    client->PackageSize = 5;
+    const Bytes fits = Frame(Raw(NetCmd::OtherCmd, {1}));  // body: 'J', cmd, length 01 01, payload
+    ASSERT_EQ(fits.size(), 10u);
+    Feed(fits);
+    client->NetworkTick();
+    EXPECT_EQ(received, (std::vector<Bytes>{{1}}));
+
+    // One byte over the limit breaks the stream: the rest of the read and later reads are dropped.
+    received.clear();
+    Feed(Join({Frame(Raw(NetCmd::OtherCmd, {1, 2})), fits}));
+    Feed(fits);
+    client->NetworkTick();
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(errors.Count("数据被拦截修改或数据量太大: size:6"), 1);
+
+    // A bad checksum after a reset.
+    client->Close(false, 0);
+    Bytes bad = fits;
+    bad[4] ^= 0xFF;
+    Feed(Join({bad, fits}));
+    client->NetworkTick();
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(errors.Count("CRC校验失败!"), 1);
+    EXPECT_EQ(client->HeldBytes(), 0u);
+}
+
+TEST_F(TcpClientTest, Md5FramesAreHeldUntilTheDigestAndBodyArrive) {
+    client->SetMD5CRC(true);
+    const Bytes f = Frame(Raw(NetCmd::OtherCmd, {9}), true);
+    ASSERT_EQ(f.size(), 21u + 5u);
+    Feed(Bytes(f.begin(), f.begin() + 12));  // cut inside the digest
+    EXPECT_EQ(client->HeldBytes(), 12u);
+    Feed(Bytes(f.begin() + 12, f.end()));
+    client->NetworkTick();
+    EXPECT_EQ(received, (std::vector<Bytes>{{9}}));
+
+    received.clear();
+    Bytes forged = f;
+    forged.back() ^= 1;
+    Feed(forged);
+    client->NetworkTick();
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(errors.Count("MD5CRC校验失败!"), 1);
+}
+
+TEST_F(TcpClientTest, HeartbeatStartsAfterTheLimitAndNeverDeclaresLoss) {
+    client->Connected.store(true);
+    client->openClient.store(true);
+    for (int tick = 1; tick <= 5; ++tick) {
+        EXPECT_TRUE(client->HeartHandler());
+        EXPECT_EQ(client->rPCModels.Count(), std::max(0, tick - 2)) << "tick " << tick;
+    }
+    EXPECT_TRUE(client->Connected.load());
+    client->Connected.store(false);
+}
+
+TEST_F(TcpClientTest, CloseOfAnUnconnectedClientQueuesNothing) {
+    client->Close(false, 0);
+    EXPECT_EQ(client->rtRPCModels.Count(), 0);
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectClosed);
+    EXPECT_EQ(infos.Count("客户端已关闭！"), 1);
+}
+
+TEST_F(TcpClientTest, CloseSendsDisconnectToTheServer) {
+    client->PreUserId.store(0x1234);
+    ASSERT_TRUE(ConnectAndIdentify(3));
+    client->Close(false, 0);
+    auto body = peer.ReadFrame();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(*body, Raw(NetCmd::Disconnect, {}));
+    EXPECT_EQ(client->UID.load(), 0);
+    EXPECT_FALSE(client->Client());
+}
+
+}  // namespace
+}  // namespace Net::Client::Testing
