@@ -216,6 +216,18 @@ TEST_F(TcpClientTest, PeerCloseIsConnectionLost) {
     }));
 }
 
+TEST_F(TcpClientTest, ABadFrameHeadEndsTheLink) {
+    client->PreUserId.store(0x1234);
+    ASSERT_TRUE(ConnectAndIdentify(5));
+    Bytes bad = Frame(Raw(NetCmd::OtherCmd, {1}));
+    bad[4] ^= 0xFF;
+    peer.Write(Join({bad, Frame(Raw(NetCmd::OtherCmd, {2}))}));
+    ASSERT_TRUE(WaitUntil([&] { return client->GetNetworkState() == NetworkState::ConnectLost; }));
+    EXPECT_EQ(errors.Count("[5]CRC校验失败!"), 1);
+    client->NetworkTick();
+    EXPECT_TRUE(received.empty());
+}
+
 TEST_F(TcpClientTest, PeerClosingDuringTheHandshakeFailsAtOnce) {
     auto done = client->Connect("127.0.0.1", peer.Port());
     ASSERT_TRUE(peer.Accept());
