@@ -36,7 +36,9 @@ bool Readable(int fd, int ms) {
     return ::poll(&entry, 1, ms) > 0;
 }
 
-Bytes Raw(uint8_t cmd, const Bytes& payload) { return TestPeer::RecordBytes('J', cmd, payload); }
+Bytes Raw(uint8_t cmd, const Bytes& payload) {
+    return TestPeer::RecordBytes('J', cmd, payload);
+}
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -47,8 +49,8 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 // A TCP frame: length, CRC8 of the length, [scrambled MD5 of the body], body.
 Bytes Frame(const Bytes& body, bool md5 = false, int32_t password = ClientBase::DefaultPassword()) {
     const auto length = static_cast<uint32_t>(body.size());
-    Bytes out{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length >> 16),
-              static_cast<uint8_t>(length >> 24)};
+    Bytes out{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
     out.push_back(Helper::CRCHelper::CRC8(out.data(), 0, 4));
     if (md5) {
         const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(body.data(), body.size()));
@@ -292,8 +294,14 @@ TEST_F(TcpClientTest, ReassemblyTable) {
     const Bytes empty = Frame({});
     const std::vector<SplitCase> cases = {
         {"several frames in one read", {Join({a, b, a})}, {{1, 2}, {3}, {1, 2}}, 0},
-        {"head split after 1 byte", {Bytes(a.begin(), a.begin() + 1), Bytes(a.begin() + 1, a.end())}, {{1, 2}}, 0},
-        {"head split after 4 bytes", {Bytes(a.begin(), a.begin() + 4), Bytes(a.begin() + 4, a.end())}, {{1, 2}}, 0},
+        {"head split after 1 byte",
+         {Bytes(a.begin(), a.begin() + 1), Bytes(a.begin() + 1, a.end())},
+         {{1, 2}},
+         0},
+        {"head split after 4 bytes",
+         {Bytes(a.begin(), a.begin() + 4), Bytes(a.begin() + 4, a.end())},
+         {{1, 2}},
+         0},
         {"body split", {Bytes(a.begin(), a.begin() + 7), Bytes(a.begin() + 7, a.end())}, {{1, 2}}, 0},
         {"byte by byte",
          [&] {
