@@ -62,7 +62,8 @@ std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t 
             if (!TransportFactory)
                 throw platform::InvalidOperationException("no transport is set for this client");
             auto transport = TransportFactory();
-            if (!transport) throw platform::InvalidOperationException("the transport factory gave no transport");
+            if (!transport)
+                throw platform::InvalidOperationException("the transport factory gave no transport");
             const auto tcp = std::dynamic_pointer_cast<TcpTransport>(transport);
             // The stream exists before the identify reply: that reply may come split across reads.
             ResetStream();
@@ -150,7 +151,8 @@ std::vector<uint8_t> TcpClient::PackData(System::Segment& stream) {
     return std::vector<uint8_t>(bytes.begin(), bytes.begin() + end);
 }
 
-void TcpClient::SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count, bool reliable) {
+void TcpClient::SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
+                             bool reliable) {
     if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer.size())
         throw platform::ArgumentOutOfRangeException("count");
     sendCount.fetch_add(count);
@@ -248,8 +250,8 @@ void TcpClient::ParseFrames(System::SegmentPtr& block) {
         }
         if (length < 0 || length > PackageSize) {
             NDebug::LogError(fmt::format(
-                "[{0}]数据被拦截修改或数据量太大: size:{1}，如果想传输大数据，请设置PackageSize属性", UID.load(),
-                length));
+                "[{0}]数据被拦截修改或数据量太大: size:{1}，如果想传输大数据，请设置PackageSize属性",
+                UID.load(), length));
             BreakStream();
             return;
         }

@@ -30,7 +30,9 @@ bool WaitFor(int fd, short events, int32_t microseconds) {
     }
 }
 
-std::string Text(const asio::error_code& error) { return error.message(); }
+std::string Text(const asio::error_code& error) {
+    return error.message();
+}
 
 }  // namespace
 
@@ -49,7 +51,8 @@ void TcpTransport::ThrowIfClosed() const {
 
 void TcpTransport::Connect(const std::string& host, int32_t port, int32_t localPort) {
     ThrowIfClosed();
-    if (port < 0 || port > 65535) throw platform::SocketException("port out of range: " + std::to_string(port));
+    if (port < 0 || port > 65535)
+        throw platform::SocketException("port out of range: " + std::to_string(port));
     asio::error_code error;
     asio::ip::tcp::resolver resolver(io_);
     const auto endpoints = resolver.resolve(asio::ip::tcp::v4(), host, std::to_string(port),
@@ -67,8 +70,9 @@ void TcpTransport::Connect(const std::string& host, int32_t port, int32_t localP
                 socket_.close(error);
                 throw platform::SocketException("local port out of range: " + std::to_string(localPort));
             }
-            socket_.bind(asio::ip::tcp::endpoint(asio::ip::address_v4::any(), static_cast<uint16_t>(localPort)),
-                         error);
+            socket_.bind(
+                asio::ip::tcp::endpoint(asio::ip::address_v4::any(), static_cast<uint16_t>(localPort)),
+                error);
         }
         if (error) {
             asio::error_code ignored;
@@ -166,8 +170,8 @@ void TcpTransport::FlushLocked() {
     size_t written = 0;
     while (written < pending_.size()) {
         asio::error_code error;
-        const size_t n = socket_.write_some(
-            asio::buffer(pending_.data() + written, pending_.size() - written), error);
+        const size_t n =
+            socket_.write_some(asio::buffer(pending_.data() + written, pending_.size() - written), error);
         if (error == asio::error::would_block || error == asio::error::try_again) break;
         if (error == asio::error::interrupted) continue;
         if (error) {

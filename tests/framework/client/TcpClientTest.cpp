@@ -36,7 +36,9 @@ bool Readable(int fd, int ms) {
     return ::poll(&entry, 1, ms) > 0;
 }
 
-Bytes Raw(uint8_t cmd, const Bytes& payload) { return TestPeer::RecordBytes('J', cmd, payload); }
+Bytes Raw(uint8_t cmd, const Bytes& payload) {
+    return TestPeer::RecordBytes('J', cmd, payload);
+}
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -47,8 +49,8 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 // A TCP frame: length, CRC8 of the length, [scrambled MD5 of the body], body.
 Bytes Frame(const Bytes& body, bool md5 = false, int32_t password = ClientBase::DefaultPassword()) {
     const auto length = static_cast<uint32_t>(body.size());
-    Bytes out{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length >> 16),
-              static_cast<uint8_t>(length >> 24)};
+    Bytes out{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
     out.push_back(Helper::CRCHelper::CRC8(out.data(), 0, 4));
     if (md5) {
         const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(body.data(), body.size()));
@@ -216,6 +218,18 @@ TEST_F(TcpClientTest, PeerCloseIsConnectionLost) {
     }));
 }
 
+TEST_F(TcpClientTest, ABadFrameHeadEndsTheLink) {
+    client->PreUserId.store(0x1234);
+    ASSERT_TRUE(ConnectAndIdentify(5));
+    Bytes bad = Frame(Raw(NetCmd::OtherCmd, {1}));
+    bad[4] ^= 0xFF;
+    peer.Write(Join({bad, Frame(Raw(NetCmd::OtherCmd, {2}))}));
+    ASSERT_TRUE(WaitUntil([&] { return client->GetNetworkState() == NetworkState::ConnectLost; }));
+    EXPECT_EQ(errors.Count("[5]CRC校验失败!"), 1);
+    client->NetworkTick();
+    EXPECT_TRUE(received.empty());
+}
+
 TEST_F(TcpClientTest, PeerClosingDuringTheHandshakeFailsAtOnce) {
     auto done = client->Connect("127.0.0.1", peer.Port());
     ASSERT_TRUE(peer.Accept());
@@ -280,8 +294,14 @@ TEST_F(TcpClientTest, ReassemblyTable) {
     const Bytes empty = Frame({});
     const std::vector<SplitCase> cases = {
         {"several frames in one read", {Join({a, b, a})}, {{1, 2}, {3}, {1, 2}}, 0},
-        {"head split after 1 byte", {Bytes(a.begin(), a.begin() + 1), Bytes(a.begin() + 1, a.end())}, {{1, 2}}, 0},
-        {"head split after 4 bytes", {Bytes(a.begin(), a.begin() + 4), Bytes(a.begin() + 4, a.end())}, {{1, 2}}, 0},
+        {"head split after 1 byte",
+         {Bytes(a.begin(), a.begin() + 1), Bytes(a.begin() + 1, a.end())},
+         {{1, 2}},
+         0},
+        {"head split after 4 bytes",
+         {Bytes(a.begin(), a.begin() + 4), Bytes(a.begin() + 4, a.end())},
+         {{1, 2}},
+         0},
         {"body split", {Bytes(a.begin(), a.begin() + 7), Bytes(a.begin() + 7, a.end())}, {{1, 2}}, 0},
         {"byte by byte",
          [&] {
