@@ -41,6 +41,8 @@ if(TESSERA_SANITIZE STREQUAL "address")
     target_link_options(tessera_options INTERFACE -fsanitize=address,undefined)
 elseif(TESSERA_SANITIZE STREQUAL "thread")
     target_compile_options(tessera_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    # Asio's headers use atomic_thread_fence, which TSan cannot model; GCC warns in every includer.
+    target_compile_options(tessera_asio INTERFACE -Wno-tsan)
     target_link_options(tessera_options INTERFACE -fsanitize=thread)
 elseif(NOT TESSERA_SANITIZE STREQUAL "")
     message(FATAL_ERROR "TESSERA_SANITIZE must be '', 'address' or 'thread'")
