@@ -60,23 +60,13 @@ Share::FuncData NetConvert::Deserialize(const System::ByteArray& buffer, int32_t
         RpcFrame::ReadHead(segment, result);
         const int32_t end = RpcFrame::End(segment);
         RpcFrame::CheckInside(segment, end);
-        const TypeInfo* dbNull = platform::TypeOf<platform::DBNull>();
-        while (segment.Position() < end) {
-            std::string typeName = segment.ReadString();
-            RpcFrame::CheckInside(segment, end);
-            const TypeInfo* type = ResolvePeerType(typeName);
-            if (type == nullptr) {
-                result.error = true;
-                break;
-            }
-            if (type == dbNull) {
-                result.pars.emplace_back();
-                continue;
-            }
-            result.pars.push_back(
-                NetConvertBinary::DeserializeObject(segment, type, false, recordType, true));
-            RpcFrame::CheckInside(segment, end);
-        }
+        const bool complete = RpcFrame::ReadParameters(
+            segment, end, result.pars, [](System::Segment& s) { return s.ReadString(); },
+            [](const std::string& typeName) { return ResolvePeerType(typeName); },
+            [recordType](System::Segment& s, const TypeInfo* type) {
+                return NetConvertBinary::DeserializeObject(s, type, false, recordType, true);
+            });
+        if (!complete) result.error = true;
     } catch (const std::exception& error) {
         Event::NDebug::LogError("反序列化:" + platform::FullTextOf(error));
         result.pars.clear();

@@ -27,19 +27,13 @@ void LogReadError(const std::string& name, const std::exception& error) {
 void ReadParameters(System::Segment& segment, Share::FuncData& result, bool recordType, bool ignore) {
     const int32_t end = RpcFrame::End(segment);
     RpcFrame::CheckInside(segment, end);
-    const TypeInfo* dbNull = platform::TypeOf<platform::DBNull>();
-    while (segment.Position() < end) {
-        const uint16_t typeIndex = segment.ReadUInt16();
-        RpcFrame::CheckInside(segment, end);
-        const TypeInfo* type = NetConvertBinary::IndexToType(typeIndex);
-        if (type == nullptr) break;
-        if (type == dbNull) {
-            result.pars.emplace_back();
-            continue;
-        }
-        result.pars.push_back(NetConvertBinary::ReadObject(segment, type, recordType, ignore));
-        RpcFrame::CheckInside(segment, end);
-    }
+    // An unknown index ends the parameters without marking the frame as broken.
+    RpcFrame::ReadParameters(
+        segment, end, result.pars, [](System::Segment& s) { return s.ReadUInt16(); },
+        [](uint16_t typeIndex) { return NetConvertBinary::IndexToType(typeIndex); },
+        [recordType, ignore](System::Segment& s, const TypeInfo* type) {
+            return NetConvertBinary::ReadObject(s, type, recordType, ignore);
+        });
 }
 
 }  // namespace

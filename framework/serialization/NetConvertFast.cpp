@@ -201,23 +201,13 @@ Share::FuncData NetConvertFast::Deserialize(const System::ByteArray& buffer, int
         RpcFrame::ReadHead(segment, result);
         const int32_t end = RpcFrame::End(segment);
         RpcFrame::CheckInside(segment, end);
-        const TypeInfo* dbNull = platform::TypeOf<platform::DBNull>();
-        while (segment.Position() < end) {
-            const uint16_t code = segment.ReadUInt16();
-            RpcFrame::CheckInside(segment, end);
-            const TypeInfo* type = GetTypeHash(code);
-            if (type == nullptr) {
-                result.error = true;
-                break;
-            }
-            if (type == dbNull) {
-                result.pars.emplace_back();
-                continue;
-            }
-            result.pars.push_back(
-                NetConvertBinary::DeserializeObject(segment, type, false, recordType, true));
-            RpcFrame::CheckInside(segment, end);
-        }
+        const bool complete = RpcFrame::ReadParameters(
+            segment, end, result.pars, [](System::Segment& s) { return s.ReadUInt16(); },
+            [](uint16_t code) { return GetTypeHash(code); },
+            [recordType](System::Segment& s, const TypeInfo* type) {
+                return NetConvertBinary::DeserializeObject(s, type, false, recordType, true);
+            });
+        if (!complete) result.error = true;
     } catch (const std::exception& error) {
         Event::NDebug::LogError("反序列化:" + platform::FullTextOf(error));
         result.pars.clear();

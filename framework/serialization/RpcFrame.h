@@ -8,6 +8,8 @@
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/Segment.h"
 #include "platform/runtime/Boxed.h"
+#include "platform/runtime/DBNull.h"
+#include "platform/runtime/TypeRegistry.h"
 
 namespace Net::Share {
 struct FuncData;
@@ -40,6 +42,29 @@ public:
     // A parameter must end inside its record: one that ran on into the bytes after it (the next
     // record of a receive buffer) is a corrupt frame, reported as InvalidDataException.
     static void CheckInside(const System::Segment& segment, int32_t end);
+
+    // Reads the parameters from the cursor to `end`: each one a type tag (readTag), resolved to a type
+    // (resolve; null for an unknown tag, which stops the walk and makes the result false), then DBNull
+    // as a null parameter or the value of any other type (readValue). Every read must stay inside the
+    // record (CheckInside).
+    template <class ReadTag, class Resolve, class ReadValue>
+    static bool ReadParameters(System::Segment& segment, int32_t end, std::vector<platform::Boxed>& pars,
+                               ReadTag readTag, Resolve resolve, ReadValue readValue) {
+        const platform::TypeInfo* dbNull = platform::TypeOf<platform::DBNull>();
+        while (segment.Position() < end) {
+            auto tag = readTag(segment);
+            CheckInside(segment, end);
+            const platform::TypeInfo* type = resolve(tag);
+            if (type == nullptr) return false;
+            if (type == dbNull) {
+                pars.emplace_back();
+                continue;
+            }
+            pars.push_back(readValue(segment, type));
+            CheckInside(segment, end);
+        }
+        return true;
+    }
 
     // The bytes from Offset up to the cursor in a new array.
     static System::ByteArray Written(const System::Segment& segment);

@@ -47,20 +47,21 @@ inline void CheckRecordCount(const Net::System::Segment& stream, int32_t count, 
     }
 }
 
-// The array binder of a record type: the count (signed 32-bit), then each element's record.
-template <class T, class ElementBind, int32_t RecordSize>
-struct RecordArrayBind : Net::Serialize::ISerialize<std::vector<T>> {
-    void Write(const std::vector<T>& value, Net::System::Segment& stream) override {
+// The array or list binder of a record type (Sequence: std::vector<T> or platform::List<T>, which
+// share their bytes): the count (signed 32-bit), then each element's record.
+template <class Sequence, class ElementBind, int32_t RecordSize>
+struct RecordSequenceBind : Net::Serialize::ISerialize<Sequence> {
+    void Write(const Sequence& value, Net::System::Segment& stream) override {
         auto count = static_cast<int32_t>(value.size());
         stream.Write(count);
         if (count == 0) return;
         ElementBind bind;
-        for (const T& item : value) bind.Write(item, stream);
+        for (const auto& item : value) bind.Write(item, stream);
     }
-    std::vector<T> Read(Net::System::Segment& stream) override {
+    Sequence Read(Net::System::Segment& stream) override {
         int32_t count = stream.ReadInt32();
         CheckRecordCount(stream, count, RecordSize);
-        std::vector<T> value;
+        Sequence value;
         if (count == 0) return value;
         value.reserve(static_cast<size_t>(count));
         ElementBind bind;
@@ -68,39 +69,16 @@ struct RecordArrayBind : Net::Serialize::ISerialize<std::vector<T>> {
         return value;
     }
     void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
-        Write(value.Get<std::vector<T>>(), stream);
+        Write(value.Get<Sequence>(), stream);
     }
     platform::Boxed ReadValue(Net::System::Segment& stream) override {
         return platform::Boxed::From(Read(stream));
     }
 };
 
-// The list binder of a record type: the same bytes as the array binder.
 template <class T, class ElementBind, int32_t RecordSize>
-struct RecordGenericBind : Net::Serialize::ISerialize<platform::List<T>> {
-    void Write(const platform::List<T>& value, Net::System::Segment& stream) override {
-        auto count = static_cast<int32_t>(value.size());
-        stream.Write(count);
-        if (count == 0) return;
-        ElementBind bind;
-        for (const T& item : value) bind.Write(item, stream);
-    }
-    platform::List<T> Read(Net::System::Segment& stream) override {
-        int32_t count = stream.ReadInt32();
-        CheckRecordCount(stream, count, RecordSize);
-        platform::List<T> value;
-        if (count == 0) return value;
-        value.reserve(static_cast<size_t>(count));
-        ElementBind bind;
-        for (int32_t i = 0; i < count; ++i) value.push_back(bind.Read(stream));
-        return value;
-    }
-    void WriteValue(const platform::Boxed& value, Net::System::Segment& stream) override {
-        Write(value.Get<platform::List<T>>(), stream);
-    }
-    platform::Boxed ReadValue(Net::System::Segment& stream) override {
-        return platform::Boxed::From(Read(stream));
-    }
-};
+using RecordArrayBind = RecordSequenceBind<std::vector<T>, ElementBind, RecordSize>;
+template <class T, class ElementBind, int32_t RecordSize>
+using RecordGenericBind = RecordSequenceBind<platform::List<T>, ElementBind, RecordSize>;
 
 }  // namespace Binding::detail
