@@ -417,15 +417,15 @@ void ClientBase::Disconnect(bool reuseSocket) {
     InvokeInMainThread(OnDisconnectHandle.Snapshot());
 }
 
-void ClientBase::Close(bool await, int32_t millisecondsTimeout) {
-    if (Connected.load() && openClient.load() && networkState.load() == NetworkState::Connected) {
-        Send(NetCmd::Disconnect, System::NewByteArray(0));
-        try {
-            SendDirect();
-        } catch (const std::exception& error) {
-            NDebug::LogError("发送或接收异常:" + platform::FullTextOf(error));
-        }
+void ClientBase::FlushForClose() {
+    try {
+        SendDirect();
+    } catch (const std::exception& error) {
+        NDebug::LogError("发送或接收异常:" + platform::FullTextOf(error));
     }
+}
+
+void ClientBase::EndLink(bool await, int32_t millisecondsTimeout) {
     openClient.store(false);
     networkState.store(NetworkState::ConnectClosed);
     Connected.store(false);
@@ -440,6 +440,14 @@ void ClientBase::Close(bool await, int32_t millisecondsTimeout) {
         }
         SetClient(nullptr);
     }
+}
+
+void ClientBase::Close(bool await, int32_t millisecondsTimeout) {
+    if (Connected.load() && openClient.load() && networkState.load() == NetworkState::Connected) {
+        Send(NetCmd::Disconnect, System::NewByteArray(0));
+        FlushForClose();
+    }
+    EndLink(await, millisecondsTimeout);
     ClearSendQueues();
     UID.store(0);
     CurrReconnect.store(0);

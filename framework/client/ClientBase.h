@@ -308,6 +308,10 @@ protected:
     void SetClient(std::shared_ptr<IClientTransport> client);
     // Empties both send queues (their models are dropped).
     void ClearSendQueues();
+    // Close's shared steps: writes what is queued now (a failure is logged), and ends the link (state
+    // ConnectClosed, the close event, the optional wait, threads and jobs stopped, transport closed).
+    void FlushForClose();
+    void EndLink(bool await, int32_t millisecondsTimeout);
     // Adds a timer job whose body runs only while this client is alive; returns its id.
     int32_t AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body);
     // Runs `body` on the worker pool while the client stays alive for it.

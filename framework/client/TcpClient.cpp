@@ -279,25 +279,8 @@ void TcpClient::ParseFrames(System::SegmentPtr& block) {
 
 void TcpClient::Close(bool await, int32_t millisecondsTimeout) {
     SendRT(NetCmd::Disconnect, System::NewByteArray(0));
-    try {
-        SendDirect();
-    } catch (const std::exception& error) {
-        NDebug::LogError("发送或接收异常:" + platform::FullTextOf(error));
-    }
-    openClient.store(false);
-    networkState.store(NetworkState::ConnectClosed);
-    Connected.store(false);
-    InvokeInMainThread(OnCloseConnectHandle.Snapshot());
-    if (await && millisecondsTimeout > 0 && !OnOwnThread())
-        std::this_thread::sleep_for(std::chrono::milliseconds(millisecondsTimeout));
-    AbortedThread();
-    if (auto transport = Client()) {
-        try {
-            transport->Close();
-        } catch (...) {
-        }
-        SetClient(nullptr);
-    }
+    FlushForClose();
+    EndLink(await, millisecondsTimeout);
     ResetStream();
     UID.store(0);
     CurrReconnect.store(0);
