@@ -431,7 +431,7 @@ void ClientBase::EndLink(bool await, int32_t millisecondsTimeout) {
     Connected.store(false);
     InvokeInMainThread(OnCloseConnectHandle.Snapshot());
     if (await && millisecondsTimeout > 0 && !OnOwnThread())
-        std::this_thread::sleep_for(std::chrono::milliseconds(millisecondsTimeout));
+        platform::Clock::Sleep(static_cast<uint64_t>(millisecondsTimeout));
     AbortedThread();
     if (auto transport = Client()) {
         try {

@@ -105,8 +105,10 @@ public:
     // Scrambled MD5 digests instead of the CRC8 head; also sets frame to 17 (on) or 1 (off).
     virtual bool MD5CRC() const { return md5crc_; }
     virtual void SetMD5CRC(bool value);
+    // The heartbeat period setting. Its setter only stores the value; SetHeartInterval (the heartbeat
+    // logic) changes the period of the running job.
     virtual int32_t HeartInterval() const { return heartInterval_; }
-    virtual void SetHeartInterval(int32_t value) { heartInterval_ = value; }
+    virtual void SetHeartIntervalValue(int32_t value) { heartInterval_ = value; }
     virtual uint8_t HeartLimit() const { return heartLimit_; }
     virtual void SetHeartLimit(uint8_t value) { heartLimit_ = value; }
     virtual int32_t MTU() const { return mtu_; }

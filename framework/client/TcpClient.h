@@ -36,7 +36,7 @@ public:
     // Stores the flag, then sets frame to 21 (on) or 5 (off).
     void SetMD5CRC(bool value) override;
     int32_t HeartInterval() const override { return heartInterval_; }
-    void SetHeartInterval(int32_t value) override { heartInterval_ = value; }
+    void SetHeartIntervalValue(int32_t value) override { heartInterval_ = value; }
     uint8_t HeartLimit() const override { return heartLimit_; }
     void SetHeartLimit(uint8_t value) override { heartLimit_ = value; }
 

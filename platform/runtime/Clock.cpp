@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 
@@ -42,6 +43,10 @@ int64_t SystemClockSource::LocalOffsetTicks(int64_t utcTicks) {
     return static_cast<int64_t>(local.tm_gmtoff) * kTicksPerSecond;
 }
 
+void SystemClockSource::Sleep(uint64_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 ManualClockSource::ManualClockSource(uint64_t startMilliseconds, int64_t utcTicks, int64_t localOffsetTicks)
     : milliseconds_(startMilliseconds), utcTicks_(utcTicks), localOffsetTicks_(localOffsetTicks) {}
 
@@ -64,6 +69,10 @@ void ManualClockSource::Advance(uint64_t milliseconds) {
     std::lock_guard lock(mutex_);
     milliseconds_ += milliseconds;
     utcTicks_ += static_cast<int64_t>(milliseconds) * 10'000;
+}
+
+void ManualClockSource::Sleep(uint64_t milliseconds) {
+    Advance(milliseconds);
 }
 
 void ManualClockSource::SetMilliseconds(uint64_t milliseconds) {
@@ -97,6 +106,8 @@ std::shared_ptr<IClockSource> Clock::SetSource(std::shared_ptr<IClockSource> sou
 uint64_t Clock::Milliseconds() { return Source()->Milliseconds(); }
 
 uint32_t Clock::TickCount() { return static_cast<uint32_t>(Milliseconds()); }
+
+void Clock::Sleep(uint64_t milliseconds) { Source()->Sleep(milliseconds); }
 
 int64_t Clock::UtcNowTicks() { return Source()->UtcNowTicks(); }
 

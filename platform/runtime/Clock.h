@@ -17,6 +17,8 @@ public:
     virtual int64_t UtcNowTicks() = 0;
     // Offset of local time from UTC, in 100-nanosecond ticks, at the given UTC instant.
     virtual int64_t LocalOffsetTicks(int64_t utcTicks) = 0;
+    // Lets `milliseconds` pass on the calling thread.
+    virtual void Sleep(uint64_t milliseconds) = 0;
 };
 
 // The real clock: steady_clock for ticks, system_clock and the process time zone for the wall clock.
@@ -25,6 +27,7 @@ public:
     uint64_t Milliseconds() override;
     int64_t UtcNowTicks() override;
     int64_t LocalOffsetTicks(int64_t utcTicks) override;
+    void Sleep(uint64_t milliseconds) override;
 };
 
 // A clock that moves only when told to. Thread-safe.
@@ -35,6 +38,8 @@ public:
     uint64_t Milliseconds() override;
     int64_t UtcNowTicks() override;
     int64_t LocalOffsetTicks(int64_t utcTicks) override;
+    // Does not block: the clock moves forward by the time slept, as a real sleep would see it.
+    void Sleep(uint64_t milliseconds) override;
 
     // Moves both the tick counter and the wall clock forward.
     void Advance(uint64_t milliseconds);
@@ -63,6 +68,8 @@ public:
     // Wall clock as 100-ns ticks since 0001-01-01: UTC and local.
     static int64_t UtcNowTicks();
     static int64_t LocalNowTicks();
+    // Waits `milliseconds` on the calling thread by the installed source (a manual clock jumps instead).
+    static void Sleep(uint64_t milliseconds);
 
     // Installs a source (null restores the system clock). Returns the previous one.
     static std::shared_ptr<IClockSource> SetSource(std::shared_ptr<IClockSource> source);

@@ -13,6 +13,9 @@ TEST(ClockTest, ManualClockDrivesTickCountAndWallClock) {
     EXPECT_EQ(Clock::UtcNowTicks(), 5'000'000 + 250 * 10'000);
     clock->SetLocalOffsetTicks(8LL * 3600 * 10'000'000);
     EXPECT_EQ(Clock::LocalNowTicks() - Clock::UtcNowTicks(), 8LL * 3600 * 10'000'000);
+    // A sleep under the manual clock returns at once with the time slept gone by.
+    Clock::Sleep(1000);
+    EXPECT_EQ(Clock::TickCount(), 2250u);
 }
 
 TEST(ClockTest, TickWrapsPast32BitsAndWrapSafeComparisonHolds) {
