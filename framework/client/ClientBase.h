@@ -224,6 +224,11 @@ public:
     virtual bool NetworkFlowHandler();
     // Heartbeat job body; the heartbeat and reconnection logic lives with the transports' Close.
     virtual bool HeartHandler();
+    // When the heartbeat job runs: every `interval` ms, the next run `interval` ms from now. The
+    // HeartInterval setting is left as it is.
+    void SetHeartInterval(int32_t interval);
+    // Sets HeartLimit and HeartInterval (through their virtual setters), then the job's period.
+    void SetHeartTime(uint8_t timeoutLimit, int32_t interval);
     // True while a thread of that name is registered and running.
     bool HasThread(const std::string& name) const;
 
