@@ -16,6 +16,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "tests/framework/client/ClientTestSupport.h"
+#include "tests/framework/client/RpcTestTypes.h"
 #include "tests/framework/client/TcpTestPeer.h"
 
 namespace Net::Client::Testing {
@@ -305,6 +306,60 @@ TEST_F(ClientManagerTest, SendsAndStaticHelpersWithoutAClient) {
     EXPECT_FALSE(ClientManager::IsLocal(0));
     EXPECT_EQ(ClientManager::UID(), 0);  // the helpers make the client
     EXPECT_TRUE(ClientManager::IsLocal(0));
+}
+
+TEST_F(ClientManagerTest, AgainstTheScriptedServerAnAnswerArrivesOnceItsClockDelayHasPassed) {
+    Share::Testing::RegisterRpcTestTypes();
+    ScriptedTcpServer server(40);
+    server.Answer(287, {platform::Boxed::From(std::string("hi"))}, 40);
+    ClientManager& manager = AddManager([&](ClientManager& m) { m.port = server.Port(); });
+    auto client = ClientOf(manager);
+    auto chat = std::make_shared<Share::Testing::ChatTarget>();
+    ClientManager::AddRpc(chat);
+    engine.RunFrames(1);
+
+    // Identified by the server (first id 40), then the zero-byte packet is its first record.
+    ASSERT_TRUE(WaitUntil([&] {
+        engine.RunFrames(1);
+        return client->rPCModels.Count() > 0;
+    }));
+    EXPECT_EQ(client->UID.load(), 40);
+    EXPECT_EQ(server.IdentifyRequests(), std::vector<uint32_t>{0});
+    client->SendRT(NetCmd::CallRpc, uint16_t{287}, {});
+    client->SendDirect();
+    ASSERT_TRUE(server.WaitFor([](const auto& records, const auto&) { return records.size() >= 2; }));
+    const auto records = server.Records();
+    EXPECT_EQ(records[0].record.marker, 'J');
+    EXPECT_EQ(records[0].record.cmd, NetCmd::OtherCmd);
+    EXPECT_EQ(records[0].record.payload, Bytes{0});
+    EXPECT_EQ(records[1].record.marker, 'D');
+    EXPECT_EQ(CallOf(records[1].record).hash, 287);
+
+    // Not due before 40 ms of clock time.
+    engine.RunFrames(5);
+    EXPECT_TRUE(chat->chats.empty());
+    clock->Advance(40);
+    ASSERT_TRUE(WaitUntil([&] {
+        engine.RunFrames(1);
+        return !chat->chats.empty();
+    }));
+    EXPECT_EQ(chat->chats, std::vector<std::string>{"hi"});
+
+    // Removed: the next answer finds no handler.
+    LogLines warnings;
+    NDebug::LogWarningHandle.Add(warnings.Handler());
+    ClientManager::RemoveRpc(Share::RpcTarget::BoxRef(*chat));
+    client->SendRT(NetCmd::CallRpc, uint16_t{287}, {});
+    client->SendDirect();
+    ASSERT_TRUE(server.WaitFor([](const auto& records, const auto&) { return records.size() >= 3; }));
+    clock->Advance(40);
+    const bool warned = WaitUntil([&] {
+        engine.RunFrames(1);
+        return warnings.Count("Mask:287") > 0;
+    });
+    NDebug::LogWarningHandle.Remove(warnings.Handler());
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(chat->chats.size(), 1u);
 }
 
 }  // namespace
