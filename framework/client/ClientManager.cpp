@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "framework/base/helpers/RandomHelper.h"
+#include "framework/base/logging/NDebug.h"
 #include "framework/client/ClientClassTable.h"
 #include "framework/serialization/FrameworkTypes.h"
 #include "platform/engine/Console.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "framework/base/component/SingleCase.h"
-#include "framework/base/logging/NDebug.h"
 #include "framework/client/ClientBase.h"
 #include "framework/client/LogMode.h"
 #include "framework/client/Operation.h"
