@@ -1,0 +1,366 @@
+#include "framework/client/ClientManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/TimerEvent.h"
+#include "framework/client/TcpClient.h"
+#include "platform/engine/Console.h"
+#include "platform/engine/TestEngine.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Exceptions.h"
+#include "tests/framework/client/ClientTestSupport.h"
+#include "tests/framework/client/RpcTestTypes.h"
+#include "tests/framework/client/TcpTestPeer.h"
+
+namespace Net::Client::Testing {
+namespace {
+
+using Component::ClientManager;
+using Component::LogMode;
+using Component::TransportProtocol;
+using Event::NDebug;
+using platform::LogLevel;
+
+class ClientManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NDebug::LogHandle.Add(infos.Handler());
+        NDebug::LogErrorHandle.Add(errors.Handler());
+    }
+    void TearDown() override {
+        engine.Stop();
+        NDebug::LogHandle.Remove(infos.Handler());
+        NDebug::LogErrorHandle.Remove(errors.Handler());
+    }
+
+    // A manager whose fields are set before its creation step, as a scene sets them.
+    ClientManager& AddManager(const std::function<void(ClientManager&)>& setup = {}) {
+        platform::SceneObject& object = engine->CreateObject("Network");
+        object.SetActive(false);
+        ClientManager& manager = object.AddComponent<ClientManager>();
+        if (setup) setup(manager);
+        object.SetActive(true);
+        return manager;
+    }
+    // The manager's client, its jobs on the test's own timer list (stepped by nobody: sends are
+    // written by the test calling SendDirect).
+    std::shared_ptr<ClientBase> ClientOf(ClientManager& manager) {
+        auto client = manager.client();
+        client->SetTimer(&timer);
+        return client;
+    }
+    // Frames run until the connect's result has queued its packet; it must be OtherCmd with the single
+    // byte 0, and the next thing sent is a marker, so nothing else was queued with it.
+    void ExpectOneZeroBytePacket(ClientBase& client) {
+        ASSERT_TRUE(WaitUntil([&] {
+            engine.RunFrames(1);
+            return client.rPCModels.Count() > 0;
+        }));
+        client.SendDirect();
+        EXPECT_EQ(peer.ReadFrame(), Raw(NetCmd::OtherCmd, {0}));
+        client.Send(NetCmd::OtherCmd, System::NewByteArray({9}));
+        client.SendDirect();
+        EXPECT_EQ(peer.ReadFrame(), Raw(NetCmd::OtherCmd, {9}));
+    }
+    static size_t LogHandlers() {
+        return NDebug::LogHandle.Count() + NDebug::LogWarningHandle.Count() + NDebug::LogErrorHandle.Count();
+    }
+
+    platform::ScopedManualClock clock{100'000};
+    LogLines infos;
+    LogLines errors;
+    Event::TimerEvent timer;
+    TcpPeer peer;
+    platform::TestEngine engine;
+};
+
+TEST_F(ClientManagerTest, StartsConnectedIdentifiedAndSendsOneZeroBytePacket) {
+    ClientManager& manager = AddManager([&](ClientManager& m) {
+        m.ip = "localhost";
+        m.port = peer.Port();
+    });
+    auto client = ClientOf(manager);
+    EXPECT_FALSE(ClientManager::IsLocal(7));
+
+    engine.RunFrames(1);  // start: connect
+    EXPECT_EQ(peer.AcceptAndIdentify(7, "u7"), 0u);
+    ExpectOneZeroBytePacket(*client);
+    EXPECT_EQ(client->host, "127.0.0.1");
+    EXPECT_EQ(ClientBase::Instance(), client.get());
+
+    EXPECT_EQ(ClientManager::UID(), 7);
+    EXPECT_EQ(ClientManager::Identify(), "u7");
+    EXPECT_TRUE(ClientManager::IsLocal("u7"));
+    EXPECT_TRUE(ClientManager::IsLocal(7));
+    EXPECT_FALSE(ClientManager::IsLocal("u8"));
+    EXPECT_FALSE(ClientManager::IsLocal(8));
+
+    int ran = 0;
+    ClientManager::CallMainThread([&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    engine.RunFrames(1);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(ClientManagerTest, WithoutStartConnectNothingConnectsUntilAskedAndEveryConnectSendsThePacket) {
+    ClientManager& manager = AddManager([&](ClientManager& m) {
+        m.startConnect = false;
+        m.port = peer.Port();
+    });
+    engine.RunFrames(3);
+    auto client = ClientOf(manager);
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::None);
+    EXPECT_FALSE(client->IsOpenClient());
+    EXPECT_FALSE(Readable(peer.AcceptorHandle(), 0));
+
+    auto first = manager.Connect();
+    EXPECT_EQ(peer.AcceptAndIdentify(3, "u3"), 0u);
+    ExpectOneZeroBytePacket(*client);
+    ASSERT_EQ(first.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    EXPECT_TRUE(first.get());
+
+    // Connecting again closes the open link (its wait is clock time) and connects anew.
+    auto second = manager.Connect();
+    EXPECT_TRUE(peer.AcceptAndIdentify(4, "u4"));
+    ExpectOneZeroBytePacket(*client);
+    ASSERT_EQ(second.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(client->UID.load(), 4);
+}
+
+TEST_F(ClientManagerTest, TheClientIsMadeAtFirstUseWithTheSettingsCopied) {
+    ClientManager& plain = AddManager();
+    EXPECT_TRUE(engine->App().RunInBackground());
+    EXPECT_TRUE(plain.GetSceneObject().IsKeptAcrossLoads());
+    EXPECT_TRUE(plain.mainInstance);
+    auto defaults = plain.client();
+    ASSERT_NE(dynamic_cast<TcpClient*>(defaults.get()), nullptr);
+    EXPECT_EQ(plain.client(), defaults);
+    EXPECT_TRUE(defaults->UseMainThread);
+    EXPECT_EQ(defaults->host, "127.0.0.1");
+    EXPECT_EQ(defaults->port, 9543);
+    EXPECT_TRUE(defaults->LogRpc);
+    EXPECT_EQ(defaults->frame(), 5);
+    EXPECT_EQ(defaults->ReconnectCount, 10);
+    EXPECT_EQ(defaults->ReconnectInterval, 2000);
+    // The manager's heartbeat settings replace the transport's own (limit 2, 600000 ms).
+    EXPECT_EQ(defaults->HeartLimit(), 5);
+    EXPECT_EQ(defaults->HeartInterval(), 1000);
+    engine->DestroyImmediate(plain.GetSceneObject());
+
+    ClientManager& set = AddManager([](ClientManager& m) {
+        m.ip = "10.1.2.3";
+        m.port = 4321;
+        m.debugRpc = false;
+        m.md5CRC = true;
+        m.reconnectCount = 3;
+        m.reconnectInterval = 500;
+        m.heartLimit = 7;
+        m.heartInterval = 250;
+        m.dontDestroyOnLoad = false;
+    });
+    EXPECT_FALSE(set.GetSceneObject().IsKeptAcrossLoads());
+    auto client = set.client();
+    EXPECT_EQ(client->host, "10.1.2.3");
+    EXPECT_EQ(client->port, 4321);
+    EXPECT_FALSE(client->LogRpc);
+    EXPECT_TRUE(client->MD5CRC());
+    EXPECT_EQ(client->frame(), 21);
+    EXPECT_EQ(client->ReconnectCount, 3);
+    EXPECT_EQ(client->ReconnectInterval, 500);
+    EXPECT_EQ(client->HeartLimit(), 7);
+    EXPECT_EQ(client->HeartInterval(), 250);
+}
+
+TEST_F(ClientManagerTest, ATransportWithoutAClientClassRaisesAtFirstUse) {
+    const std::vector<std::pair<TransportProtocol, std::string>> cases = {
+        {TransportProtocol::Quill, "Quill"},
+        {TransportProtocol::Udx, "Udx"},
+        {TransportProtocol::Kcp, "Kcp"},
+        {TransportProtocol::Web, "Web"},
+    };
+    for (const auto& [protocol, name] : cases) {
+        SCOPED_TRACE(name);
+        ClientManager& manager = AddManager([&](ClientManager& m) {
+            m.protocol = protocol;
+            m.startConnect = false;
+        });
+        try {
+            manager.client();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.Message(), "请导入:" + name + "协议!!!");
+        }
+        EXPECT_EQ(errors.Count("找不到类型:Net.Client." + name + "Client"), 1);
+        EXPECT_THROW(manager.Connect(), platform::Exception);
+        engine->DestroyImmediate(manager.GetSceneObject());
+    }
+}
+
+TEST_F(ClientManagerTest, LogModesRouteEachLevelToItsConsoleOutput) {
+    using Level = std::optional<LogLevel>;
+    struct Row {
+        LogMode mode;
+        Level info, warning, error;
+    };
+    const Level none;
+    const std::vector<Row> rows = {
+        {LogMode::None, none, none, none},
+        {LogMode::Default, LogLevel::Info, LogLevel::Warning, LogLevel::Error},
+        {LogMode::LogAll, LogLevel::Info, LogLevel::Info, LogLevel::Info},
+        {LogMode::LogAndWarning, LogLevel::Info, LogLevel::Info, LogLevel::Error},
+        {LogMode::WarnAndError, LogLevel::Info, LogLevel::Error, LogLevel::Error},
+        {LogMode::OnlyError, none, none, LogLevel::Error},
+        {LogMode::OnlyWarnAndError, none, LogLevel::Error, LogLevel::Error},
+        {static_cast<LogMode>(99), none, none, none},
+    };
+    auto& console = engine.ConsoleLines();
+    const size_t baseline = LogHandlers();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.mode));
+        ClientManager& manager = AddManager([&](ClientManager& m) {
+            m.logMode = row.mode;
+            m.startConnect = false;
+        });
+        engine.RunFrames(1);
+        console.Clear();
+        NDebug::Log("note-i");
+        NDebug::LogWarning("note-w");
+        NDebug::LogError("note-e");
+        // Handlers get the formatted line; the plain one may also reach the console directly.
+        const std::vector<std::pair<std::string, Level>> expected = {
+            {"][Log] note-i", row.info}, {"][Warning] note-w", row.warning}, {"][Error] note-e", row.error}};
+        for (const auto& [fragment, level] : expected) {
+            for (LogLevel at : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+                EXPECT_EQ(console.Count(at, fragment), level == at ? 1u : 0u)
+                    << fragment << " at level " << static_cast<int>(at);
+            }
+        }
+
+        engine->Destroy(manager.GetSceneObject());
+        engine.RunFrames(1);
+        EXPECT_EQ(LogHandlers(), baseline);
+        console.Clear();
+        NDebug::LogWarning("after");
+        EXPECT_EQ(console.Count(LogLevel::Info, "][Warning] after") + console.Count(LogLevel::Warning, "][Warning] after") +
+                      console.Count(LogLevel::Error, "][Warning] after"),
+                  0u);
+    }
+}
+
+TEST_F(ClientManagerTest, DestroyingTheManagerClosesItsClientAndUnbindsItsLogHandlers) {
+    const size_t baseline = LogHandlers();
+    ClientManager& manager = AddManager([&](ClientManager& m) { m.port = peer.Port(); });
+    auto client = ClientOf(manager);
+    engine.RunFrames(1);
+    EXPECT_EQ(LogHandlers(), baseline + 3);
+    EXPECT_EQ(peer.AcceptAndIdentify(5, "u5"), 0u);
+    ExpectOneZeroBytePacket(*client);
+
+    engine->Destroy(manager.GetSceneObject());
+    engine.RunFrames(1);
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectClosed);
+    EXPECT_FALSE(client->Connected.load());
+    EXPECT_EQ(peer.ReadFrame(), Raw(NetCmd::Disconnect, {}));
+    EXPECT_EQ(ClientBase::Instance(), nullptr);
+    EXPECT_EQ(LogHandlers(), baseline);
+    EXPECT_EQ(ClientManager::I(), nullptr);
+}
+
+TEST_F(ClientManagerTest, ASecondManagerDestroysItsOwnObjectAndLeavesTheFirstAsItWas) {
+    const size_t baseline = LogHandlers();
+    ClientManager& first = AddManager([](ClientManager& m) { m.startConnect = false; });
+    ClientManager& second = AddManager([&](ClientManager& m) {
+        m.port = peer.Port();
+        m.logMode = LogMode::LogAll;
+    });
+    platform::Handle<platform::SceneObject> secondObject = second.GetSceneObject();
+    engine.RunFrames(1);
+
+    EXPECT_FALSE(secondObject.Alive());
+    EXPECT_EQ(ClientManager::I(), &first);
+    // The duplicate bound nothing and made no client; the first's console binding stands.
+    EXPECT_EQ(LogHandlers(), baseline + 3);
+    EXPECT_EQ(infos.Count("客户端已关闭！"), 0);
+    auto& console = engine.ConsoleLines();
+    console.Clear();
+    NDebug::LogWarning("still bound");
+    EXPECT_EQ(console.Count(LogLevel::Warning, "][Warning] still bound"), 1u);
+    EXPECT_EQ(console.Count(LogLevel::Info, "][Warning] still bound"), 0u);
+}
+
+TEST_F(ClientManagerTest, SendsAndStaticHelpersWithoutAClient) {
+    EXPECT_FALSE(ClientManager::IsLocal("u1"));
+    EXPECT_THROW(ClientManager::UID(), platform::NullReferenceException);
+    ClientManager& manager = AddManager([](ClientManager& m) { m.startConnect = false; });
+    // Forwards need an existing client; they make none.
+    manager.Send(System::NewByteArray({1}));
+    manager.SendRT("Name", {});
+    EXPECT_FALSE(ClientManager::IsLocal(0));
+    EXPECT_EQ(ClientManager::UID(), 0);  // the helpers make the client
+    EXPECT_TRUE(ClientManager::IsLocal(0));
+}
+
+TEST_F(ClientManagerTest, AgainstTheScriptedServerAnAnswerArrivesOnceItsClockDelayHasPassed) {
+    Share::Testing::RegisterRpcTestTypes();
+    ScriptedTcpServer server(40);
+    server.Answer(287, {platform::Boxed::From(std::string("hi"))}, 40);
+    ClientManager& manager = AddManager([&](ClientManager& m) { m.port = server.Port(); });
+    auto client = ClientOf(manager);
+    auto chat = std::make_shared<Share::Testing::ChatTarget>();
+    ClientManager::AddRpc(chat);
+    engine.RunFrames(1);
+
+    // Identified by the server (first id 40), then the zero-byte packet is its first record.
+    ASSERT_TRUE(WaitUntil([&] {
+        engine.RunFrames(1);
+        return client->rPCModels.Count() > 0;
+    }));
+    EXPECT_EQ(client->UID.load(), 40);
+    EXPECT_EQ(server.IdentifyRequests(), std::vector<uint32_t>{0});
+    client->SendRT(NetCmd::CallRpc, uint16_t{287}, {});
+    client->SendDirect();
+    ASSERT_TRUE(server.WaitFor([](const auto& records, const auto&) { return records.size() >= 2; }));
+    const auto records = server.Records();
+    EXPECT_EQ(records[0].record.marker, 'J');
+    EXPECT_EQ(records[0].record.cmd, NetCmd::OtherCmd);
+    EXPECT_EQ(records[0].record.payload, Bytes{0});
+    EXPECT_EQ(records[1].record.marker, 'D');
+    EXPECT_EQ(CallOf(records[1].record).hash, 287);
+
+    // Not due before 40 ms of clock time.
+    engine.RunFrames(5);
+    EXPECT_TRUE(chat->chats.empty());
+    clock->Advance(40);
+    ASSERT_TRUE(WaitUntil([&] {
+        engine.RunFrames(1);
+        return !chat->chats.empty();
+    }));
+    EXPECT_EQ(chat->chats, std::vector<std::string>{"hi"});
+
+    // Removed: the next answer finds no handler.
+    LogLines warnings;
+    NDebug::LogWarningHandle.Add(warnings.Handler());
+    ClientManager::RemoveRpc(Share::RpcTarget::BoxRef(*chat));
+    client->SendRT(NetCmd::CallRpc, uint16_t{287}, {});
+    client->SendDirect();
+    ASSERT_TRUE(server.WaitFor([](const auto& records, const auto&) { return records.size() >= 3; }));
+    clock->Advance(40);
+    const bool warned = WaitUntil([&] {
+        engine.RunFrames(1);
+        return warnings.Count("Mask:287") > 0;
+    });
+    NDebug::LogWarningHandle.Remove(warnings.Handler());
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(chat->chats.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Net::Client::Testing
