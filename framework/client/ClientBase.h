@@ -330,7 +330,8 @@ public:
     // In the number forms `cmd` must be a uint8_t and `intercept` a bool (int literals there never pick
     // them): so Call(311, pars), Call(311, 5000, pars) and Call(311, 312, 5000, pars) resolve as named.
     CallTask Call(const std::string& funcAndCb, CallPars pars) {
-        return Call(Share::NetCmd::CallRpc, funcAndCb, funcAndCb, 0, 0, kCallTimeoutMs, true, std::move(pars));
+        return Call(Share::NetCmd::CallRpc, funcAndCb, funcAndCb, 0, 0, kCallTimeoutMs, true,
+                    std::move(pars));
     }
     CallTask Call(const std::string& funcAndCb, int32_t timeoutMilliseconds, CallPars pars) {
         return Call(Share::NetCmd::CallRpc, funcAndCb, funcAndCb, 0, 0, timeoutMilliseconds, true,
@@ -369,7 +370,8 @@ public:
         return Call(cmd, func, callbackFunc, 0, 0, timeoutMilliseconds, intercept, std::move(pars));
     }
     CallTask Call(uint16_t funcAndCb, CallPars pars) {
-        return Call(Share::NetCmd::CallRpc, {}, {}, funcAndCb, funcAndCb, kCallTimeoutMs, true, std::move(pars));
+        return Call(Share::NetCmd::CallRpc, {}, {}, funcAndCb, funcAndCb, kCallTimeoutMs, true,
+                    std::move(pars));
     }
     CallTask Call(uint16_t funcAndCb, int32_t timeoutMilliseconds, CallPars pars) {
         return Call(Share::NetCmd::CallRpc, {}, {}, funcAndCb, funcAndCb, timeoutMilliseconds, true,
@@ -381,7 +383,8 @@ public:
                     std::move(pars));
     }
     CallTask Call(uint16_t func, uint16_t callbackFunc, CallPars pars) {
-        return Call(Share::NetCmd::CallRpc, {}, {}, func, callbackFunc, kCallTimeoutMs, true, std::move(pars));
+        return Call(Share::NetCmd::CallRpc, {}, {}, func, callbackFunc, kCallTimeoutMs, true,
+                    std::move(pars));
     }
     CallTask Call(uint16_t func, uint16_t callbackFunc, int32_t timeoutMilliseconds, CallPars pars) {
         return Call(Share::NetCmd::CallRpc, {}, {}, func, callbackFunc, timeoutMilliseconds, true,
@@ -413,8 +416,8 @@ public:
     }
     // The full form: the request goes by number when func1 is not 0, else by name; the answer key is
     // callbackFunc1 when not 0, else callbackFunc (or what OnRpcTaskRegister returns, when set).
-    CallTask Call(uint8_t cmd, std::string func, std::string callbackFunc, uint16_t func1, uint16_t callbackFunc1,
-                  int32_t timeoutMilliseconds, bool intercept, CallPars pars);
+    CallTask Call(uint8_t cmd, std::string func, std::string callbackFunc, uint16_t func1,
+                  uint16_t callbackFunc1, int32_t timeoutMilliseconds, bool intercept, CallPars pars);
 
     // ---- receive path and dispatch ----
     virtual void ReceiveHandle();

@@ -93,8 +93,9 @@ void ClientBase::SendRT(const std::string& func, const std::string& funcCB, Answ
            std::move(pars));
 }
 
-void ClientBase::SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB, AnswerCallback callback,
-                        int32_t timeoutMilliseconds, std::function<void()> outTimeAct, CallPars pars) {
+void ClientBase::SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB,
+                        AnswerCallback callback, int32_t timeoutMilliseconds,
+                        std::function<void()> outTimeAct, CallPars pars) {
     SendRT(RPCModel(cmd, func, std::move(pars)), funcCB, 0, std::move(callback), timeoutMilliseconds,
            std::move(outTimeAct))
         .Forget();

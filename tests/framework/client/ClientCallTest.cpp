@@ -21,14 +21,16 @@ using platform::Boxed;
 
 // The overload set must resolve the forms the game writes with literals, and without ambiguity.
 template <class... A>
-concept CallCompiles = requires(ClientBase& c, A... a) { c.Call(a...); };
-static_assert(CallCompiles<int, Pars>);                        // Call(311, pars)
-static_assert(CallCompiles<const char*, Pars>);                // Call("Login", pars)
-static_assert(CallCompiles<int, int, Pars>);                   // number, time-out
-static_assert(CallCompiles<int, int, bool, Pars>);             // number, time-out, intercept
-static_assert(CallCompiles<int, int, int, Pars>);              // number, answer number, time-out
-static_assert(CallCompiles<uint8_t, int, int, Pars>);          // cmd, number, time-out
-static_assert(CallCompiles<uint8_t, int, int, bool, Pars>);    // cmd, number, time-out, intercept
+concept CallCompiles = requires(ClientBase& c, A... a) {
+    c.Call(a...);
+};
+static_assert(CallCompiles<int, Pars>);                      // Call(311, pars)
+static_assert(CallCompiles<const char*, Pars>);              // Call("Login", pars)
+static_assert(CallCompiles<int, int, Pars>);                 // number, time-out
+static_assert(CallCompiles<int, int, bool, Pars>);           // number, time-out, intercept
+static_assert(CallCompiles<int, int, int, Pars>);            // number, answer number, time-out
+static_assert(CallCompiles<uint8_t, int, int, Pars>);        // cmd, number, time-out
+static_assert(CallCompiles<uint8_t, int, int, bool, Pars>);  // cmd, number, time-out, intercept
 static_assert(CallCompiles<uint8_t, int, int, int, bool, Pars>);
 static_assert(CallCompiles<uint8_t, const char*, int, Pars>);
 static_assert(CallCompiles<const char*, const char*, int, bool, Pars>);
@@ -95,8 +97,8 @@ TEST_F(ClientCallTest, AnsweredCallCompletesAtTheNextFrameWithAPrivateCopyOfTheA
     // The receive buffer goes back to the pool and is filled by the next packet.
     peer.SendRecord('J', NetCmd::OtherCmd, std::vector<uint8_t>(300, 0xEE));
     ReceiveAll();
-    const auto answerPayload = AnswerRecord(311, "", {Boxed::From(int32_t{0}), Boxed::From(int32_t{1234}),
-                                                      Boxed::From(std::string("金币"))});
+    const auto answerPayload = AnswerRecord(
+        311, "", {Boxed::From(int32_t{0}), Boxed::From(int32_t{1234}), Boxed::From(std::string("金币"))});
     const auto bytes = task->model.Buffer();
     EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), answerPayload.end() - bytes->size()));
     EXPECT_EQ(task->model.AsInt(), 0);
@@ -188,7 +190,7 @@ TEST_F(ClientCallTest, TheWaitDoesNotNeedTheClient) {
 TEST_F(ClientCallTest, DeadlinesCompareAcrossTheTickWrap) {
     struct Case {
         const char* name;
-        uint64_t start;      // clock when the call is made
+        uint64_t start;       // clock when the call is made
         int64_t answerAfter;  // ms after the call; -1: no answer
         uint64_t frameAfter;  // ms after the call of the frame that ends the wait
         bool completed;
@@ -262,10 +264,12 @@ TEST_F(ClientCallTest, CallbackRunsOnTheMainThreadWithTheAnswerUntilItsDeadline)
 TEST_F(ClientCallTest, TimeOutActionRunsAtTheNetworkTickAfterTheDeadlineOnly) {
     int fired = 0;
     int answered = 0;
-    auto late = client->SendRT(RPCModel(NetCmd::CallRpc, uint16_t{311}, {}), "", 311,
-                               [&](const Pars&) { ++answered; }, 1000, [&] { ++fired; });
-    auto early = client->SendRT(RPCModel(NetCmd::CallRpc, "Shop", {}), "Shop", 0,
-                                [&](const Pars&) { ++answered; }, 1000, [&] { ++fired; });
+    auto late = client->SendRT(
+        RPCModel(NetCmd::CallRpc, uint16_t{311}, {}), "", 311, [&](const Pars&) { ++answered; }, 1000,
+        [&] { ++fired; });
+    auto early = client->SendRT(
+        RPCModel(NetCmd::CallRpc, "Shop", {}), "Shop", 0, [&](const Pars&) { ++answered; }, 1000,
+        [&] { ++fired; });
     clock->Advance(500);
     Answer(0, {}, "Shop");
     clock->Advance(499);
@@ -309,21 +313,39 @@ TEST_F(ClientCallTest, OneWayFormsQueueTheirModel) {
         {"Send(bytes)", [&](ClientBase& c) { c.Send(bytes); }, {false, 12, false, "", 0}},
         {"Send(cmd, bytes)", [&](ClientBase& c) { c.Send(NetCmd::Scene, bytes); }, {false, 4, false, "", 0}},
         {"Send(func)", [&](ClientBase& c) { c.Send("Chat", pars); }, {false, 1, true, "Chat", 0}},
-        {"Send(cmd, func)", [&](ClientBase& c) { c.Send(NetCmd::Scene, "Chat", pars); }, {false, 4, true, "Chat", 0}},
+        {"Send(cmd, func)",
+         [&](ClientBase& c) { c.Send(NetCmd::Scene, "Chat", pars); },
+         {false, 4, true, "Chat", 0}},
         {"Send(hash)", [&](ClientBase& c) { c.Send(311, pars); }, {false, 1, true, "", 311}},
-        {"Send(cmd, hash)", [&](ClientBase& c) { c.Send(NetCmd::Scene, uint16_t{311}, pars); }, {false, 4, true, "", 311}},
-        {"Send(model)", [&](ClientBase& c) { c.Send(RPCModel(NetCmd::Notice, "Hi", {})); }, {false, 6, true, "Hi", 0}},
+        {"Send(cmd, hash)",
+         [&](ClientBase& c) { c.Send(NetCmd::Scene, uint16_t{311}, pars); },
+         {false, 4, true, "", 311}},
+        {"Send(model)",
+         [&](ClientBase& c) { c.Send(RPCModel(NetCmd::Notice, "Hi", {})); },
+         {false, 6, true, "Hi", 0}},
         {"CallRpc(func)", [&](ClientBase& c) { c.CallRpc("Chat", pars); }, {false, 1, true, "Chat", 0}},
-        {"CallRpc(cmd, func)", [&](ClientBase& c) { c.CallRpc(NetCmd::Scene, "Chat", pars); }, {false, 4, true, "Chat", 0}},
+        {"CallRpc(cmd, func)",
+         [&](ClientBase& c) { c.CallRpc(NetCmd::Scene, "Chat", pars); },
+         {false, 4, true, "Chat", 0}},
         {"Request(func)", [&](ClientBase& c) { c.Request("Chat", pars); }, {false, 1, true, "Chat", 0}},
-        {"Request(cmd, func)", [&](ClientBase& c) { c.Request(NetCmd::Scene, "Chat", pars); }, {false, 4, true, "Chat", 0}},
+        {"Request(cmd, func)",
+         [&](ClientBase& c) { c.Request(NetCmd::Scene, "Chat", pars); },
+         {false, 4, true, "Chat", 0}},
         {"SendRT(func)", [&](ClientBase& c) { c.SendRT("Chat", pars); }, {true, 1, true, "Chat", 0}},
-        {"SendRT(cmd, func)", [&](ClientBase& c) { c.SendRT(NetCmd::Scene, "Chat", pars); }, {true, 4, true, "Chat", 0}},
+        {"SendRT(cmd, func)",
+         [&](ClientBase& c) { c.SendRT(NetCmd::Scene, "Chat", pars); },
+         {true, 4, true, "Chat", 0}},
         {"SendRT(hash)", [&](ClientBase& c) { c.SendRT(311, pars); }, {true, 1, true, "", 311}},
-        {"SendRT(cmd, hash)", [&](ClientBase& c) { c.SendRT(NetCmd::Scene, uint16_t{311}, pars); }, {true, 4, true, "", 311}},
-        {"SendRT(model)", [&](ClientBase& c) { c.SendRT(RPCModel(NetCmd::Notice, "Hi", {})); }, {true, 6, true, "Hi", 0}},
+        {"SendRT(cmd, hash)",
+         [&](ClientBase& c) { c.SendRT(NetCmd::Scene, uint16_t{311}, pars); },
+         {true, 4, true, "", 311}},
+        {"SendRT(model)",
+         [&](ClientBase& c) { c.SendRT(RPCModel(NetCmd::Notice, "Hi", {})); },
+         {true, 6, true, "Hi", 0}},
         {"SendRT(bytes)", [&](ClientBase& c) { c.SendRT(bytes); }, {true, 12, false, "", 0}},
-        {"SendRT(cmd, bytes)", [&](ClientBase& c) { c.SendRT(NetCmd::Scene, bytes); }, {true, 4, false, "", 0}},
+        {"SendRT(cmd, bytes)",
+         [&](ClientBase& c) { c.SendRT(NetCmd::Scene, bytes); },
+         {true, 4, false, "", 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
