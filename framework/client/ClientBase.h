@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -25,9 +26,11 @@
 #include "framework/client/RPCData.h"
 #include "framework/client/RPCMethodBody.h"
 #include "framework/client/RPCModel.h"
+#include "framework/client/RPCModelTask.h"
 #include "framework/client/RpcHelper.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/Segment.h"
+#include "platform/tasks/Task.h"
 
 namespace platform {
 class ThreadPool;
@@ -270,6 +273,151 @@ public:
     bool CheckSend() const { return rPCModels.Count() < LimitQueueCount; }
     bool CheckSendRT() const { return rtRPCModels.Count() < LimitQueueCount; }
     void TestRPCQueue(RPCModel model) { rPCModels.Enqueue(std::move(model)); }
+
+    // ---- requests and awaited answers ----
+    // Every form applies the queue admission of the forms above: dropped silently while not connected,
+    // dropped with "数据缓存列表超出限制!" when the queue is full. Calls without a command use CallRpc (1).
+    // Any thread may send; the waiting forms belong to the main thread (they resume on the frame loop).
+    using CallPars = std::vector<platform::Boxed>;
+    using AnswerCallback = Share::RPCModelTask::Callback;
+    using CallTask = platform::Task<std::shared_ptr<Share::RPCModelTask>>;
+    // Time-outs: 0 means this, -1 means kNoTimeoutMs (no practical limit).
+    static constexpr int32_t kCallTimeoutMs = 5000;
+    static constexpr int32_t kCallbackTimeoutMs = 8000;
+    static constexpr int32_t kNoTimeoutMs = 2147483647;
+    // The deadline tick of a wait of `timeoutMilliseconds` from now (wraps with the 32-bit tick).
+    static uint32_t DeadlineOf(int32_t timeoutMilliseconds);
+
+    // One-way, unreliable queue.
+    void Send(const std::string& func, CallPars pars);
+    void Send(uint16_t methodHash, CallPars pars);
+    void Send(RPCModel model);
+    void CallRpc(const std::string& func, CallPars pars) { Send(func, std::move(pars)); }
+    void CallRpc(uint8_t cmd, const std::string& func, CallPars pars) { Send(cmd, func, std::move(pars)); }
+    void Request(const std::string& func, CallPars pars) { Send(func, std::move(pars)); }
+    void Request(uint8_t cmd, const std::string& func, CallPars pars) { Send(cmd, func, std::move(pars)); }
+    // One-way, reliable queue.
+    void SendRT(const std::string& func, CallPars pars);
+    void SendRT(uint16_t methodHash, CallPars pars);
+    void SendRT(const System::ByteArray& buffer) { SendRT(Share::NetCmd::OtherCmd, buffer); }
+
+    // Reliable sends whose answer (under funcCB) runs `callback` on the main thread at NetworkTick with
+    // the answer's arguments; `outTimeAct` (may be empty) runs there instead when no answer came in
+    // time. Not awaited: a failure is logged as an unobserved task failure.
+    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback, CallPars pars);
+    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                int32_t timeoutMilliseconds, CallPars pars);
+    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                int32_t timeoutMilliseconds, std::function<void()> outTimeAct, CallPars pars);
+    void SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                int32_t timeoutMilliseconds, std::function<void()> outTimeAct, CallPars pars);
+    void SendRT(uint16_t func, uint16_t funcCB, AnswerCallback callback, CallPars pars);
+    void SendRT(uint16_t func, uint16_t funcCB, AnswerCallback callback, int32_t timeoutMilliseconds,
+                CallPars pars);
+    void SendRT(uint16_t func, uint16_t funcCB, AnswerCallback callback, int32_t timeoutMilliseconds,
+                std::function<void()> outTimeAct, CallPars pars);
+    void SendRT(uint8_t cmd, uint16_t func, uint16_t funcCB, AnswerCallback callback,
+                int32_t timeoutMilliseconds, std::function<void()> outTimeAct, CallPars pars);
+    // The form the eight above run: the answer key is `cb1` when not 0, else `cb`. Nothing is registered
+    // while not connected or when the reliable queue is full. The task ends when the answer or the
+    // deadline comes first (at once when there is no outTimeAct to watch for).
+    platform::Task<void> SendRT(RPCModel model, std::string cb, uint16_t cb1, AnswerCallback callback,
+                                int32_t timeoutMilliseconds, std::function<void()> outTimeAct);
+
+    // Awaited requests: the result is the task, completed (answer in `model`) or not (deadline passed,
+    // nothing logged); callers test IsCompleted. The task is registered before the request is queued and
+    // is checked once per frame; the wait does not touch the client after the request is queued.
+    // In the number forms `cmd` must be a uint8_t and `intercept` a bool (int literals there never pick
+    // them): so Call(311, pars), Call(311, 5000, pars) and Call(311, 312, 5000, pars) resolve as named.
+    CallTask Call(const std::string& funcAndCb, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, funcAndCb, funcAndCb, 0, 0, kCallTimeoutMs, true,
+                    std::move(pars));
+    }
+    CallTask Call(const std::string& funcAndCb, int32_t timeoutMilliseconds, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, funcAndCb, funcAndCb, 0, 0, timeoutMilliseconds, true,
+                    std::move(pars));
+    }
+    CallTask Call(const std::string& funcAndCb, int32_t timeoutMilliseconds, bool intercept, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, funcAndCb, funcAndCb, 0, 0, timeoutMilliseconds, intercept,
+                    std::move(pars));
+    }
+    CallTask Call(const std::string& func, const std::string& callbackFunc, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, func, callbackFunc, 0, 0, kCallTimeoutMs, true, std::move(pars));
+    }
+    CallTask Call(const std::string& func, const std::string& callbackFunc, int32_t timeoutMilliseconds,
+                  CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, func, callbackFunc, 0, 0, timeoutMilliseconds, true,
+                    std::move(pars));
+    }
+    CallTask Call(const std::string& func, const std::string& callbackFunc, int32_t timeoutMilliseconds,
+                  bool intercept, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, func, callbackFunc, 0, 0, timeoutMilliseconds, intercept,
+                    std::move(pars));
+    }
+    CallTask Call(uint8_t cmd, const std::string& funcAndCb, int32_t timeoutMilliseconds, CallPars pars) {
+        return Call(cmd, funcAndCb, funcAndCb, 0, 0, timeoutMilliseconds, true, std::move(pars));
+    }
+    CallTask Call(uint8_t cmd, const std::string& funcAndCb, int32_t timeoutMilliseconds, bool intercept,
+                  CallPars pars) {
+        return Call(cmd, funcAndCb, funcAndCb, 0, 0, timeoutMilliseconds, intercept, std::move(pars));
+    }
+    CallTask Call(uint8_t cmd, const std::string& func, const std::string& callbackFunc,
+                  int32_t timeoutMilliseconds, CallPars pars) {
+        return Call(cmd, func, callbackFunc, 0, 0, timeoutMilliseconds, true, std::move(pars));
+    }
+    CallTask Call(uint8_t cmd, const std::string& func, const std::string& callbackFunc,
+                  int32_t timeoutMilliseconds, bool intercept, CallPars pars) {
+        return Call(cmd, func, callbackFunc, 0, 0, timeoutMilliseconds, intercept, std::move(pars));
+    }
+    CallTask Call(uint16_t funcAndCb, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, {}, {}, funcAndCb, funcAndCb, kCallTimeoutMs, true,
+                    std::move(pars));
+    }
+    CallTask Call(uint16_t funcAndCb, int32_t timeoutMilliseconds, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, {}, {}, funcAndCb, funcAndCb, timeoutMilliseconds, true,
+                    std::move(pars));
+    }
+    template <std::same_as<bool> Intercept>
+    CallTask Call(uint16_t funcAndCb, int32_t timeoutMilliseconds, Intercept intercept, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, {}, {}, funcAndCb, funcAndCb, timeoutMilliseconds, intercept,
+                    std::move(pars));
+    }
+    CallTask Call(uint16_t func, uint16_t callbackFunc, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, {}, {}, func, callbackFunc, kCallTimeoutMs, true,
+                    std::move(pars));
+    }
+    CallTask Call(uint16_t func, uint16_t callbackFunc, int32_t timeoutMilliseconds, CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, {}, {}, func, callbackFunc, timeoutMilliseconds, true,
+                    std::move(pars));
+    }
+    template <std::same_as<bool> Intercept>
+    CallTask Call(uint16_t func, uint16_t callbackFunc, int32_t timeoutMilliseconds, Intercept intercept,
+                  CallPars pars) {
+        return Call(Share::NetCmd::CallRpc, {}, {}, func, callbackFunc, timeoutMilliseconds, intercept,
+                    std::move(pars));
+    }
+    template <std::same_as<uint8_t> Cmd>
+    CallTask Call(Cmd cmd, uint16_t funcAndCb, int32_t timeoutMilliseconds, CallPars pars) {
+        return Call(cmd, {}, {}, funcAndCb, funcAndCb, timeoutMilliseconds, true, std::move(pars));
+    }
+    template <std::same_as<uint8_t> Cmd, std::same_as<bool> Intercept>
+    CallTask Call(Cmd cmd, uint16_t funcAndCb, int32_t timeoutMilliseconds, Intercept intercept,
+                  CallPars pars) {
+        return Call(cmd, {}, {}, funcAndCb, funcAndCb, timeoutMilliseconds, intercept, std::move(pars));
+    }
+    template <std::same_as<uint8_t> Cmd>
+    CallTask Call(Cmd cmd, uint16_t func, uint16_t callbackFunc, int32_t timeoutMilliseconds, CallPars pars) {
+        return Call(cmd, {}, {}, func, callbackFunc, timeoutMilliseconds, true, std::move(pars));
+    }
+    template <std::same_as<uint8_t> Cmd, std::same_as<bool> Intercept>
+    CallTask Call(Cmd cmd, uint16_t func, uint16_t callbackFunc, int32_t timeoutMilliseconds,
+                  Intercept intercept, CallPars pars) {
+        return Call(cmd, {}, {}, func, callbackFunc, timeoutMilliseconds, intercept, std::move(pars));
+    }
+    // The full form: the request goes by number when func1 is not 0, else by name; the answer key is
+    // callbackFunc1 when not 0, else callbackFunc (or what OnRpcTaskRegister returns, when set).
+    CallTask Call(uint8_t cmd, std::string func, std::string callbackFunc, uint16_t func1,
+                  uint16_t callbackFunc1, int32_t timeoutMilliseconds, bool intercept, CallPars pars);
 
     // ---- receive path and dispatch ----
     virtual void ReceiveHandle();

@@ -195,8 +195,13 @@ void RpcHelper::Invoke(IRpcHandler& handle, Server::NetPlayer* client, const Sha
             std::shared_ptr<Share::RPCModelTask> task;
             while (body->TaskQueue.TryDequeue(task)) {
                 if (!task) continue;
-                if (now > task->tick) continue;  // timed out: its caller sees it incomplete
+                // Timed out (its deadline lies before now, on the wrapping tick): its caller sees it
+                // incomplete.
+                if (platform::TickDiff(now, task->tick) > 0) continue;
+                // The answer's bytes may lie in a pooled receive buffer that is reused after this
+                // packet: the task keeps its own copy. Stored before the flag that publishes it.
                 task->model = model;
+                task->model.Flush();
                 task->SetIsCompleted(true);
                 if (task->callback) {
                     handle.RpcWorkQueue().Enqueue(
