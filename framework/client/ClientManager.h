@@ -82,6 +82,16 @@ public:
     void SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
     void SendRT(const System::ByteArray& buffer);
     void SendRT(uint8_t cmd, const System::ByteArray& buffer);
+    // Reliable sends whose answer under `funcCB` runs `callback` on the main thread (see ClientBase).
+    using AnswerCallback = Client::ClientBase::AnswerCallback;
+    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                std::vector<platform::Boxed> pars);
+    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                int32_t millisecondsDelay, std::vector<platform::Boxed> pars);
+    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                int32_t millisecondsDelay, std::function<void()> outTimeAct, std::vector<platform::Boxed> pars);
+    void SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                int32_t millisecondsDelay, std::function<void()> outTimeAct, std::vector<platform::Boxed> pars);
 
     // ---- static helpers: the registered manager's client (made if needed). Without a manager they
     // raise NullReferenceException, except IsLocal, which answers false. ----

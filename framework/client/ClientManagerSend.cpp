@@ -1,13 +1,9 @@
 // The manager's send operations: each forwards to the existing client unchanged and does nothing while
-// there is none. The forms without a command byte use the client's defaults (CallRpc for calls,
-// OtherCmd for raw bytes); CallRpc and Request are plain unreliable sends of a call.
+// there is none.
 
 #include "framework/client/ClientManager.h"
-#include "framework/client/NetCmd.h"
 
 namespace Net::Component {
-
-using Share::NetCmd;
 
 void ClientManager::Send(const System::ByteArray& buffer) {
     if (_client) _client->Send(buffer);
@@ -18,7 +14,7 @@ void ClientManager::Send(uint8_t cmd, const System::ByteArray& buffer) {
 }
 
 void ClientManager::Send(const std::string& func, std::vector<platform::Boxed> pars) {
-    if (_client) _client->Send(NetCmd::CallRpc, func, std::move(pars));
+    if (_client) _client->Send(func, std::move(pars));
 }
 
 void ClientManager::Send(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
@@ -26,23 +22,23 @@ void ClientManager::Send(uint8_t cmd, const std::string& func, std::vector<platf
 }
 
 void ClientManager::CallRpc(const std::string& func, std::vector<platform::Boxed> pars) {
-    Send(func, std::move(pars));
+    if (_client) _client->CallRpc(func, std::move(pars));
 }
 
 void ClientManager::CallRpc(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
-    Send(cmd, func, std::move(pars));
+    if (_client) _client->CallRpc(cmd, func, std::move(pars));
 }
 
 void ClientManager::Request(const std::string& func, std::vector<platform::Boxed> pars) {
-    Send(func, std::move(pars));
+    if (_client) _client->Request(func, std::move(pars));
 }
 
 void ClientManager::Request(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
-    Send(cmd, func, std::move(pars));
+    if (_client) _client->Request(cmd, func, std::move(pars));
 }
 
 void ClientManager::SendRT(const std::string& func, std::vector<platform::Boxed> pars) {
-    if (_client) _client->SendRT(NetCmd::CallRpc, func, std::move(pars));
+    if (_client) _client->SendRT(func, std::move(pars));
 }
 
 void ClientManager::SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
@@ -50,11 +46,37 @@ void ClientManager::SendRT(uint8_t cmd, const std::string& func, std::vector<pla
 }
 
 void ClientManager::SendRT(const System::ByteArray& buffer) {
-    if (_client) _client->SendRT(NetCmd::OtherCmd, buffer);
+    if (_client) _client->SendRT(buffer);
 }
 
 void ClientManager::SendRT(uint8_t cmd, const System::ByteArray& buffer) {
     if (_client) _client->SendRT(cmd, buffer);
+}
+
+void ClientManager::SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                           std::vector<platform::Boxed> pars) {
+    if (_client) _client->SendRT(func, funcCB, std::move(callback), std::move(pars));
+}
+
+void ClientManager::SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                           int32_t millisecondsDelay, std::vector<platform::Boxed> pars) {
+    if (_client) _client->SendRT(func, funcCB, std::move(callback), millisecondsDelay, std::move(pars));
+}
+
+void ClientManager::SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                           int32_t millisecondsDelay, std::function<void()> outTimeAct,
+                           std::vector<platform::Boxed> pars) {
+    if (_client)
+        _client->SendRT(func, funcCB, std::move(callback), millisecondsDelay, std::move(outTimeAct),
+                        std::move(pars));
+}
+
+void ClientManager::SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB,
+                           AnswerCallback callback, int32_t millisecondsDelay, std::function<void()> outTimeAct,
+                           std::vector<platform::Boxed> pars) {
+    if (_client)
+        _client->SendRT(cmd, func, funcCB, std::move(callback), millisecondsDelay, std::move(outTimeAct),
+                        std::move(pars));
 }
 
 }  // namespace Net::Component
