@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/base/logging/NDebug.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/TestEngine.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/tasks/Task.h"
 #include "tests/framework/client/ClientTestSupport.h"
 #include "tests/framework/client/RpcTestTypes.h"
 #include "tests/framework/client/TcpTestPeer.h"
@@ -360,6 +362,67 @@ TEST_F(ClientManagerTest, AgainstTheScriptedServerAnAnswerArrivesOnceItsClockDel
     NDebug::LogWarningHandle.Remove(warnings.Handler());
     EXPECT_TRUE(warned);
     EXPECT_EQ(chat->chats.size(), 1u);
+}
+
+// What the awaiting side of Call(number, {7}) saw.
+struct CallOutcome {
+    bool done = false, completed = false, onMainThread = false;
+    int32_t code = 0;
+    std::string text;
+};
+
+platform::Task<void> AwaitCall(ClientBase& client, uint16_t number, CallOutcome& out) {
+    const auto caller = std::this_thread::get_id();
+    std::vector<platform::Boxed> pars;  // built outside the co_await: GCC 12 rejects a braced list there
+    pars.push_back(platform::Boxed::From(int32_t{7}));
+    auto answer = co_await client.Call(number, std::move(pars));
+    out.onMainThread = std::this_thread::get_id() == caller;
+    out.completed = answer->IsCompleted();
+    if (out.completed) {
+        out.code = answer->model.AsInt();
+        out.text = answer->model.AsString();
+    }
+    out.done = true;
+}
+
+// The game's request road over TCP: the awaiting coroutine resumes on the main thread once the answer
+// under the request's number is in, and a request nobody answers ends uncompleted at its deadline.
+TEST_F(ClientManagerTest, ACallOverTcpResumesOnTheMainThreadWithTheAnswerOrEndsAtItsDeadline) {
+    ScriptedTcpServer server(50);
+    server.Answer(311, {platform::Boxed::From(int32_t{5}), platform::Boxed::From(std::string("ok"))}, 40);
+    ClientManager& manager = AddManager([&](ClientManager& m) { m.port = server.Port(); });
+    auto client = ClientOf(manager);
+    ASSERT_TRUE(WaitUntil([&] {  // connected, and the zero-byte packet queued
+        engine.RunFrames(1);
+        return client->rPCModels.Count() > 0;
+    }));
+
+    CallOutcome answered, silent;
+    auto first = AwaitCall(*client, 311, answered);
+    auto second = AwaitCall(*client, 312, silent);
+    client->SendDirect();
+    ASSERT_TRUE(server.WaitFor([](const auto& records, const auto&) { return records.size() >= 3; }));
+
+    engine.RunFrames(3);
+    EXPECT_FALSE(answered.done);  // the server holds its answer for 40 ms of clock time
+    clock->Advance(40);
+    ASSERT_TRUE(WaitUntil([&] {
+        engine.RunFrames(1);
+        return answered.done;
+    }));
+    EXPECT_TRUE(answered.completed);
+    EXPECT_TRUE(answered.onMainThread);
+    EXPECT_EQ(answered.code, 5);
+    EXPECT_EQ(answered.text, "ok");
+
+    EXPECT_FALSE(silent.done);
+    clock->Advance(4959);  // 1 ms before the 5000 ms deadline of the second request
+    engine.RunFrames(1);
+    EXPECT_FALSE(silent.done);
+    clock->Advance(1);
+    engine.RunFrames(1);
+    EXPECT_TRUE(silent.done);
+    EXPECT_FALSE(silent.completed);
 }
 
 }  // namespace
