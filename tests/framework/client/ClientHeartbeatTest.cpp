@@ -20,10 +20,11 @@ protected:
         ClientTest::SetUp();
         Event::NDebug::LogHandle.Add(infos.Handler());
         const std::pair<CallbackList<>*, const char*> named[] = {
-            {&client->OnConnectLostHandle, "lost"},       {&client->OnTryToConnectHandle, "try"},
+            {&client->OnConnectLostHandle, "lost"},           {&client->OnTryToConnectHandle, "try"},
             {&client->TryToConnectFailedHandle, "tryFailed"}, {&client->OnReconnectHandle, "reconnected"},
-            {&client->OnConnectFailedHandle, "failed"},   {&client->OnCloseConnectHandle, "closed"}};
-        for (const auto& [ev, name] : named) ev->Add([this, name = std::string(name)] { events.push_back(name); });
+            {&client->OnConnectFailedHandle, "failed"},       {&client->OnCloseConnectHandle, "closed"}};
+        for (const auto& [ev, name] : named)
+            ev->Add([this, name = std::string(name)] { events.push_back(name); });
     }
     void TearDown() override {
         ClientTest::TearDown();
@@ -158,8 +159,7 @@ TEST_F(ClientHeartbeatTest, UsedUpAttemptsFailTheConnectionAndCloseTheClient) {
     EXPECT_EQ(errors.Count("(无重连次数)"), 0);
     EXPECT_EQ(infos.Count("客户端关闭成功!"), 1);
     client->NetworkTick();
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"lost", "try", "tryFailed", "try", "failed", "closed"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"lost", "try", "tryFailed", "try", "failed", "closed"}));
 
     // Closed for good: the heartbeat job is gone and nothing more is tried.
     for (int i = 0; i < 20; ++i) Step(2000);

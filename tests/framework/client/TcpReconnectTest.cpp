@@ -29,11 +29,12 @@ protected:
         client->SetTimer(&timer);
         client->ReconnectInterval = 100;
         const std::pair<CallbackList<>*, const char*> named[] = {
-            {&client->OnConnectedHandle, "connected"},        {&client->OnConnectLostHandle, "lost"},
-            {&client->OnTryToConnectHandle, "try"},           {&client->TryToConnectFailedHandle, "tryFailed"},
-            {&client->OnReconnectHandle, "reconnected"},      {&client->OnConnectFailedHandle, "failed"},
+            {&client->OnConnectedHandle, "connected"},   {&client->OnConnectLostHandle, "lost"},
+            {&client->OnTryToConnectHandle, "try"},      {&client->TryToConnectFailedHandle, "tryFailed"},
+            {&client->OnReconnectHandle, "reconnected"}, {&client->OnConnectFailedHandle, "failed"},
             {&client->OnCloseConnectHandle, "closed"}};
-        for (const auto& [ev, name] : named) ev->Add([this, name = std::string(name)] { events.push_back(name); });
+        for (const auto& [ev, name] : named)
+            ev->Add([this, name = std::string(name)] { events.push_back(name); });
     }
     void TearDown() override {
         client->Close(false, 0);

@@ -87,9 +87,9 @@ TEST_F(TcpStreamTest, AFrameHeldAcrossReadsReportsHeldBytesAgainstItsBodyLength)
 TEST_F(TcpStreamTest, FramesCloseBeforeTheirBodyWouldPassPackageSizeAndAnOversizedRecordIsDropped) {
     ASSERT_TRUE(ConnectAndIdentify(4));
     client->PackageSize = 100;
-    const Bytes forty(40, 1);       // record of 44 bytes
-    const Bytes alone(96, 2);       // record of exactly 100 bytes: fits a frame by itself
-    const Bytes tooLarge(200, 3);   // record of 204 bytes: can never be sent
+    const Bytes forty(40, 1);      // record of 44 bytes
+    const Bytes alone(96, 2);      // record of exactly 100 bytes: fits a frame by itself
+    const Bytes tooLarge(200, 3);  // record of 204 bytes: can never be sent
     for (const Bytes* p : {&forty, &forty, &forty, &tooLarge, &alone})
         client->SendRT(NetCmd::OtherCmd, System::NewByteArray(*p));
     client->SendDirect();
