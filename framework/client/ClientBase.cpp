@@ -54,6 +54,12 @@ ClientBase::~ClientBase() {
     } catch (...) {
         // the clean-up below goes on whatever Close did
     }
+    StopJobsAndThreads();
+    ClientBase* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+}
+
+void ClientBase::StopJobsAndThreads() {
     // Timer jobs and the handshake hold `this`; wait for those running and stop new ones.
     lifeline_->Kill(OnOwnThread());
     try {
@@ -61,9 +67,7 @@ ClientBase::~ClientBase() {
         JoinRetiredThreads();
     } catch (...) {
     }
-    if (sendHandlerID != 0) Timer().RemoveEvent(sendHandlerID);
-    ClientBase* self = this;
-    g_instance.compare_exchange_strong(self, nullptr);
+    if (const int32_t id = sendHandlerID.exchange(0); id != 0) Timer().RemoveEvent(id);
 }
 
 Event::TimerEvent& ClientBase::Timer() const {

@@ -16,6 +16,7 @@
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/base/collections/QueueSafe.h"
 #include "framework/client/CallbackList.h"
+#include "framework/client/FileData.h"
 #include "framework/client/FuncData.h"
 #include "framework/client/IAdapter.h"
 #include "framework/client/IClientTransport.h"
@@ -225,13 +226,32 @@ public:
     virtual void OnInvokeRpc(const std::shared_ptr<Share::IRPCData>& rpc);
     void NetworkException(std::exception_ptr error);
     virtual bool NetworkFlowHandler();
-    // Heartbeat job body; the heartbeat and reconnection logic lives with the transports' Close.
+    // ---- heartbeat, reconnection and progress (event thread unless stated) ----
+    // Heartbeat job body, once per period: counts silent periods in `heart`; past HeartLimit it sends
+    // heartbeat requests while connected, declares the link lost at HeartLimit + 5 ("连接中断！") and,
+    // while the client is open but not connected, takes a reconnection step. False ends the job.
     virtual bool HeartHandler();
+    // One reconnection step: nothing while an attempt or a connect is under way, the client is closed
+    // or has just been reconnected; otherwise a new attempt through ConnectResult (same PreUserId), or,
+    // with no attempt left, ConnectFailed and Close.
+    virtual void Reconnection();
+    // Outcome of an attempt started by Reconnection, on the handshake's thread.
+    void OnReconnectConnected(bool isConnect);
     // When the heartbeat job runs: every `interval` ms, the next run `interval` ms from now. The
     // HeartInterval setting is left as it is.
     void SetHeartInterval(int32_t interval);
     // Sets HeartLimit and HeartInterval (through their virtual setters), then the job's period.
     void SetHeartTime(uint8_t timeoutLimit, int32_t interval);
+    // Reliable-transfer progress hooks, run on the main thread; empty means none. Virtual so that a
+    // transport with a kernel can forward them.
+    using RTProgressHandler = std::function<void(const Share::RTProgress&)>;
+    virtual RTProgressHandler OnRevdRTProgress() const;
+    virtual void SetOnRevdRTProgress(RTProgressHandler handler);
+    virtual RTProgressHandler OnSendRTProgress() const;
+    virtual void SetOnSendRTProgress(RTProgressHandler handler);
+    // Posts to the main thread a report of `currValue` of `dataCount` (percent, state Sending) for
+    // OnRevdRTProgress as it is when the report runs. Any thread.
+    void InvokeRevdRTProgress(int32_t currValue, int32_t dataCount);
     // True while a thread of that name is registered and running.
     bool HasThread(const std::string& name) const;
 
@@ -479,6 +499,13 @@ protected:
     static bool ThreadStopRequested();
     // Joins the threads that stopped themselves (destructor).
     void JoinRetiredThreads();
+    // Stops the receive thread and every timer job and waits for the runs in flight (jobs, handshake),
+    // refusing new ones for good. A subclass destructor calls it first (after its Close), so that no
+    // job calls a virtual member of a half-destroyed object; ClientBase's destructor calls it again.
+    void StopJobsAndThreads();
+    // Largest body one packet may carry, or -1 for none (datagrams are cut by MTU instead). The send
+    // path closes a packet before its body would pass it and drops a record that alone passes it.
+    virtual int32_t PacketBodyLimit() const { return -1; }
 
 private:
     struct Lifeline;
@@ -499,6 +526,9 @@ private:
     mutable std::mutex clientMutex_;
     std::shared_ptr<IClientTransport> client_;
     mutable std::mutex identifyMutex_;
+    mutable std::mutex progressMutex_;
+    RTProgressHandler revdRTProgress_;
+    RTProgressHandler sendRTProgress_;
     std::string identify_;
     std::shared_ptr<Lifeline> lifeline_;
     mutable std::mutex threadMutex_;

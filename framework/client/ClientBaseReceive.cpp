@@ -12,7 +12,6 @@
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/base/logging/NDebug.h"
-#include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/ClientBase.h"
 #include "framework/client/ClientBaseDetail.h"
 #include "framework/client/RpcCalls.h"
@@ -103,10 +102,8 @@ void ClientBase::Receive(bool isSleep) {
         if (Connected.load() && openClient.load()) {
             networkState.store(NetworkState::ConnectLost);
             Connected.store(false);
-            if (heartHandlerID != 0) {
-                if (auto ev = Timer().GetEvent(heartHandlerID))
-                    ev->timeMax.store(static_cast<uint64_t>(ReconnectInterval));
-            }
+            // The heartbeat job now drives reconnection, at its own period from now on.
+            SetHeartInterval(ReconnectInterval);
             InvokeInMainThread(OnConnectLostHandle.Snapshot());
         }
         return;

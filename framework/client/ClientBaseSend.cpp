@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "framework/base/helpers/CRCHelper.h"
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
@@ -27,6 +29,13 @@ constexpr uint8_t kRawMarker = 'J';
 constexpr int32_t kMaxRawPayload = 65507;
 // Room kept after a record for its marker, command and length bytes and the head.
 constexpr int32_t kRecordSlack = 15;
+
+// Bytes of one record: marker, command, value-encoded length (count byte and 0 to 4 bytes), payload.
+int64_t RecordSize(int32_t length) {
+    int64_t lengthBytes = 1;
+    for (auto v = static_cast<uint32_t>(length); v != 0; v >>= 8) ++lengthBytes;
+    return 2 + lengthBytes + length;
+}
 }  // namespace
 
 // ---- admission ----
@@ -231,6 +240,14 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
         }
         const auto payload = model.buffer ? model.buffer : System::NewByteArray(0);
         const int32_t length = static_cast<int32_t>(payload->size());
+        const int64_t record = RecordSize(length);
+        const int32_t bodyLimit = PacketBodyLimit();
+        if (bodyLimit >= 0 && record > bodyLimit) {
+            // The receiver refuses such a packet and ends the link: drop the record here instead.
+            NDebug::LogError(fmt::format("数据太大，请分段发送! cmd:{0} size:{1} PackageSize:{2}", model.cmd,
+                                         record, bodyLimit));
+            continue;
+        }
         const int64_t needed = static_cast<int64_t>(stream->Position()) + frame() + length + kRecordSlack;
         if (needed >= static_cast<int64_t>(stream->Buffer()->size())) {
             auto bigger = System::BufferPool::Take(static_cast<int32_t>(needed));
@@ -242,6 +259,11 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
         }
         if (!reliable && needed >= MTU()) {
             SendByteData(PackData(*stream), false);
+            ResetDataHead(*stream);
+            records = 0;
+        }
+        if (bodyLimit >= 0 && records > 0 && stream->Position() - frame() + record > bodyLimit) {
+            SendByteData(PackData(*stream), reliable);
             ResetDataHead(*stream);
             records = 0;
         }

@@ -293,29 +293,6 @@ bool ClientBase::NetworkFlowHandler() {
     return Connected.load();
 }
 
-bool ClientBase::HeartHandler() {
-    // Counting silent periods; sending heartbeats, declaring loss and reconnecting come with the
-    // heartbeat logic.
-    heart.fetch_add(1);
-    return openClient.load();
-}
-
-void ClientBase::SetHeartInterval(int32_t interval) {
-    const int32_t id = heartHandlerID.load();
-    if (id == 0) return;
-    if (auto ev = Timer().GetEvent(id)) {
-        const auto period = static_cast<uint64_t>(std::max(interval, 0));
-        ev->timeMax.store(period);
-        ev->time.store(Timer().time.load() + period);
-    }
-}
-
-void ClientBase::SetHeartTime(uint8_t timeoutLimit, int32_t interval) {
-    SetHeartLimit(timeoutLimit);
-    SetHeartIntervalValue(interval);
-    SetHeartInterval(interval);
-}
-
 // ---- serialize adapters named by the server ----
 
 namespace {

@@ -42,8 +42,11 @@ TcpClient::~TcpClient() {
     try {
         if (openClient.load()) Close(true, 1000);
     } catch (...) {
-        // ClientBase's clean-up goes on whatever Close did
+        // the clean-up goes on whatever Close did
     }
+    // The jobs, the receive thread and a handshake in flight call this class's overrides: they end
+    // here, while the members they use still exist.
+    StopJobsAndThreads();
 }
 
 void TcpClient::SetMD5CRC(bool value) {
@@ -111,9 +114,11 @@ std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t 
 bool TcpClient::HeartHandler() {
     const int32_t ticks = heart.fetch_add(1) + 1;
     try {
-        if (ticks > HeartLimit()) {
-            if (Connected.load()) Send(NetCmd::SendHeartbeat, System::NewByteArray(0));
-            // Not connected: reconnecting belongs to the reconnection logic of the client.
+        if (ticks <= HeartLimit()) return true;
+        if (Connected.load()) {
+            Send(NetCmd::SendHeartbeat, System::NewByteArray(0));
+        } else {
+            Reconnection();
         }
     } catch (...) {
         // the job keeps its rhythm whatever one step did
@@ -182,20 +187,24 @@ void TcpClient::ResetStream() {
     held_.clear();
     held_.shrink_to_fit();
     needed_ = 0;
+    heldLength_ = -1;
     broken_ = false;
 }
 
-void TcpClient::Hold(const uint8_t* data, size_t count, size_t needed) {
+void TcpClient::Hold(const uint8_t* data, size_t count, size_t needed, int32_t length) {
     // `data` may point into held_ itself: copy out first.
     std::vector<uint8_t> bytes(data, data + count);
     held_.swap(bytes);
     needed_ = needed;
+    heldLength_ = length;
+    if (length > 0) InvokeRevdRTProgress(static_cast<int32_t>(held_.size()), length);
 }
 
 void TcpClient::BreakStream() {
     broken_ = true;
     held_.clear();
     needed_ = 0;
+    heldLength_ = -1;
     if (auto transport = Client()) {
         try {
             transport->Disconnect(false);
@@ -216,13 +225,17 @@ void TcpClient::ResolveBuffer(System::SegmentPtr& buffer, bool /*isTcp*/) {
         return;
     }
     held_.insert(held_.end(), buffer->Buffer()->data() + at, buffer->Buffer()->data() + end);
-    if (held_.size() < needed_) return;
+    if (held_.size() < needed_) {
+        if (heldLength_ > 0) InvokeRevdRTProgress(static_cast<int32_t>(held_.size()), heldLength_);
+        return;
+    }
     auto joined = System::BufferPool::Take(static_cast<int32_t>(held_.size()));
     std::memcpy(joined->Buffer()->data(), held_.data(), held_.size());
     joined->SetCount(static_cast<int32_t>(held_.size()));
     joined->SetPosition(0);
     held_.clear();
     needed_ = 0;
+    heldLength_ = -1;
     try {
         ParseFrames(joined);
     } catch (...) {
@@ -239,7 +252,7 @@ void TcpClient::ParseFrames(System::SegmentPtr& block) {
     int32_t p = block->Position();
     while (p < end && !broken_) {
         if (end - p < kHead) {
-            Hold(bytes + p, static_cast<size_t>(end - p), kHead);
+            Hold(bytes + p, static_cast<size_t>(end - p), kHead, -1);
             return;
         }
         const int32_t length = ReadInt32(bytes + p);
@@ -257,7 +270,7 @@ void TcpClient::ParseFrames(System::SegmentPtr& block) {
         }
         const int64_t frameEnd = static_cast<int64_t>(p) + kHead + digest + length;
         if (frameEnd > end) {
-            Hold(bytes + p, static_cast<size_t>(end - p), static_cast<size_t>(frameEnd - p));
+            Hold(bytes + p, static_cast<size_t>(end - p), static_cast<size_t>(frameEnd - p), length);
             return;
         }
         block->SetCount(static_cast<int32_t>(frameEnd));

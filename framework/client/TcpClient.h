@@ -28,7 +28,8 @@ public:
 
     TcpClient();
     explicit TcpClient(bool useMainThread);
-    // Closes an unclosed client (Close(true, 1000)) before ClientBase's clean-up.
+    // Closes an unclosed client (Close(true, 1000)) and stops its jobs and threads before its own
+    // members go.
     ~TcpClient() override;
 
     int32_t frame() const override { return frame_; }
@@ -45,7 +46,8 @@ public:
     std::shared_future<bool> ConnectResult(const std::string& host, int32_t port, int32_t localPort,
                                            ResultCallback result) override;
     // Heartbeat step: never declares the link lost (the socket does that); a silent server only draws a
-    // heartbeat every tick once HeartLimit ticks have passed without data.
+    // heartbeat every tick once HeartLimit ticks have passed without data. Not connected, it takes a
+    // reconnection step instead.
     bool HeartHandler() override;
     // Writes bytes kept from an earlier write, then the reliable queue like the unreliable one.
     void SendRTDataHandle() override;
@@ -53,7 +55,9 @@ public:
     void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
                       bool reliable) override;
     // Cuts the stream into frames and parses each whole frame; a bad frame head ends the link (the
-    // stream cannot regain its frame edges), which the client then handles as a lost connection.
+    // stream cannot regain its frame edges), which the client then handles as a lost connection. A read
+    // that leaves a frame of known length incomplete posts a progress report (held bytes, head
+    // included, against the body length).
     void ResolveBuffer(System::SegmentPtr& buffer, bool isTcp) override;
     // Sends Disconnect (22) when connected, then stops threads and jobs and clears link and stream.
     void Close(bool await, int32_t millisecondsTimeout) override;
@@ -61,9 +65,15 @@ public:
     // Bytes of an incomplete frame held between reads (tests and diagnostics).
     size_t HeldBytes() const;
 
+protected:
+    // The server refuses frames whose body passes PackageSize.
+    int32_t PacketBodyLimit() const override { return PackageSize; }
+
 private:
     void ParseFrames(System::SegmentPtr& block);
-    void Hold(const uint8_t* data, size_t count, size_t needed);
+    // Keeps the bytes of an incomplete frame; `length` is its body length, or -1 while its head is
+    // incomplete.
+    void Hold(const uint8_t* data, size_t count, size_t needed, int32_t length);
     void ResetStream();
     // A frame head failed: drop the stream and end the link.
     void BreakStream();
@@ -77,6 +87,8 @@ private:
     std::vector<uint8_t> held_;
     // Bytes that complete the held frame: a head until the head is known, then the whole frame.
     size_t needed_ = 0;
+    // Body length announced by the held frame's head, -1 while the head is incomplete.
+    int32_t heldLength_ = -1;
     bool broken_ = false;
 };
 
