@@ -475,6 +475,9 @@ public:
     void SyncVarHandler();
 
 protected:
+    // The admission of every send: false (silently) while not connected, false with
+    // "数据缓存列表超出限制!" when `queue` already holds LimitQueueCount models.
+    bool Admit(const System::QueueSafe<RPCModel>& queue) const;
     void AddRpcInternal(const platform::Boxed& target, bool append);
     void RemoveRpcInternal(const platform::Boxed& target);
     // Identify reply (command 18), on the parsing thread.

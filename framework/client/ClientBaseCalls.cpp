@@ -5,7 +5,6 @@
 #include <mutex>
 #include <utility>
 
-#include "framework/base/logging/NDebug.h"
 #include "framework/client/ClientBase.h"
 #include "framework/client/ClientBaseDetail.h"
 #include "platform/runtime/Clock.h"
@@ -14,30 +13,18 @@
 
 namespace Net::Client {
 
-using Event::NDebug;
 using Share::NetCmd;
 using Share::RPCMethodBody;
 using Share::RPCModelTask;
 
 namespace {
 
-template <class Key>
-std::shared_ptr<RPCMethodBody> BodyOf(System::MyDictionary<Key, std::shared_ptr<RPCMethodBody>>& table,
-                                      const Key& key) {
-    std::shared_ptr<RPCMethodBody> body;
-    if (!table.TryGetValue(key, body)) {
-        body = std::make_shared<RPCMethodBody>();
-        table.Add(key, body);
-    }
-    return body;
-}
-
 // The body of an answer key in the client's own tables: by number when not 0, else by name. The
 // dispatcher reads these tables on the receive thread, so a new body is added under the registry lock.
 std::shared_ptr<RPCMethodBody> AnswerBody(Share::IRpcHandler& handler, const std::string& name,
                                           uint16_t number) {
     std::lock_guard lock(handler.RpcSyncRoot());
-    return number != 0 ? BodyOf(handler.RpcHashDic(), number) : BodyOf(handler.RpcDic(), name);
+    return Helper::RpcHelper::BodyOf(handler, number, name);
 }
 
 }  // namespace
@@ -59,11 +46,7 @@ void ClientBase::Send(uint16_t methodHash, CallPars pars) {
 }
 
 void ClientBase::Send(RPCModel model) {
-    if (!Connected.load()) return;
-    if (!CheckSend()) {
-        NDebug::LogError("数据缓存列表超出限制!");
-        return;
-    }
+    if (!Admit(rPCModels)) return;
     rPCModels.Enqueue(std::move(model));
 }
 
@@ -127,11 +110,7 @@ void ClientBase::SendRT(uint8_t cmd, uint16_t func, uint16_t funcCB, AnswerCallb
 // suspension and, after it, through the lifeline (the client may be gone by the deadline).
 platform::Task<void> ClientBase::SendRT(RPCModel model, std::string cb, uint16_t cb1, AnswerCallback callback,
                                         int32_t timeoutMilliseconds, std::function<void()> outTimeAct) {
-    if (!Connected.load()) co_return;
-    if (!CheckSendRT()) {
-        NDebug::LogError("数据缓存列表超出限制!");
-        co_return;
-    }
+    if (!Admit(rtRPCModels)) co_return;
     auto body = AnswerBody(*this, cb, cb1);
     auto task = std::make_shared<RPCModelTask>();
     task->callback = std::move(callback);

@@ -40,16 +40,16 @@ int64_t RecordSize(int32_t length) {
 
 // ---- admission ----
 
-namespace {
-bool Admit(const ClientBase& client, const System::QueueSafe<RPCModel>& queue) {
-    if (!client.Connected.load()) return false;
-    if (queue.Count() >= client.LimitQueueCount) {
+bool ClientBase::Admit(const System::QueueSafe<RPCModel>& queue) const {
+    if (!Connected.load()) return false;
+    if (queue.Count() >= LimitQueueCount) {
         NDebug::LogError("数据缓存列表超出限制!");
         return false;
     }
     return true;
 }
 
+namespace {
 RPCModel RawModel(uint8_t cmd, const System::ByteArray& buffer) {
     RPCModel model(cmd, buffer, false, false);
     model.bigData = model.count > ClientBase::kBigDataThreshold;
@@ -58,7 +58,7 @@ RPCModel RawModel(uint8_t cmd, const System::ByteArray& buffer) {
 }  // namespace
 
 void ClientBase::Send(uint8_t cmd, const System::ByteArray& buffer) {
-    if (!Admit(*this, rPCModels)) return;
+    if (!Admit(rPCModels)) return;
     const auto bytes = buffer ? buffer : System::NewByteArray(0);
     if (static_cast<int64_t>(bytes->size()) > kMaxRawPayload) {
         NDebug::LogError("数据太大，请分段发送!");
@@ -68,17 +68,17 @@ void ClientBase::Send(uint8_t cmd, const System::ByteArray& buffer) {
 }
 
 void ClientBase::Send(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
-    if (!Admit(*this, rPCModels)) return;
+    if (!Admit(rPCModels)) return;
     rPCModels.Enqueue(RPCModel(cmd, func, std::move(pars)));
 }
 
 void ClientBase::Send(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars) {
-    if (!Admit(*this, rPCModels)) return;
+    if (!Admit(rPCModels)) return;
     rPCModels.Enqueue(RPCModel(cmd, methodHash, std::move(pars)));
 }
 
 void ClientBase::SendRT(uint8_t cmd, const System::ByteArray& buffer) {
-    if (!Admit(*this, rtRPCModels)) return;
+    if (!Admit(rtRPCModels)) return;
     const auto bytes = buffer ? buffer : System::NewByteArray(0);
     const int32_t mtu = MTU();
     const int64_t pieces = mtu == 0 ? 0 : static_cast<int64_t>(bytes->size()) / mtu;
@@ -90,17 +90,17 @@ void ClientBase::SendRT(uint8_t cmd, const System::ByteArray& buffer) {
 }
 
 void ClientBase::SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
-    if (!Admit(*this, rtRPCModels)) return;
+    if (!Admit(rtRPCModels)) return;
     rtRPCModels.Enqueue(RPCModel(cmd, func, std::move(pars)));
 }
 
 void ClientBase::SendRT(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars) {
-    if (!Admit(*this, rtRPCModels)) return;
+    if (!Admit(rtRPCModels)) return;
     rtRPCModels.Enqueue(RPCModel(cmd, methodHash, std::move(pars)));
 }
 
 void ClientBase::SendRT(RPCModel model) {
-    if (!Admit(*this, rtRPCModels)) return;
+    if (!Admit(rtRPCModels)) return;
     rtRPCModels.Enqueue(std::move(model));
 }
 

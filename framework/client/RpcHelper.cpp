@@ -72,7 +72,7 @@ void RemoveLocked(IRpcHandler& handle, const platform::Boxed& target) {
 }
 
 template <class Key>
-std::shared_ptr<RPCMethodBody> BodyOf(System::MyDictionary<Key, std::shared_ptr<RPCMethodBody>>& table,
+std::shared_ptr<RPCMethodBody> BodyIn(System::MyDictionary<Key, std::shared_ptr<RPCMethodBody>>& table,
                                       const Key& key) {
     std::shared_ptr<RPCMethodBody> body;
     if (!table.TryGetValue(key, body)) {
@@ -156,8 +156,8 @@ void RpcHelper::AddRpc(IRpcHandler& handle, const Share::RpcTarget& target, cons
 
     for (const PlannedMethod& planned : methods) {
         if (planned.data->rpc->hash != 0)
-            BodyOf(handle.RpcHashDic(), planned.data->rpc->hash)->Add(target.object, planned.entry);
-        BodyOf(handle.RpcDic(), planned.data->ToString())->Add(target.object, planned.entry);
+            BodyIn(handle.RpcHashDic(), planned.data->rpc->hash)->Add(target.object, planned.entry);
+        BodyIn(handle.RpcDic(), planned.data->ToString())->Add(target.object, planned.entry);
     }
     for (auto& info : numbered) handle.SyncVarDic().TryAdd(info->id, info);
     if (!members->empty()) {
@@ -169,6 +169,10 @@ void RpcHelper::AddRpc(IRpcHandler& handle, const Share::RpcTarget& target, cons
     if (onSyncVarCollect) {
         for (const auto& info : unnumbered) onSyncVarCollect(info);
     }
+}
+
+std::shared_ptr<RPCMethodBody> RpcHelper::BodyOf(IRpcHandler& handle, uint16_t number, const std::string& name) {
+    return number != 0 ? BodyIn(handle.RpcHashDic(), number) : BodyIn(handle.RpcDic(), name);
 }
 
 void RpcHelper::RemoveRpc(IRpcHandler& handle, const platform::Boxed& target) {

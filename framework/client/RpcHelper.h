@@ -42,6 +42,11 @@ public:
 
     RpcHelper() = delete;
 
+    // The body of a key, number when not 0, else name; an empty one is added when missing. The caller
+    // holds the handler's RpcSyncRoot.
+    static std::shared_ptr<Share::RPCMethodBody> BodyOf(Share::IRpcHandler& handle, uint16_t number,
+                                                        const std::string& name);
+
     // Registers `target` under its run-time class with plain method entries.
     static void AddRpc(Share::IRpcHandler& handle, const Share::RpcTarget& target, bool append,
                        const SyncVarCollect& onSyncVarCollect);

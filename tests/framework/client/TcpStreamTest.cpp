@@ -39,15 +39,7 @@ protected:
         peer.Write(Frame(IdentifyReply(uid, "id")));
         return done.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready && done.get();
     }
-    // Parses bytes as one read from the socket, on the test thread.
-    void Feed(const Bytes& bytes) {
-        auto segment = System::BufferPool::Take(static_cast<int32_t>(bytes.size()) + 1);
-        std::copy(bytes.begin(), bytes.end(), segment->Buffer()->begin());
-        segment->SetCount(static_cast<int32_t>(bytes.size()));
-        segment->SetPosition(0);
-        client->ResolveBuffer(segment, false);
-        System::BufferPool::Push(segment);
-    }
+    void Feed(const Bytes& bytes) { FeedAsOneRead(*client, bytes); }
 
     platform::ScopedManualClock clock{100'000};
     Event::TimerEvent timer;

@@ -13,6 +13,7 @@
 #include <asio/write.hpp>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -29,6 +30,7 @@
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/client/ClientBase.h"
 #include "framework/client/NetCmd.h"
+#include "framework/serialization/BufferPool.h"
 #include "framework/client/RPCModel.h"
 #include "framework/client/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"
@@ -202,6 +204,16 @@ private:
     tcp::acceptor acceptor_;
     std::optional<tcp::socket> socket_;
 };
+
+// Parses `bytes` as if one read from the socket had brought them, on the calling thread.
+inline void FeedAsOneRead(ClientBase& client, const Bytes& bytes) {
+    auto segment = System::BufferPool::Take(static_cast<int32_t>(bytes.size()) + 1);
+    std::copy(bytes.begin(), bytes.end(), segment->Buffer()->begin());
+    segment->SetCount(static_cast<int32_t>(bytes.size()));
+    segment->SetPosition(0);
+    client.ResolveBuffer(segment, false);
+    System::BufferPool::Push(segment);
+}
 
 template <class Pred>
 bool WaitUntil(Pred pred) {
