@@ -21,6 +21,7 @@
 #include "framework/client/IAdapter.h"
 #include "framework/client/IClientTransport.h"
 #include "framework/client/IRpcHandler.h"
+#include "framework/client/ISendHandle.h"
 #include "framework/client/NetCmd.h"
 #include "framework/client/NetworkState.h"
 #include "framework/client/Operation.h"
@@ -58,7 +59,7 @@ using Share::RPCModel;
 //
 // The client is its own RPC handler (RpcHandlerTables): the registry's tables and their one lock,
 // RpcSyncRoot(), which guards registration, dispatch and the sync-variable jobs alike.
-class ClientBase : public Share::RpcHandlerTables {
+class ClientBase : public Share::RpcHandlerTables, public Share::ISendHandle {
 public:
     // The built-in default of Password: a setting shared by every client made after it is changed.
     static constexpr int32_t kDefaultPassword = 123456789;
@@ -278,12 +279,12 @@ public:
     virtual void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
                               bool reliable);
 
-    void Send(const System::ByteArray& buffer) { Send(Share::NetCmd::OtherCmd, buffer); }
-    void Send(uint8_t cmd, const System::ByteArray& buffer);
-    void Send(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
+    void Send(const System::ByteArray& buffer) override { Send(Share::NetCmd::OtherCmd, buffer); }
+    void Send(uint8_t cmd, const System::ByteArray& buffer) override;
+    void Send(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) override;
     void Send(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars);
-    void SendRT(uint8_t cmd, const System::ByteArray& buffer);
-    void SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
+    void SendRT(uint8_t cmd, const System::ByteArray& buffer) override;
+    void SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) override;
     void SendRT(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars);
     void SendRT(RPCModel model);
     void AddOperation(const Share::Operation& opt);
@@ -309,28 +310,33 @@ public:
     static uint32_t DeadlineOf(int32_t timeoutMilliseconds);
 
     // One-way, unreliable queue.
-    void Send(const std::string& func, CallPars pars);
+    void Send(const std::string& func, CallPars pars) override;
     void Send(uint16_t methodHash, CallPars pars);
     void Send(RPCModel model);
-    void CallRpc(const std::string& func, CallPars pars) { Send(func, std::move(pars)); }
-    void CallRpc(uint8_t cmd, const std::string& func, CallPars pars) { Send(cmd, func, std::move(pars)); }
-    void Request(const std::string& func, CallPars pars) { Send(func, std::move(pars)); }
-    void Request(uint8_t cmd, const std::string& func, CallPars pars) { Send(cmd, func, std::move(pars)); }
+    void CallRpc(const std::string& func, CallPars pars) override { Send(func, std::move(pars)); }
+    void CallRpc(uint8_t cmd, const std::string& func, CallPars pars) override {
+        Send(cmd, func, std::move(pars));
+    }
+    void Request(const std::string& func, CallPars pars) override { Send(func, std::move(pars)); }
+    void Request(uint8_t cmd, const std::string& func, CallPars pars) override {
+        Send(cmd, func, std::move(pars));
+    }
     // One-way, reliable queue.
-    void SendRT(const std::string& func, CallPars pars);
+    void SendRT(const std::string& func, CallPars pars) override;
     void SendRT(uint16_t methodHash, CallPars pars);
-    void SendRT(const System::ByteArray& buffer) { SendRT(Share::NetCmd::OtherCmd, buffer); }
+    void SendRT(const System::ByteArray& buffer) override { SendRT(Share::NetCmd::OtherCmd, buffer); }
 
     // Reliable sends whose answer (under funcCB) runs `callback` on the main thread at NetworkTick with
     // the answer's arguments; `outTimeAct` (may be empty) runs there instead when no answer came in
     // time. Not awaited: a failure is logged as an unobserved task failure.
-    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback, CallPars pars);
     void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
-                int32_t timeoutMilliseconds, CallPars pars);
+                CallPars pars) override;
     void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
-                int32_t timeoutMilliseconds, std::function<void()> outTimeAct, CallPars pars);
+                int32_t timeoutMilliseconds, CallPars pars) override;
+    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+                int32_t timeoutMilliseconds, std::function<void()> outTimeAct, CallPars pars) override;
     void SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB, AnswerCallback callback,
-                int32_t timeoutMilliseconds, std::function<void()> outTimeAct, CallPars pars);
+                int32_t timeoutMilliseconds, std::function<void()> outTimeAct, CallPars pars) override;
     void SendRT(uint16_t func, uint16_t funcCB, AnswerCallback callback, CallPars pars);
     void SendRT(uint16_t func, uint16_t funcCB, AnswerCallback callback, int32_t timeoutMilliseconds,
                 CallPars pars);

@@ -9,6 +9,7 @@
 
 #include "framework/base/component/SingleCase.h"
 #include "framework/client/ClientBase.h"
+#include "framework/client/ISendHandle.h"
 #include "framework/client/LogMode.h"
 #include "framework/client/Operation.h"
 #include "framework/client/RpcHelper.h"
@@ -30,7 +31,7 @@ namespace Net::Component {
 //   OnlyWarnAndError -/error/error.
 //
 // Main thread only.
-class ClientManager : public SingleCase<ClientManager> {
+class ClientManager : public SingleCase<ClientManager>, public Share::ISendHandle {
 public:
     ClientManager();
     ~ClientManager() override;
@@ -70,28 +71,29 @@ public:
     std::shared_future<bool> Connect();
 
     // ---- sends, forwarded to the existing client (nothing while there is none) ----
-    void Send(const System::ByteArray& buffer);
-    void Send(uint8_t cmd, const System::ByteArray& buffer);
-    void Send(const std::string& func, std::vector<platform::Boxed> pars);
-    void Send(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
-    void CallRpc(const std::string& func, std::vector<platform::Boxed> pars);
-    void CallRpc(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
-    void Request(const std::string& func, std::vector<platform::Boxed> pars);
-    void Request(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
-    void SendRT(const std::string& func, std::vector<platform::Boxed> pars);
-    void SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars);
-    void SendRT(const System::ByteArray& buffer);
-    void SendRT(uint8_t cmd, const System::ByteArray& buffer);
+    void Send(const System::ByteArray& buffer) override;
+    void Send(uint8_t cmd, const System::ByteArray& buffer) override;
+    void Send(const std::string& func, std::vector<platform::Boxed> pars) override;
+    void Send(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) override;
+    void CallRpc(const std::string& func, std::vector<platform::Boxed> pars) override;
+    void CallRpc(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) override;
+    void Request(const std::string& func, std::vector<platform::Boxed> pars) override;
+    void Request(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) override;
+    void SendRT(const std::string& func, std::vector<platform::Boxed> pars) override;
+    void SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) override;
+    void SendRT(const System::ByteArray& buffer) override;
+    void SendRT(uint8_t cmd, const System::ByteArray& buffer) override;
     // Reliable sends whose answer under `funcCB` runs `callback` on the main thread (see ClientBase).
-    using AnswerCallback = Client::ClientBase::AnswerCallback;
-    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
-                std::vector<platform::Boxed> pars);
-    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
-                int32_t millisecondsDelay, std::vector<platform::Boxed> pars);
-    void SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
-                int32_t millisecondsDelay, std::function<void()> outTimeAct, std::vector<platform::Boxed> pars);
-    void SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB, AnswerCallback callback,
-                int32_t millisecondsDelay, std::function<void()> outTimeAct, std::vector<platform::Boxed> pars);
+    void SendRT(const std::string& func, const std::string& funcCB, Callback callback,
+                std::vector<platform::Boxed> pars) override;
+    void SendRT(const std::string& func, const std::string& funcCB, Callback callback,
+                int32_t millisecondsDelay, std::vector<platform::Boxed> pars) override;
+    void SendRT(const std::string& func, const std::string& funcCB, Callback callback,
+                int32_t millisecondsDelay, std::function<void()> outTimeAct,
+                std::vector<platform::Boxed> pars) override;
+    void SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB, Callback callback,
+                int32_t millisecondsDelay, std::function<void()> outTimeAct,
+                std::vector<platform::Boxed> pars) override;
 
     // ---- static helpers: the registered manager's client (made if needed). Without a manager they
     // raise NullReferenceException, except IsLocal, which answers false. ----

@@ -53,17 +53,17 @@ void ClientManager::SendRT(uint8_t cmd, const System::ByteArray& buffer) {
     if (_client) _client->SendRT(cmd, buffer);
 }
 
-void ClientManager::SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+void ClientManager::SendRT(const std::string& func, const std::string& funcCB, Callback callback,
                            std::vector<platform::Boxed> pars) {
     if (_client) _client->SendRT(func, funcCB, std::move(callback), std::move(pars));
 }
 
-void ClientManager::SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+void ClientManager::SendRT(const std::string& func, const std::string& funcCB, Callback callback,
                            int32_t millisecondsDelay, std::vector<platform::Boxed> pars) {
     if (_client) _client->SendRT(func, funcCB, std::move(callback), millisecondsDelay, std::move(pars));
 }
 
-void ClientManager::SendRT(const std::string& func, const std::string& funcCB, AnswerCallback callback,
+void ClientManager::SendRT(const std::string& func, const std::string& funcCB, Callback callback,
                            int32_t millisecondsDelay, std::function<void()> outTimeAct,
                            std::vector<platform::Boxed> pars) {
     if (_client)
@@ -71,8 +71,8 @@ void ClientManager::SendRT(const std::string& func, const std::string& funcCB, A
                         std::move(pars));
 }
 
-void ClientManager::SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB,
-                           AnswerCallback callback, int32_t millisecondsDelay, std::function<void()> outTimeAct,
+void ClientManager::SendRT(uint8_t cmd, const std::string& func, const std::string& funcCB, Callback callback,
+                           int32_t millisecondsDelay, std::function<void()> outTimeAct,
                            std::vector<platform::Boxed> pars) {
     if (_client)
         _client->SendRT(cmd, func, funcCB, std::move(callback), millisecondsDelay, std::move(outTimeAct),

@@ -97,6 +97,15 @@ TEST_F(ClientManagerTest, StartsConnectedIdentifiedAndSendsOneZeroBytePacket) {
     EXPECT_EQ(client->host, "127.0.0.1");
     EXPECT_EQ(ClientBase::Instance(), client.get());
 
+    // The manager and its client are one send interface: either lands in the client's queue.
+    Share::ISendHandle& viaManager = manager;
+    Share::ISendHandle& viaClient = *client;
+    viaManager.SendRT(NetCmd::OtherCmd, System::NewByteArray({1}));
+    viaClient.SendRT(NetCmd::OtherCmd, System::NewByteArray({2}));
+    EXPECT_EQ(client->rtRPCModels.Count(), 2);
+    client->SendDirect();
+    EXPECT_EQ(peer.ReadFrame(), Join({Raw(NetCmd::OtherCmd, {1}), Raw(NetCmd::OtherCmd, {2})}));
+
     EXPECT_EQ(ClientManager::UID(), 7);
     EXPECT_EQ(ClientManager::Identify(), "u7");
     EXPECT_TRUE(ClientManager::IsLocal("u7"));
