@@ -52,6 +52,8 @@ public:
     // Writes bytes kept from an earlier write, then the reliable queue like the unreliable one.
     void SendRTDataHandle() override;
     std::vector<uint8_t> PackData(System::Segment& stream) override;
+    // The whole-buffer form stays the base one, which writes through the ranged form below.
+    using ClientBase::SendByteData;
     void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
                       bool reliable) override;
     // Cuts the stream into frames and parses each whole frame; a bad frame head ends the link (the
