@@ -10,18 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <asio/connect.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
-#include <benchmark/benchmark.h>
 
 #include "framework/base/helpers/CRCHelper.h"
 #include "framework/base/scheduling/ThreadManager.h"
-#include "framework/client/NetCmd.h"
 #include "framework/client/ShareTypes.h"
 #include "framework/client/TcpClient.h"
 #include "framework/serialization/NetConvert.h"
+#include "framework/serialization/share/NetCmd.h"
 #include "platform/engine/TestEngine.h"
 #include "platform/runtime/Boxed.h"
 

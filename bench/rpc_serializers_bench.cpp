@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/Operation.h"
-#include "framework/client/RPCModel.h"
 #include "framework/client/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/NetConvertBinaryFrame.h"
 #include "framework/serialization/NetConvertFast2.h"
+#include "framework/serialization/share/Operation.h"
+#include "framework/serialization/share/RPCModel.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "framework/client/ClientBase.h"
 #include "framework/client/ISendHandle.h"
 #include "framework/client/LogMode.h"
-#include "framework/client/Operation.h"
 #include "framework/client/RpcHelper.h"
 #include "framework/client/TransportProtocol.h"
 #include "framework/serialization/ByteArray.h"
+#include "framework/serialization/share/Operation.h"
 #include "platform/runtime/Boxed.h"
 
 namespace Net::Component {

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "framework/client/FuncData.h"
 #include "framework/client/NetworkState.h"
-#include "framework/client/Operation.h"
 #include "framework/client/RPCMethodBody.h"
-#include "framework/client/RPCModel.h"
 #include "framework/serialization/ByteArray.h"
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/Operation.h"
+#include "framework/serialization/share/RPCModel.h"
 
 namespace Net::Share {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/client/RPCModel.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "platform/runtime/Boxed.h"
 
 namespace Net::Share {

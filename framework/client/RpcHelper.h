@@ -7,9 +7,9 @@
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/client/IRpcHandler.h"
 #include "framework/client/MemberData.h"
-#include "framework/client/RPCModel.h"
 #include "framework/client/RpcTarget.h"
 #include "framework/client/SyncVarInfo.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "platform/runtime/Boxed.h"
 #include "platform/runtime/TypeInfo.h"
 
@@ -36,9 +36,10 @@ public:
     using MemberAction = std::function<void(const platform::MethodInfo*, Share::MemberData&)>;
     using EntryFactory =
         std::function<std::shared_ptr<Share::IRPCMethod>(const Share::MemberData&, const Share::RpcTarget&)>;
-    using DispatchAction =
-        std::function<void(const DispatchMap& methods, Server::NetPlayer* client, const Share::RPCModel& model)>;
-    using LogAction = std::function<void(int32_t code, Server::NetPlayer* client, const Share::RPCModel& model)>;
+    using DispatchAction = std::function<void(const DispatchMap& methods, Server::NetPlayer* client,
+                                              const Share::RPCModel& model)>;
+    using LogAction =
+        std::function<void(int32_t code, Server::NetPlayer* client, const Share::RPCModel& model)>;
 
     RpcHelper() = delete;
 
@@ -50,16 +51,16 @@ public:
     // Registers `target` under its run-time class with plain method entries.
     static void AddRpc(Share::IRpcHandler& handle, const Share::RpcTarget& target, bool append,
                        const SyncVarCollect& onSyncVarCollect);
-    static void AddRpc(Share::IRpcHandler& handle, const Share::RpcTarget& target, const platform::TypeInfo* type,
-                       bool append, const SyncVarCollect& onSyncVarCollect);
+    static void AddRpc(Share::IRpcHandler& handle, const Share::RpcTarget& target,
+                       const platform::TypeInfo* type, bool append, const SyncVarCollect& onSyncVarCollect);
     // The general form: `action` (may be empty) sees every RPC method found while a class is collected
     // for the first time; `func` builds a target's entry from a member. All or nothing: a duplicate key
     // raises "已经有{0}键存在!, 添加失败!" ({0} the target) before any table changes, and an error while
     // collecting the class leaves the class uncollected. A registered target whose lifeline has gone is
     // removed first, so a new object at its address registers afresh.
-    static void AddRpc(Share::IRpcHandler& handle, const Share::RpcTarget& target, const platform::TypeInfo* type,
-                       bool append, const SyncVarCollect& onSyncVarCollect, const MemberAction& action,
-                       const EntryFactory& func);
+    static void AddRpc(Share::IRpcHandler& handle, const Share::RpcTarget& target,
+                       const platform::TypeInfo* type, bool append, const SyncVarCollect& onSyncVarCollect,
+                       const MemberAction& action, const EntryFactory& func);
     // A target held by std::shared_ptr.
     template <class T>
     static void AddRpc(Share::IRpcHandler& handle, const std::shared_ptr<T>& target, bool append = false,
@@ -121,7 +122,8 @@ private:
 };
 
 template <class T>
-RpcRegistration RpcHelper::Register(Share::IRpcHandler& handle, T& target, const SyncVarCollect& onSyncVarCollect) {
+RpcRegistration RpcHelper::Register(Share::IRpcHandler& handle, T& target,
+                                    const SyncVarCollect& onSyncVarCollect) {
     auto life = std::make_shared<char>(0);
     Share::RpcTarget rpcTarget = Share::RpcTarget::Ref(target, Share::Lifeline(std::weak_ptr<void>(life)));
     AddRpc(handle, rpcTarget, false, onSyncVarCollect);

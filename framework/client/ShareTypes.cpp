@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "framework/client/Operation.h"
 #include "framework/client/RPCFun.h"
 #include "framework/serialization/FrameworkTypes.h"
+#include "framework/serialization/share/Operation.h"
 #include "platform/runtime/TypeBuilder.h"
 
 namespace Net::Share {

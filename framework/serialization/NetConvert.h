@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "framework/client/FuncData.h"
-#include "framework/client/RPCModel.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/NetConvertBase.h"
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "platform/runtime/TypeInfo.h"
 
 namespace Net::Serialize {

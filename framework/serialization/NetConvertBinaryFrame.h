@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/FuncData.h"
-#include "framework/client/RPCModel.h"
 #include "framework/serialization/ByteArray.h"
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "platform/runtime/Boxed.h"
 
 namespace Net::Serialize {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "framework/client/FuncData.h"
-#include "framework/client/RPCModel.h"
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/NetConvertBase.h"
 #include "platform/runtime/TypeRegistry.h"

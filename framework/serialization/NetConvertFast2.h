@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/client/FuncData.h"
-#include "framework/client/RPCModel.h"
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/IBindingType.h"
 #include "framework/serialization/ISerialize.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/client/FuncData.h"
+#include "framework/serialization/share/FuncData.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Serialize {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/Operation.h"
+#include "framework/serialization/share/Operation.h"
 #include "framework/serialization/binding/NetMathBinds.h"
 #include "framework/serialization/binding/RecordBind.h"
 

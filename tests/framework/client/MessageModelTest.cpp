@@ -4,12 +4,12 @@
 
 #include <thread>
 
-#include "framework/client/FuncData.h"
-#include "framework/client/NetCmd.h"
-#include "framework/client/Operation.h"
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/NetCmd.h"
+#include "framework/serialization/share/Operation.h"
 #include "framework/client/RPCData.h"
 #include "framework/client/RPCMethodBody.h"
-#include "framework/client/RPCModel.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "framework/client/RPCModelTask.h"
 #include "framework/client/RpcWorkParameter.h"
 #include "framework/client/ShareTypes.h"

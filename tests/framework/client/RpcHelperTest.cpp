@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/client/NetCmd.h"
+#include "framework/serialization/share/NetCmd.h"
 #include "framework/client/RpcCalls.h"
 #include "framework/client/SyncVarHelper.h"
 #include "platform/runtime/Clock.h"

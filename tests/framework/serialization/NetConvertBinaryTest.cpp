@@ -10,7 +10,7 @@
 #include "framework/base/math/Color32.h"
 #include "framework/base/math/Rect.h"
 #include "framework/base/math/Vector3.h"
-#include "framework/client/Operation.h"
+#include "framework/serialization/share/Operation.h"
 #include "platform/runtime/DBNull.h"
 
 namespace {

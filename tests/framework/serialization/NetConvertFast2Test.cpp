@@ -8,7 +8,7 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/math/Vector3.h"
-#include "framework/client/Operation.h"
+#include "framework/serialization/share/Operation.h"
 #include "framework/client/ShareTypes.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvertFast2.h"

@@ -7,7 +7,7 @@
 
 #include "ModelTestTypes.h"
 #include "framework/base/logging/NDebug.h"
-#include "framework/client/Operation.h"
+#include "framework/serialization/share/Operation.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/Segment.h"
 

@@ -1,4 +1,4 @@
-#include "framework/client/Operation.h"
+#include "framework/serialization/share/Operation.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
-#include "framework/client/RPCModel.h"
+#include "framework/serialization/share/RPCModel.h"
 
 #include <fmt/format.h>
 
-#include "framework/client/NetCmd.h"
+#include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Share {

@@ -1,4 +1,4 @@
-#include "framework/client/FuncData.h"
+#include "framework/serialization/share/FuncData.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "framework/client/NetCmd.h"
+#include "framework/serialization/share/NetCmd.h"
 
 #include <array>
 #include <utility>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/ArgumentReader.h"
+#include "framework/serialization/share/ArgumentReader.h"
 #include "framework/serialization/ByteArray.h"
 #include "platform/runtime/Boxed.h"
 

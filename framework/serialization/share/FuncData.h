@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/ArgumentReader.h"
+#include "framework/serialization/share/ArgumentReader.h"
 #include "platform/runtime/Boxed.h"
 
 namespace Net::Share {
