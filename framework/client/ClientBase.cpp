@@ -196,11 +196,38 @@ std::shared_future<bool> ClientBase::ConnectResult(const std::string& h, int32_t
     }
 }
 
-std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, ResultCallback result) {
+std::shared_future<bool> ClientBase::RunHandshake(std::function<void()> body, std::string failurePrefix,
+                                                  ResultCallback result) {
     auto promise = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> outcome = promise->get_future().share();
-    RunOnPool([this, begin = std::move(begin), result = std::move(result), promise] {
+    RunOnPool([this, body = std::move(body), failurePrefix = std::move(failurePrefix),
+               result = std::move(result), promise] {
         try {
+            body();
+            Connected.store(true);
+            StartupThread();
+            result(true);
+            promise->set_value(true);
+        } catch (const std::exception& error) {
+            NDebug::LogError(failurePrefix + platform::FullTextOf(error));
+            Connected.store(false);
+            if (auto transport = Client()) {
+                try {
+                    transport->Close();
+                } catch (...) {
+                }
+                SetClient(nullptr);
+            }
+            result(false);
+            promise->set_value(false);
+        }
+    });
+    return outcome;
+}
+
+std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, ResultCallback result) {
+    return RunHandshake(
+        [this, begin = std::move(begin)] {
             if (begin) begin();
             const uint32_t t0 = platform::Clock::TickCount();
             uint32_t next = t0;
@@ -220,25 +247,8 @@ std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, 
                     next += kIdentifyRepeatMs;
                 }
             }
-            Connected.store(true);
-            StartupThread();
-            result(true);
-            promise->set_value(true);
-        } catch (const std::exception& error) {
-            NDebug::LogError("连接失败原因:" + platform::FullTextOf(error));
-            Connected.store(false);
-            if (auto transport = Client()) {
-                try {
-                    transport->Close();
-                } catch (...) {
-                }
-                SetClient(nullptr);
-            }
-            result(false);
-            promise->set_value(false);
-        }
-    });
-    return outcome;
+        },
+        "连接失败原因:", std::move(result));
 }
 
 void ClientBase::OnConnected(bool ok, const ResultCallback& result) {

@@ -496,6 +496,11 @@ protected:
     // ConnectClosed, the close event, the optional wait, threads and jobs stopped, transport closed).
     void FlushForClose();
     void EndLink(bool await, int32_t millisecondsTimeout);
+    // Runs a handshake `body` on the worker pool. When it returns, the client is connected (threads and
+    // jobs started) and result(true) runs; when it raises, `failurePrefix` + the error is logged, the
+    // link is dropped and result(false) runs. The future gives the same outcome.
+    std::shared_future<bool> RunHandshake(std::function<void()> body, std::string failurePrefix,
+                                          ResultCallback result);
     // Adds a timer job whose body runs only while this client is alive; returns its id.
     int32_t AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body);
     // Runs `body` on the worker pool while the client stays alive for it.

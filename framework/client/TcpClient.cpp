@@ -58,10 +58,8 @@ void TcpClient::SetMD5CRC(bool value) {
 
 std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t p, int32_t local,
                                                   ResultCallback result) {
-    auto promise = std::make_shared<std::promise<bool>>();
-    std::shared_future<bool> outcome = promise->get_future().share();
-    RunOnPool([this, h, p, local, result = std::move(result), promise] {
-        try {
+    return RunHandshake(
+        [this, h, p, local] {
             if (!TransportFactory)
                 throw platform::InvalidOperationException("no transport is set for this client");
             auto transport = TransportFactory();
@@ -88,25 +86,8 @@ std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t 
                     throw platform::Exception("uid赋值失败!连接超时处理");
                 if (!openClient.load()) throw platform::Exception("客户端调用Close!");
             }
-            Connected.store(true);
-            StartupThread();
-            result(true);
-            promise->set_value(true);
-        } catch (const std::exception& error) {
-            NDebug::LogError("连接错误:" + platform::FullTextOf(error));
-            Connected.store(false);
-            if (auto transport = Client()) {
-                try {
-                    transport->Close();
-                } catch (...) {
-                }
-                SetClient(nullptr);
-            }
-            result(false);
-            promise->set_value(false);
-        }
-    });
-    return outcome;
+        },
+        "连接错误:", std::move(result));
 }
 
 // ---- heartbeat ----
