@@ -12,49 +12,28 @@
 #include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"
 #include "tests/framework/client/ClientTestSupport.h"
+#include "tests/framework/client/TcpClientFixture.h"
 #include "tests/framework/client/TcpTestPeer.h"
 
 namespace Net::Client::Testing {
 namespace {
 
-class TcpClientTest : public ::testing::Test {
+class TcpClientTest : public TcpClientFixture {
 protected:
     void SetUp() override {
-        Event::NDebug::LogErrorHandle.Add(errors.Handler());
-        Event::NDebug::LogHandle.Add(infos.Handler());
-        client = std::make_unique<TcpClient>(true);
-        client->SetTimer(&timer);
+        TcpClientFixture::SetUp();
         client->OnReceiveDataHandle.Add([this](const RPCModel& m) {
             received.emplace_back(m.buffer->begin() + m.index, m.buffer->begin() + m.index + m.count);
         });
     }
-    void TearDown() override {
-        client->Close(false, 0);
-        client.reset();
-        Event::NDebug::LogErrorHandle.Clear();
-        Event::NDebug::LogHandle.Clear();
-    }
-    // Connects and answers the identify request with `uid`, the reply split inside its head.
+    // Connects and answers the identify request (PreUserId alone, without a frame head) with `uid`,
+    // the reply split inside its head.
     bool ConnectAndIdentify(uint32_t uid) {
-        auto done = client->Connect("127.0.0.1", peer.Port());
-        if (!peer.Accept()) return false;
-        auto request = peer.Read(3);
-        if (!request) return false;
-        EXPECT_EQ(*request, (Bytes{2, 0x34, 0x12}));  // PreUserId alone, without a frame head
-        const Bytes reply = Frame(IdentifyReply(uid, "id"));
-        peer.Write(Bytes(reply.begin(), reply.begin() + 3));
-        peer.Write(Bytes(reply.begin() + 3, reply.end()));
-        return done.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready && done.get();
+        return TcpClientFixture::ConnectAndIdentify(peer, uid, Bytes{2, 0x34, 0x12}, 3);
     }
-    void Feed(const Bytes& bytes) { FeedAsOneRead(*client, bytes); }
 
-    platform::ScopedManualClock clock{100'000};
-    Event::TimerEvent timer;
     TcpPeer peer;
-    std::unique_ptr<TcpClient> client;
     std::vector<Bytes> received;
-    LogLines errors;
-    LogLines infos;
 };
 
 TEST_F(TcpClientTest, DefaultsAndHeadSize) {

@@ -15,18 +15,16 @@
 #include "framework/client/TcpClient.h"
 #include "platform/runtime/Clock.h"
 #include "tests/framework/client/ClientTestSupport.h"
+#include "tests/framework/client/TcpClientFixture.h"
 #include "tests/framework/client/TcpTestPeer.h"
 
 namespace Net::Client::Testing {
 namespace {
 
-class TcpReconnectTest : public ::testing::Test {
+class TcpReconnectTest : public TcpClientFixture {
 protected:
     void SetUp() override {
-        Event::NDebug::LogErrorHandle.Add(errors.Handler());
-        Event::NDebug::LogHandle.Add(infos.Handler());
-        client = std::make_unique<TcpClient>(true);
-        client->SetTimer(&timer);
+        TcpClientFixture::SetUp();
         client->ReconnectInterval = 100;
         const std::pair<CallbackList<>*, const char*> named[] = {
             {&client->OnConnectedHandle, "connected"},   {&client->OnConnectLostHandle, "lost"},
@@ -36,22 +34,10 @@ protected:
         for (const auto& [ev, name] : named)
             ev->Add([this, name = std::string(name)] { events.push_back(name); });
     }
-    void TearDown() override {
-        client->Close(false, 0);
-        client.reset();
-        Event::NDebug::LogErrorHandle.Clear();
-        Event::NDebug::LogHandle.Clear();
-    }
 
     // Connects and answers the raw identify request (`expected` bytes) with `uid`.
     bool ConnectAndIdentify(uint32_t uid, const Bytes& expected) {
-        auto done = client->Connect("127.0.0.1", server->Port());
-        if (!server->Accept()) return false;
-        auto request = server->Read(expected.size());
-        if (!request) return false;
-        EXPECT_EQ(*request, expected);
-        server->Write(Frame(IdentifyReply(uid, "id")));
-        return done.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready && done.get();
+        return TcpClientFixture::ConnectAndIdentify(*server, uid, expected);
     }
     // Ticks the main thread until `n` events have arrived.
     bool WaitForEvents(size_t n) {
@@ -66,12 +52,7 @@ protected:
                WaitUntil([&] { return !client->HasThread("ReceiveHandle"); });
     }
 
-    platform::ScopedManualClock clock{100'000};
-    Event::TimerEvent timer;
     std::optional<TcpPeer> server{std::in_place};
-    std::unique_ptr<TcpClient> client;
-    LogLines errors;
-    LogLines infos;
     std::vector<std::string> events;
 };
 

@@ -16,36 +16,19 @@
 #include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"
 #include "tests/framework/client/ClientTestSupport.h"
+#include "tests/framework/client/TcpClientFixture.h"
 #include "tests/framework/client/TcpTestPeer.h"
 
 namespace Net::Client::Testing {
 namespace {
 
-class TcpStreamTest : public ::testing::Test {
+class TcpStreamTest : public TcpClientFixture {
 protected:
-    void SetUp() override {
-        Event::NDebug::LogErrorHandle.Add(errors.Handler());
-        client = std::make_unique<TcpClient>(true);
-        client->SetTimer(&timer);
-    }
-    void TearDown() override {
-        client->Close(false, 0);
-        client.reset();
-        Event::NDebug::LogErrorHandle.Clear();
-    }
     bool ConnectAndIdentify(uint32_t uid) {
-        auto done = client->Connect("127.0.0.1", peer.Port());
-        if (!peer.Accept() || !peer.Read(1)) return false;
-        peer.Write(Frame(IdentifyReply(uid, "id")));
-        return done.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready && done.get();
+        return TcpClientFixture::ConnectAndIdentify(peer, uid, Bytes{0});
     }
-    void Feed(const Bytes& bytes) { FeedAsOneRead(*client, bytes); }
 
-    platform::ScopedManualClock clock{100'000};
-    Event::TimerEvent timer;
     TcpPeer peer;
-    std::unique_ptr<TcpClient> client;
-    LogLines errors;
 };
 
 TEST_F(TcpStreamTest, AFrameHeldAcrossReadsReportsHeldBytesAgainstItsBodyLength) {
