@@ -53,26 +53,12 @@ const TypeInfo* NetConvert::ResolvePeerType(std::string_view typeName) {
 
 Share::FuncData NetConvert::Deserialize(const System::ByteArray& buffer, int32_t index, int32_t count,
                                         bool recordType) {
-    Share::FuncData result;
-    try {
-        RpcFrame::CheckRange(buffer, index, count);
-        System::Segment segment(buffer, index, count, false);
-        RpcFrame::ReadHead(segment, result);
-        const int32_t end = RpcFrame::End(segment);
-        RpcFrame::CheckInside(segment, end);
-        const bool complete = RpcFrame::ReadParameters(
-            segment, end, result.pars, [](System::Segment& s) { return s.ReadString(); },
-            [](const std::string& typeName) { return ResolvePeerType(typeName); },
-            [recordType](System::Segment& s, const TypeInfo* type) {
-                return NetConvertBinary::DeserializeObject(s, type, false, recordType, true);
-            });
-        if (!complete) result.error = true;
-    } catch (const std::exception& error) {
-        Event::NDebug::LogError("反序列化:" + platform::FullTextOf(error));
-        result.pars.clear();
-        result.error = true;
-    }
-    return result;
+    return RpcFrame::ReadFrame(
+        buffer, index, count, [](System::Segment& s) { return s.ReadString(); },
+        [](const std::string& typeName) { return ResolvePeerType(typeName); },
+        [recordType](System::Segment& s, const TypeInfo* type) {
+            return NetConvertBinary::DeserializeObject(s, type, false, recordType, true);
+        });
 }
 
 Share::FuncData NetConvert::Deserialize(const System::ByteArray& buffer, bool recordType) {

@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/logging/NDebug.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/Segment.h"
+#include "framework/serialization/share/FuncData.h"
 #include "platform/runtime/Boxed.h"
 #include "platform/runtime/DBNull.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/TypeRegistry.h"
-
-namespace Net::Share {
-struct FuncData;
-}
 
 namespace Net::Serialize {
 
@@ -64,6 +63,28 @@ public:
             CheckInside(segment, end);
         }
         return true;
+    }
+
+    // A whole frame in buffer[index, index + count): the head, then the parameters as ReadParameters
+    // walks them. An unknown type tag sets `error`; any other failure is logged ("反序列化:" + its
+    // text) and gives no parameters with `error` set.
+    template <class ReadTag, class Resolve, class ReadValue>
+    static Share::FuncData ReadFrame(const System::ByteArray& buffer, int32_t index, int32_t count,
+                                     ReadTag readTag, Resolve resolve, ReadValue readValue) {
+        Share::FuncData result;
+        try {
+            CheckRange(buffer, index, count);
+            System::Segment segment(buffer, index, count, false);
+            ReadHead(segment, result);
+            const int32_t end = End(segment);
+            CheckInside(segment, end);
+            if (!ReadParameters(segment, end, result.pars, readTag, resolve, readValue)) result.error = true;
+        } catch (const std::exception& error) {
+            Event::NDebug::LogError("反序列化:" + platform::FullTextOf(error));
+            result.pars.clear();
+            result.error = true;
+        }
+        return result;
     }
 
     // The bytes from Offset up to the cursor in a new array.
