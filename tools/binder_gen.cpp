@@ -19,10 +19,12 @@ constexpr const char* kUsage = R"(Usage: binder_gen <description-file> <output-f
 
 Reads a type-description file and writes, into the output folder (created when missing; files of the
 same name are replaced):
-  <S>Bind.h          per described struct or class: its element, array and list binders
-  Dictionary_<K>_<V>_Bind.h
+  <S>Bind.h, <S>Bind.inl
+                     per described struct or class: its element, array and list binders
+                     (declarations; inline definitions)
+  Dictionary_<K>_<V>_Bind.h, .inl
                      per dictionary type of a member: its dictionary binder
-  Binders.h          includes every binder header, each after the binders it nests
+  Binders.h          includes every declaration, then every definition: include this one
   BindingType.h/.cpp the binder table Binding::<module>::BindingType (sorting order 1); add it with
                      NetConvertFast2::AddBindingTable before NetConvertFast2::Init
 <S> is the type's full name without "." and "+". Compile BindingType.cpp with the program, with the

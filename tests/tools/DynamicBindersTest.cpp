@@ -42,9 +42,12 @@ protected:
     }
 
     static std::vector<const TypeInfo*> SampleTypes() {
-        return {platform::TypeOf<Sample::Nine>(), platform::TypeOf<Sample::Outer>(),
-                platform::TypeOf<Sample::Outer::Inner>(), platform::TypeOf<std::shared_ptr<Sample::Leaf>>(),
-                platform::TypeOf<std::shared_ptr<Sample::Holder>>()};
+        return {platform::TypeOf<Sample::Nine>(),
+                platform::TypeOf<Sample::Outer>(),
+                platform::TypeOf<Sample::Outer::Inner>(),
+                platform::TypeOf<std::shared_ptr<Sample::Leaf>>(),
+                platform::TypeOf<std::shared_ptr<Sample::Holder>>(),
+                platform::TypeOf<std::shared_ptr<Sample::Node>>()};
     }
 
     // What NetConvertFast2 writes for a value through its registered binder.
@@ -67,7 +70,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 TEST_F(DynamicBindersTest, RegistersEachTypeArrayAndListAtTheNextIndicesInOrder) {
     ASSERT_TRUE(DynamicBinders::DynamicBuild(SampleTypes()));
     EXPECT_TRUE(Contains(Lines(), "编译成功"));
-    ASSERT_EQ(NetConvertFast2::Count(), 96 + 15);
+    ASSERT_EQ(NetConvertFast2::Count(), 96 + 18);
     uint16_t index = 96;
     platform::TypeRegistry& registry = platform::TypeRegistry::Instance();
     for (const TypeInfo* type : SampleTypes()) {
@@ -93,6 +96,11 @@ TEST_F(DynamicBindersTest, WritesTheGeneratedBindersBytesAndReadsThemBack) {
     EXPECT_EQ(Serialized(nine), Written<Binding::Sample::SampleNineBind>(nine));
     EXPECT_EQ(Serialized(Sample::Nine{}), "01 00 00");
     EXPECT_EQ(Serialized(Sample::Outer{}), "00");
+    auto node = std::make_shared<Sample::Node>();
+    node->next = std::make_shared<Sample::Node>();
+    node->children = {node->next};
+    node->next->value = -5;
+    EXPECT_EQ(Serialized(node), Written<Binding::Sample::SampleNodeBind>(node));
 
     Net::System::SegmentPtr segment = NetConvertFast2::SerializeObject(Boxed::From(holder));
     Boxed back = NetConvertFast2::DeserializeObject(platform::TypeOf<std::shared_ptr<Sample::Holder>>(),

@@ -114,6 +114,21 @@ TEST(GeneratedBindersTest, HolderRoundTripsEveryMemberKindInTemplateBytes) {
                  platform::NullReferenceException);
 }
 
+TEST(GeneratedBindersTest, ATypeMayNestItself) {
+    auto root = std::make_shared<Sample::Node>();
+    root->value = 1;
+    root->next = std::make_shared<Sample::Node>();
+    root->next->value = 2;
+    root->children = {std::make_shared<Sample::Node>(), root->next};
+    // root: bits value|next|children; next: value only; children: count 2, an empty node, next again.
+    EXPECT_EQ(Written<Binding::Sample::SampleNodeBind>(root), "07 01 01 01 01 02 01 02 00 01 01 02");
+    auto back = RoundTrip<Binding::Sample::SampleNodeBind>(root);
+    EXPECT_EQ(back->next->value, 2);
+    ASSERT_EQ(back->children.size(), 2u);
+    EXPECT_EQ(back->children[1]->value, 2);
+    EXPECT_EQ(back->children[0]->next, nullptr);
+}
+
 TEST(GeneratedBindersTest, ReadsRefuseCountsTheBytesCannotHold) {
     // An array count of 1000 records of 2 presence bytes each with 3 bytes left.
     Net::System::Segment stream(Net::System::NewByteArray({0x02, 0xE8, 0x03, 0, 0, 0}), 0, 6, false);
@@ -158,6 +173,9 @@ TEST_F(GeneratedTableTest, RowsTakeTheIndicesFrom96InTheGivenOrder) {
         platform::TypeOf<std::vector<std::shared_ptr<Sample::Holder>>>(),
         platform::TypeOf<platform::List<std::shared_ptr<Sample::Holder>>>(),
         platform::TypeOf<std::unordered_map<int32_t, std::string>>(),
+        platform::TypeOf<std::shared_ptr<Sample::Node>>(),
+        platform::TypeOf<std::vector<std::shared_ptr<Sample::Node>>>(),
+        platform::TypeOf<platform::List<std::shared_ptr<Sample::Node>>>(),
     };
     ASSERT_EQ(NetConvertFast2::Count(), 96 + static_cast<int32_t>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -23,10 +23,12 @@ std::string SampleText() {
 
 TEST(RegisteredTypesTest, RegisteredMembersGiveTheDescriptionFilesBinders) {
     Sample::RegisterTypes();
-    std::vector<const platform::TypeInfo*> types = {
-        platform::TypeOf<Sample::Nine>(), platform::TypeOf<Sample::Outer>(),
-        platform::TypeOf<Sample::Outer::Inner>(), platform::TypeOf<std::shared_ptr<Sample::Leaf>>(),
-        platform::TypeOf<std::shared_ptr<Sample::Holder>>()};
+    std::vector<const platform::TypeInfo*> types = {platform::TypeOf<Sample::Nine>(),
+                                                    platform::TypeOf<Sample::Outer>(),
+                                                    platform::TypeOf<Sample::Outer::Inner>(),
+                                                    platform::TypeOf<std::shared_ptr<Sample::Leaf>>(),
+                                                    platform::TypeOf<std::shared_ptr<Sample::Holder>>(),
+                                                    platform::TypeOf<std::shared_ptr<Sample::Node>>()};
     bindergen::Description registered =
         bindergen::DescribeRegistered("Sample", types, {"tests/tools/SampleTypes.h"});
     bindergen::Description file = bindergen::ParseDescription(SampleText());

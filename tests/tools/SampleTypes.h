@@ -48,6 +48,12 @@ struct Leaf {
     int32_t id = 0;
 };
 
+struct Node {
+    int32_t value = 0;
+    std::shared_ptr<Node> next;
+    std::vector<std::shared_ptr<Node>> children;
+};
+
 struct Holder {
     Mood mood = Mood::Calm;
     std::vector<int32_t> ints;
@@ -131,6 +137,15 @@ inline void RegisterTypes() {
             .Property("level", &Holder::Level, &Holder::SetLevel)
             .Done();
         platform::RegisterArray<std::vector<std::shared_ptr<Holder>>>(&m);
+        {
+            auto node = TypeBuilder<Node>::Class(m, "Sample.Node");
+            platform::RegisterArray<std::vector<std::shared_ptr<Node>>>(&m);
+            platform::RegisterList<platform::List<std::shared_ptr<Node>>>(nullptr, &m);
+            node.Field(PLATFORM_MEMBER(Node, value))
+                .Field(PLATFORM_MEMBER(Node, next))
+                .Field(PLATFORM_MEMBER(Node, children))
+                .Done();
+        }
         platform::RegisterList<platform::List<std::shared_ptr<Holder>>>(nullptr, &m);
     });
 }

@@ -78,11 +78,20 @@ TEST(Fast2BuildMethodTest, NamesStripSeparatorsAndReferencesUseDots) {
     EXPECT_EQ(Fast2BuildMethod::Stripped(inner.fullName), "TOuterInner");
     EXPECT_EQ(gen.Reference(self), "T.Outer.Inner");
     EXPECT_EQ(gen.Cpp(self), "::T::Outer::Inner");
-    std::string text = gen.BuildNew(inner, nullptr);
-    EXPECT_NE(text.find("struct TOuterInnerBind final : Net::Serialize::ISerialize<::T::Outer::Inner>"),
+    std::string declarations = gen.BuildDeclarations(inner);
+    EXPECT_NE(
+        declarations.find("struct TOuterInnerBind final : Net::Serialize::ISerialize<::T::Outer::Inner>"),
+        std::string::npos);
+    EXPECT_NE(
+        declarations.find(
+            "struct TOuterInnerArrayBind final : Net::Serialize::ISerialize<std::vector<::T::Outer::Inner>>"),
+        std::string::npos);
+    EXPECT_NE(declarations.find("struct TOuterInnerGenericBind final"), std::string::npos);
+    EXPECT_NE(gen.BuildNew(inner, nullptr)
+                  .find("inline void TOuterInnerBind::Write(const ::T::Outer::Inner& value"),
               std::string::npos);
-    EXPECT_NE(gen.BuildArray(inner).find("struct TOuterInnerArrayBind final"), std::string::npos);
-    EXPECT_NE(gen.BuildGeneric(inner).find("struct TOuterInnerGenericBind final"), std::string::npos);
+    EXPECT_NE(gen.BuildArray(inner).find("inline void TOuterInnerArrayBind::Write("), std::string::npos);
+    EXPECT_NE(gen.BuildGeneric(inner).find("inline void TOuterInnerGenericBind::Write("), std::string::npos);
     EXPECT_EQ(gen.GetDictionaryBindTypeName(inner.members[6].type),
               "Dictionary_SystemInt32_TOuterInnerBind_Bind");
     EXPECT_EQ(gen.GetDictionaryBindTypeName(inner.members[7].type),
@@ -95,9 +104,8 @@ TEST(Fast2BuildMethodTest, IgnoredAndNonSerializedMembersTakeNoBitAndPropertiesC
     std::vector<bindergen::TypeRef> dictionaries;
     std::string text = gen.BuildNew(d.types[1], &dictionaries);
     // a, b, c, d, e, then the property level: six members in one presence byte.
-    EXPECT_NE(text.find("SetBit(bits[0], 2);\n            stream.Write(record.b);"), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("SetBit(bits[0], 6);\n            stream.Write(record.Level());"), std::string::npos);
+    EXPECT_NE(text.find("SetBit(bits[0], 2);\n        stream.Write(record.b);"), std::string::npos) << text;
+    EXPECT_NE(text.find("SetBit(bits[0], 6);\n        stream.Write(record.Level());"), std::string::npos);
     EXPECT_NE(text.find("GetBit(bits[0], 6)) record.SetLevel(stream.ReadInt32());"), std::string::npos);
     EXPECT_EQ(text.find("hidden"), std::string::npos);
     EXPECT_EQ(text.find("skipped"), std::string::npos);
@@ -120,8 +128,8 @@ TEST(Fast2BuildMethodTest, NineMembersTakeTwoPresenceBytesTheNinthAtByteOneBitIn
     Fast2BuildMethod gen(d);
     std::string nine = gen.BuildNew(d.types[0], nullptr);
     EXPECT_NE(nine.find("uint8_t bits[2] = {};"), std::string::npos);
-    EXPECT_NE(nine.find("SetBit(bits[0], 8);\n            stream.Write(record.m8);"), std::string::npos);
-    EXPECT_NE(nine.find("SetBit(bits[1], 1);\n            stream.Write(record.m9);"), std::string::npos);
+    EXPECT_NE(nine.find("SetBit(bits[0], 8);\n        stream.Write(record.m8);"), std::string::npos);
+    EXPECT_NE(nine.find("SetBit(bits[1], 1);\n        stream.Write(record.m9);"), std::string::npos);
     EXPECT_NE(nine.find("stream.Read(2);"), std::string::npos);
     EXPECT_NE(gen.BuildNew(d.types[1], nullptr).find("uint8_t bits[1] = {};"), std::string::npos);
 }

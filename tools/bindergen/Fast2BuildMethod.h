@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/bindergen/TypeDescription.h"
@@ -19,6 +20,8 @@ namespace bindergen {
 // generate (an extern type such as Net.Vector3) is found by its name in the enclosing Binding namespace.
 class Fast2BuildMethod {
 public:
+    using Replacements = std::vector<std::pair<std::string, std::string>>;
+
     explicit Fast2BuildMethod(const Description& description) : d_(description) {}
 
     // ---- Names ---------------------------------------------------------------------------------------
@@ -35,12 +38,15 @@ public:
     std::string GetDictionaryBindTypeName(const TypeRef& dictionary) const;
 
     // ---- Texts ---------------------------------------------------------------------------------------
-    // The element binder of `type` from the split template; the dictionary types of its members are
-    // appended to `dictionaries` (each once).
+    // The declarations of the element, array and list binders of `type` (its header's body).
+    std::string BuildDeclarations(const TypeDecl& type) const;
+    // The element binder's definitions from the split template; the dictionary types of its members
+    // are appended to `dictionaries` (each once).
     std::string BuildNew(const TypeDecl& type, std::vector<TypeRef>* dictionaries) const;
     std::string BuildArray(const TypeDecl& type) const;
     std::string BuildGeneric(const TypeDecl& type) const;
     std::string BuildDictionary(const TypeRef& dictionary, std::string& fileTypeName) const;
+    std::string BuildDictionaryDeclaration(const TypeRef& dictionary) const;
     // The table class (header and source) with one row group per entry of `rows`, in that order.
     std::string BuildBindingTypeHeader() const;
     std::string BuildBindingTypeSource(const std::vector<TypeRef>& rows) const;
@@ -52,10 +58,11 @@ public:
     std::vector<TypeRef> TableRows() const;
 
     // ---- Files ---------------------------------------------------------------------------------------
-    // Writes every file into `savePath` (created when missing, files replaced): S(T)Bind.h per described
-    // type, the dictionary binders, Binders.h (all of them in dependency order), BindingType.h and
-    // BindingType.cpp. Returns the names of the files written. Raises DescriptionError when two types
-    // depend on each other (their inline binders cannot be ordered) and std::filesystem errors.
+    // Writes every file into `savePath` (created when missing, files replaced): per described type
+    // S(T)Bind.h (declarations) and S(T)Bind.inl (inline definitions), the same pair per dictionary
+    // binder, Binders.h (every declaration, then every definition, so binders may nest each other),
+    // BindingType.h and BindingType.cpp. Returns the names of the files written. Raises
+    // DescriptionError when two types share a binder name, and std::filesystem errors.
     std::vector<std::string> Build(const std::filesystem::path& savePath) const;
 
 private:
@@ -70,8 +77,7 @@ private:
     std::string Condition(const TypeRef& type, const std::string& field) const;
     // {VALUETYPE} and {BINDTYPE} of a dictionary's value.
     void DictionaryValue(const TypeRef& value, std::string& valueType, std::string& bindType) const;
-    // The generated binder headers a unit's inline code needs before it.
-    std::vector<std::string> Dependencies(const TypeRef& unit) const;
+    Replacements DictionaryReplacements(const TypeRef& dictionary) const;
 
     const Description& d_;
 };
