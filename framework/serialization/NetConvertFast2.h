@@ -7,14 +7,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/IBindingType.h"
 #include "framework/serialization/ISerialize.h"
 #include "framework/serialization/NetConvertBase.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/binding/BaseBind.h"
-#include "framework/serialization/share/FuncData.h"
-#include "framework/serialization/share/RPCModel.h"
 #include "platform/runtime/Boxed.h"
 #include "platform/runtime/TypeBuilder.h"
 #include "platform/runtime/TypeInfo.h"
