@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/FrameSteps.h"
+#include "platform/engine/PointerEvents.h"
+
+namespace platform {
+
+class Engine;
+class SceneObject;
+
+// The keys the player reads.
+enum class KeyCode : int32_t {
+    Space = 32,
+    Return = 13,
+    Escape = 27,
+    A = 97,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+};
+
+// The input stand-in: keys and mouse buttons held or pressed this frame, and the pointer position, all
+// injected by tests or the headless client. A press or release injected between frames (or during one)
+// shows as "down" or "up" for the whole of the next frame; a held key stays held until released.
+// Pointer events on objects (down, drag, up) go at once to the active, enabled components of that object
+// that implement the handler interfaces. One per engine (Input::Of); main thread only.
+class Input {
+public:
+    explicit Input(Engine& engine);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    static Input& Of(Engine& engine);
+
+    // --- read by the game ---
+    bool GetKey(KeyCode key) const { return held_.contains(Code(key)); }
+    bool GetKeyDown(KeyCode key) const { return down_.contains(Code(key)); }
+    bool GetKeyUp(KeyCode key) const { return up_.contains(Code(key)); }
+    bool GetMouseButton(int32_t button) const { return held_.contains(MouseCode(button)); }
+    bool GetMouseButtonDown(int32_t button) const { return down_.contains(MouseCode(button)); }
+    bool GetMouseButtonUp(int32_t button) const { return up_.contains(MouseCode(button)); }
+    Vector2 MousePosition() const { return mousePosition_; }
+
+    // --- injected ---
+    void PressKey(KeyCode key) { Press(Code(key)); }
+    void ReleaseKey(KeyCode key) { Release(Code(key)); }
+    void PressMouseButton(int32_t button) { Press(MouseCode(button)); }
+    void ReleaseMouseButton(int32_t button) { Release(MouseCode(button)); }
+    void MoveMouse(const Vector2& position) { mousePosition_ = position; }
+
+    // The pointer goes down on `target` at `position`, drags it, or comes up. Each returns the number of
+    // components that took the event.
+    int PointerDown(SceneObject& target, const Vector2& position, int32_t button = 0);
+    int Drag(SceneObject& target, const Vector2& position);
+    int PointerUp(SceneObject& target, const Vector2& position, int32_t button = 0);
+
+private:
+    static int32_t Code(KeyCode key) { return static_cast<int32_t>(key); }
+    // Mouse buttons share the code space above the keys.
+    static int32_t MouseCode(int32_t button) { return 1000 + button; }
+    void Press(int32_t code);
+    void Release(int32_t code);
+    // Start of a frame: the injected presses and releases become this frame's downs and ups.
+    void BeginFrame();
+    template <class Handler, class Call>
+    int Dispatch(SceneObject& target, Call call);
+
+    Engine& engine_;
+    FrameSteps::Token step_;
+    std::set<int32_t> held_;
+    std::set<int32_t> down_;
+    std::set<int32_t> up_;
+    std::set<int32_t> pendingDown_;
+    std::set<int32_t> pendingUp_;
+    Vector2 mousePosition_{};
+    int32_t dragButton_ = 0;
+};
+
+}  // namespace platform
