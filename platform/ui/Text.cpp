@@ -40,7 +40,10 @@ std::string Text::StripMarkup(std::string_view text) {
 }
 
 std::string Text::Describe() const {
-    return fmt::format("text \"{}\"", VisibleText());
+    std::string result = fmt::format("text \"{}\"", VisibleText());
+    // Colour carries meaning in the game's labels (cleared in green, missing in red).
+    if (!(color == Color::White())) result += " " + color.ToString();
+    return result;
 }
 
 }  // namespace platform::ui

@@ -206,6 +206,7 @@ TEST_F(WidgetsTest, TreePrintShowsWhatTheWindowShows) {
     auto& info = Make("Tex_Info", &window).AddComponent<Text>();
     info.text = "<color=yellow>欢迎您!</color>[<b>x</b>]<3";
     Make("Btn_Login", &window).AddComponent<Button>().interactable = false;
+    Make("State", &window).AddComponent<Text>().color = Color::Red();
     SceneObject& avatar = Make("Img_Avatar", &window);
     avatar.AddComponent<Image>().SetFillAmount(0.5f);
     avatar.SetActive(false);
@@ -217,6 +218,7 @@ TEST_F(WidgetsTest, TreePrintShowsWhatTheWindowShows) {
               "UI_Login\n"
               "  Tex_Info: text \"欢迎您![x]<3\"\n"
               "  Btn_Login: button, not interactable\n"
+              "  State: text \"\" RGBA(1.000, 0.000, 0.000, 1.000)\n"
               "  Raw: text \"<b>x</b>\"\n");
     EXPECT_NE(
         WidgetTreePrinter::Print(window, true).find("  Img_Avatar (hidden): image (no sprite) fill 0.50\n"),
