@@ -37,14 +37,13 @@ void ScrollGrid::InitGridView(int32_t itemCount, ItemProvider provider) {
 void ScrollGrid::SetGridFixedGroupCount(GridFixedType type, int32_t count) {
     fixedType_ = type;
     fixedCount_ = std::max(1, count);
-    ScrollToGroup(firstGroup_);
+    ClampPosition(firstGroup_);
     UpdateShown(true);
 }
 
 void ScrollGrid::SetListItemCount(int32_t itemCount, bool resetPosition) {
     itemCount_ = std::max(0, itemCount);
-    if (resetPosition) firstGroup_ = 0;
-    firstGroup_ = std::clamp(firstGroup_, 0, std::max(0, GroupCount() - shownGroups_));
+    ClampPosition(resetPosition ? 0 : firstGroup_);
     UpdateShown(false);
 }
 
@@ -54,12 +53,17 @@ void ScrollGrid::RefreshAllShownItem() {
 
 void ScrollGrid::SetShownGroupCount(int32_t groups) {
     shownGroups_ = std::max(1, groups);
+    ClampPosition(firstGroup_);
     UpdateShown(false);
 }
 
 void ScrollGrid::ScrollToGroup(int32_t group) {
-    firstGroup_ = std::clamp(group, 0, std::max(0, GroupCount() - shownGroups_));
+    ClampPosition(group);
     UpdateShown(false);
+}
+
+void ScrollGrid::ClampPosition(int32_t group) {
+    firstGroup_ = std::clamp(group, 0, std::max(0, GroupCount() - shownGroups_));
 }
 
 int32_t ScrollGrid::GroupCount() const {

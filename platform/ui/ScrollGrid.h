@@ -79,6 +79,8 @@ private:
 
     SceneObject& Content();
     int32_t GroupCount() const;
+    // Puts the view at `group`, moved back so that the window does not lie past the last group.
+    void ClampPosition(int32_t group);
     void RowAndColumn(int32_t index, int32_t& row, int32_t& column) const;
     // Rebuilds the shown items: all of them with `all`, otherwise only those newly in view.
     void UpdateShown(bool all);

@@ -39,6 +39,7 @@ float Slider::Constrain(float value) const {
 }
 
 void Slider::Set(float value, bool notify) {
+    if (std::isnan(value)) return;
     const float constrained = Constrain(value);
     if (constrained == value_) return;
     value_ = constrained;

@@ -80,6 +80,13 @@ TEST_F(ScrollGridTest, SetCountAndRefreshRebuildWhatTheyMust) {
 
     grid->SetListItemCount(0);
     EXPECT_TRUE(grid->ShownIndices().empty());
+
+    grid->SetListItemCount(20);
+    grid->ScrollToGroup(6);
+    grid->ClearRequestedIndices();
+    grid->SetGridFixedGroupCount(GridFixedType::ColumnCountFixed, 4);  // 5 rows now: the view moves back
+    EXPECT_EQ(grid->FirstShownGroup(), 3);
+    EXPECT_EQ(grid->RequestedIndices(), (std::vector<int32_t>{12, 13, 14, 15, 16, 17, 18, 19}));
 }
 
 TEST_F(ScrollGridTest, ItemsAreRecycledAndTemplatesFoundByName) {
