@@ -8,6 +8,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/store/ScriptedAdService.h"
 #include "platform/store/ScriptedStore.h"
+#include "platform/store/StoreServices.h"
 
 namespace platform::store {
 namespace {
@@ -140,6 +141,22 @@ TEST_F(ScriptedSessionTest, ADisposedAdHearsNothingMoreAndLoadErrorsCarryTheirMe
     Wait(2000);
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(ads.Calls().Count("Dispose"), 1u);
+}
+
+TEST_F(ScriptedSessionTest, TheEngineServesScriptedStandInsUntilOthersAreInstalled) {
+    StoreServices& services = StoreServices::Of(*engine);
+    EXPECT_NE(dynamic_cast<ScriptedStore*>(&services.Account()), nullptr);
+    EXPECT_EQ(dynamic_cast<void*>(&services.Account()), dynamic_cast<void*>(&services.RealName()));
+    bool loggedIn = false;
+    services.Account().Login({"public_profile"},
+                             [&](const std::optional<StoreError>& error) { loggedIn = !error; });
+    Wait(0);
+    EXPECT_TRUE(loggedIn);
+
+    auto mine = std::make_shared<ScriptedStore>(*engine);
+    services.SetStore(mine);
+    EXPECT_EQ(&services.NoticeBoard(), static_cast<INoticeBoard*>(mine.get()));
+    EXPECT_NE(dynamic_cast<ScriptedAdService*>(&services.Ads()), nullptr);
 }
 
 }  // namespace
