@@ -45,23 +45,25 @@ int Input::Dispatch(SceneObject& target, Call call) {
     return taken;
 }
 
-int Input::PointerDown(SceneObject& target, const Vector2& position, int32_t button) {
-    const PointerEventData event{position, position - mousePosition_, button};
-    mousePosition_ = position;
+int Input::PressPointer(SceneObject& target, const Vector2& position, int32_t button) {
+    const PointerEvent event{position, position - pointerPosition_, button};
+    pointerPosition_ = position;
     dragButton_ = button;
-    return Dispatch<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
+    return Dispatch<IPointerPressListener>(target,
+                                           [&](IPointerPressListener& h) { h.OnPointerPressed(event); });
 }
 
-int Input::Drag(SceneObject& target, const Vector2& position) {
-    const PointerEventData event{position, position - mousePosition_, dragButton_};
-    mousePosition_ = position;
-    return Dispatch<IDragHandler>(target, [&](IDragHandler& h) { h.OnDrag(event); });
+int Input::DragPointer(SceneObject& target, const Vector2& position) {
+    const PointerEvent event{position, position - pointerPosition_, dragButton_};
+    pointerPosition_ = position;
+    return Dispatch<IDragListener>(target, [&](IDragListener& h) { h.OnDragged(event); });
 }
 
-int Input::PointerUp(SceneObject& target, const Vector2& position, int32_t button) {
-    const PointerEventData event{position, position - mousePosition_, button};
-    mousePosition_ = position;
-    return Dispatch<IPointerUpHandler>(target, [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
+int Input::ReleasePointer(SceneObject& target, const Vector2& position, int32_t button) {
+    const PointerEvent event{position, position - pointerPosition_, button};
+    pointerPosition_ = position;
+    return Dispatch<IPointerReleaseListener>(target,
+                                             [&](IPointerReleaseListener& h) { h.OnPointerReleased(event); });
 }
 
 }  // namespace platform

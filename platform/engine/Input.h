@@ -13,7 +13,7 @@ class Engine;
 class SceneObject;
 
 // The keys the player reads.
-enum class KeyCode : int32_t {
+enum class Key : int32_t {
     Space = 32,
     Return = 13,
     Escape = 27,
@@ -60,29 +60,29 @@ public:
     static Input& Of(Engine& engine);
 
     // --- read by the game ---
-    bool GetKey(KeyCode key) const { return held_.contains(Code(key)); }
-    bool GetKeyDown(KeyCode key) const { return down_.contains(Code(key)); }
-    bool GetKeyUp(KeyCode key) const { return up_.contains(Code(key)); }
-    bool GetMouseButton(int32_t button) const { return held_.contains(MouseCode(button)); }
-    bool GetMouseButtonDown(int32_t button) const { return down_.contains(MouseCode(button)); }
-    bool GetMouseButtonUp(int32_t button) const { return up_.contains(MouseCode(button)); }
-    Vector2 MousePosition() const { return mousePosition_; }
+    bool IsKeyHeld(Key key) const { return held_.contains(Code(key)); }
+    bool WasKeyPressed(Key key) const { return down_.contains(Code(key)); }
+    bool WasKeyReleased(Key key) const { return up_.contains(Code(key)); }
+    bool IsMouseButtonHeld(int32_t button) const { return held_.contains(MouseCode(button)); }
+    bool WasMouseButtonPressed(int32_t button) const { return down_.contains(MouseCode(button)); }
+    bool WasMouseButtonReleased(int32_t button) const { return up_.contains(MouseCode(button)); }
+    Vector2 PointerPosition() const { return pointerPosition_; }
 
     // --- injected ---
-    void PressKey(KeyCode key) { Press(Code(key)); }
-    void ReleaseKey(KeyCode key) { Release(Code(key)); }
+    void PressKey(Key key) { Press(Code(key)); }
+    void ReleaseKey(Key key) { Release(Code(key)); }
     void PressMouseButton(int32_t button) { Press(MouseCode(button)); }
     void ReleaseMouseButton(int32_t button) { Release(MouseCode(button)); }
-    void MoveMouse(const Vector2& position) { mousePosition_ = position; }
+    void MovePointer(const Vector2& position) { pointerPosition_ = position; }
 
     // The pointer goes down on `target` at `position`, drags it, or comes up. Each returns the number of
     // components that took the event.
-    int PointerDown(SceneObject& target, const Vector2& position, int32_t button = 0);
-    int Drag(SceneObject& target, const Vector2& position);
-    int PointerUp(SceneObject& target, const Vector2& position, int32_t button = 0);
+    int PressPointer(SceneObject& target, const Vector2& position, int32_t button = 0);
+    int DragPointer(SceneObject& target, const Vector2& position);
+    int ReleasePointer(SceneObject& target, const Vector2& position, int32_t button = 0);
 
 private:
-    static int32_t Code(KeyCode key) { return static_cast<int32_t>(key); }
+    static int32_t Code(Key key) { return static_cast<int32_t>(key); }
     // Mouse buttons share the code space above the keys.
     static int32_t MouseCode(int32_t button) { return 1000 + button; }
     void Press(int32_t code);
@@ -99,7 +99,7 @@ private:
     std::set<int32_t> up_;
     std::set<int32_t> pendingDown_;
     std::set<int32_t> pendingUp_;
-    Vector2 mousePosition_{};
+    Vector2 pointerPosition_{};
     int32_t dragButton_ = 0;
 };
 

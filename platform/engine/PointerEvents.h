@@ -7,7 +7,7 @@
 namespace platform {
 
 // One pointer event as the input stand-in delivers it to the components of the object under the pointer.
-struct PointerEventData {
+struct PointerEvent {
     // Screen position in pixels (origin bottom left) and the movement since the previous event.
     Vector2 position{};
     Vector2 delta{};
@@ -16,23 +16,23 @@ struct PointerEventData {
 };
 
 // Components that want a pointer pressed on their object implement this.
-class IPointerDownHandler {
+class IPointerPressListener {
 public:
-    virtual ~IPointerDownHandler() = default;
-    virtual void OnPointerDown(const PointerEventData& event) = 0;
+    virtual ~IPointerPressListener() = default;
+    virtual void OnPointerPressed(const PointerEvent& event) = 0;
 };
 
-class IPointerUpHandler {
+class IPointerReleaseListener {
 public:
-    virtual ~IPointerUpHandler() = default;
-    virtual void OnPointerUp(const PointerEventData& event) = 0;
+    virtual ~IPointerReleaseListener() = default;
+    virtual void OnPointerReleased(const PointerEvent& event) = 0;
 };
 
 // One step of a drag that started on the object.
-class IDragHandler {
+class IDragListener {
 public:
-    virtual ~IDragHandler() = default;
-    virtual void OnDrag(const PointerEventData& event) = 0;
+    virtual ~IDragListener() = default;
+    virtual void OnDragged(const PointerEvent& event) = 0;
 };
 
 }  // namespace platform

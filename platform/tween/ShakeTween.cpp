@@ -19,7 +19,7 @@ float Unit(std::mt19937& random) {
 
 ShakeTween::ShakeTween(SceneObject& target, float duration, Settings settings)
     : Tween(duration), target_(target), settings_(settings) {
-    SetLink(target);
+    LinkTo(target);
     SetEase(Ease::Linear);
 }
 

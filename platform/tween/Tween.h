@@ -43,7 +43,7 @@ public:
         onUpdate_ = std::move(callback);
         return *this;
     }
-    Tween& SetLink(const EngineObject& object) {
+    Tween& LinkTo(const EngineObject& object) {
         link_ = object.weak_from_this();
         linked_ = &object;
         return *this;

@@ -12,7 +12,7 @@ namespace {
 template <class T, class Owner, class Get, class Set>
 std::shared_ptr<ValueTween<T>> On(Owner& owner, Get get, Set set, T end, float duration) {
     auto tween = std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end, duration);
-    tween->SetLink(owner);
+    tween->LinkTo(owner);
     return TweenRunner::Of(owner.GetEngine()).Add(std::move(tween));
 }
 

@@ -22,7 +22,7 @@ namespace platform::tween {
 
 std::shared_ptr<Sequence> NewSequence(Engine& engine);
 
-// A float or an integer through a getter and a setter (link it with SetLink when it belongs to an object).
+// A float or an integer through a getter and a setter (link it with LinkTo when it belongs to an object).
 std::shared_ptr<ValueTween<float>> To(Engine& engine, std::function<float()> getter,
                                       std::function<void(const float&)> setter, float end, float duration);
 std::shared_ptr<ValueTween<int32_t>> ToInt(Engine& engine, std::function<int32_t()> getter,

@@ -27,27 +27,27 @@ bool ScrollGrid::HasItemTemplate(std::string_view name) const {
     return it != templates_.end() && it->second.Alive();
 }
 
-void ScrollGrid::InitGridView(int32_t itemCount, ItemProvider provider) {
+void ScrollGrid::Init(int32_t itemCount, ItemProvider provider) {
     provider_ = std::move(provider);
     itemCount_ = std::max(0, itemCount);
     firstGroup_ = 0;
     UpdateShown(true);
 }
 
-void ScrollGrid::SetGridFixedGroupCount(GridFixedType type, int32_t count) {
+void ScrollGrid::SetFixedGroupCount(FixedGroupKind type, int32_t count) {
     fixedType_ = type;
     fixedCount_ = std::max(1, count);
     ClampPosition(firstGroup_);
     UpdateShown(true);
 }
 
-void ScrollGrid::SetListItemCount(int32_t itemCount, bool resetPosition) {
+void ScrollGrid::SetItemCount(int32_t itemCount, bool resetPosition) {
     itemCount_ = std::max(0, itemCount);
     ClampPosition(resetPosition ? 0 : firstGroup_);
     UpdateShown(false);
 }
 
-void ScrollGrid::RefreshAllShownItem() {
+void ScrollGrid::RefreshShownItems() {
     UpdateShown(true);
 }
 
@@ -71,7 +71,7 @@ int32_t ScrollGrid::GroupCount() const {
 }
 
 void ScrollGrid::RowAndColumn(int32_t index, int32_t& row, int32_t& column) const {
-    if (fixedType_ == GridFixedType::ColumnCountFixed) {
+    if (fixedType_ == FixedGroupKind::Columns) {
         row = index / fixedCount_;
         column = index % fixedCount_;
     } else {
@@ -104,7 +104,7 @@ SceneObject& ScrollGrid::Content() {
     return *content;
 }
 
-SceneObject& ScrollGrid::NewListViewItem(std::string_view templateName) {
+SceneObject& ScrollGrid::NewItem(std::string_view templateName) {
     auto it = templates_.find(templateName);
     if (it == templates_.end() || !it->second.Alive()) {
         throw ArgumentException(fmt::format("The scroll grid has no item template named '{}'.", templateName),

@@ -14,7 +14,7 @@
 namespace platform::ui {
 
 // Whether a grid fixes its number of columns (it grows in rows, scrolling vertically) or of rows.
-enum class GridFixedType { ColumnCountFixed, RowCountFixed };
+enum class FixedGroupKind { Columns, Rows };
 
 // A virtualised scroll grid: it holds an item count but builds only the items inside its shown window,
 // asking an item provider for each index as it comes into view. Items are made from named templates
@@ -24,7 +24,7 @@ enum class GridFixedType { ColumnCountFixed, RowCountFixed };
 // Main thread only.
 class ScrollGrid : public Widget {
 public:
-    // Returns the item object shown at `index` (usually from NewListViewItem), or null to show nothing.
+    // Returns the item object shown at `index` (usually from NewItem), or null to show nothing.
     using ItemProvider =
         std::function<SceneObject*(ScrollGrid& grid, int32_t index, int32_t row, int32_t column)>;
 
@@ -39,18 +39,18 @@ public:
     bool HasItemTemplate(std::string_view name) const;
 
     // Sets the count and the provider and shows the first window of items.
-    void InitGridView(int32_t itemCount, ItemProvider provider);
+    void Init(int32_t itemCount, ItemProvider provider);
     // Changes the layout; the shown items are rebuilt.
-    void SetGridFixedGroupCount(GridFixedType type, int32_t count);
+    void SetFixedGroupCount(FixedGroupKind type, int32_t count);
     // Changes the count: with `resetPosition` the view goes back to the first group, otherwise it stays
     // (moved back when it would lie past the end). Only indices that newly come into view are asked for;
     // items past the new count go.
-    void SetListItemCount(int32_t itemCount, bool resetPosition = true);
+    void SetItemCount(int32_t itemCount, bool resetPosition = true);
     // Asks the provider again for every index in view.
-    void RefreshAllShownItem();
+    void RefreshShownItems();
     // An item object of the named template, under the grid's content; raises the argument error for an
     // unknown template.
-    SceneObject& NewListViewItem(std::string_view templateName);
+    SceneObject& NewItem(std::string_view templateName);
 
     void SetShownGroupCount(int32_t groups);
     int32_t ShownGroupCount() const { return shownGroups_; }
@@ -59,7 +59,7 @@ public:
     int32_t FirstShownGroup() const { return firstGroup_; }
 
     int32_t ItemCount() const { return itemCount_; }
-    GridFixedType FixedType() const { return fixedType_; }
+    FixedGroupKind FixedKind() const { return fixedType_; }
     int32_t FixedCount() const { return fixedCount_; }
     // The indices in the shown window, ascending.
     std::vector<int32_t> ShownIndices() const;
@@ -89,12 +89,12 @@ private:
     std::map<std::string, Handle<SceneObject>, std::less<>> templates_;
     std::map<std::string, std::vector<Handle<SceneObject>>, std::less<>> idle_;
     std::map<int32_t, ShownEntry> shown_;
-    // Which template each item made by NewListViewItem came from, until it is placed.
+    // Which template each item made by NewItem came from, until it is placed.
     std::map<const SceneObject*, std::string> madeFrom_;
     ItemProvider provider_;
     std::vector<int32_t> requested_;
     Handle<SceneObject> content_;
-    GridFixedType fixedType_ = GridFixedType::ColumnCountFixed;
+    FixedGroupKind fixedType_ = FixedGroupKind::Columns;
     int32_t fixedCount_ = 1;
     int32_t itemCount_ = 0;
     int32_t firstGroup_ = 0;

@@ -18,10 +18,10 @@ class ScrollView : public Widget {
 public:
     WidgetEvent<Vector2> onValueChanged;
 
-    float VerticalNormalizedPosition() const { return vertical_; }
-    void SetVerticalNormalizedPosition(float value) { Set(horizontal_, value); }
-    float HorizontalNormalizedPosition() const { return horizontal_; }
-    void SetHorizontalNormalizedPosition(float value) { Set(value, vertical_); }
+    float VerticalPosition() const { return vertical_; }
+    void SetVerticalPosition(float value) { Set(horizontal_, value); }
+    float HorizontalPosition() const { return horizontal_; }
+    void SetHorizontalPosition(float value) { Set(value, vertical_); }
 
     std::string Describe() const override {
         return fmt::format("scroll view at {:.2f} (vertical)", vertical_);

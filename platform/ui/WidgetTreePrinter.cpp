@@ -1,6 +1,6 @@
 #include "platform/ui/WidgetTreePrinter.h"
 
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectangleTransform.h"
 #include "platform/ui/Widget.h"
 
 namespace platform::ui {
@@ -15,7 +15,7 @@ void PrintObject(const SceneObject& object, int depth, bool includeInactive, std
     if (!shown) out += " (hidden)";
     const char* separator = ": ";
     for (const Widget* widget : object.GetComponents<Widget>()) {
-        if (dynamic_cast<const RectTransform*>(widget) != nullptr) continue;
+        if (dynamic_cast<const RectangleTransform*>(widget) != nullptr) continue;
         out += separator;
         out += widget->Describe();
         if (!widget->Enabled()) out += " (disabled)";

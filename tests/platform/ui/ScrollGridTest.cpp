@@ -21,13 +21,13 @@ protected:
         cell.AddComponent<Text>();
         grid->AddItemTemplate(cell);
         grid->SetShownGroupCount(2);
-        grid->SetGridFixedGroupCount(GridFixedType::ColumnCountFixed, 3);
+        grid->SetFixedGroupCount(FixedGroupKind::Columns, 3);
     }
 
     void Init(int32_t count) {
-        grid->InitGridView(count, [this](ScrollGrid& view, int32_t index, int32_t row, int32_t column) {
+        grid->Init(count, [this](ScrollGrid& view, int32_t index, int32_t row, int32_t column) {
             if (index < 0) return static_cast<SceneObject*>(nullptr);
-            SceneObject& item = view.NewListViewItem("EquipGrid");
+            SceneObject& item = view.NewItem("EquipGrid");
             item.GetComponent<Text>()->text =
                 std::to_string(index) + "@" + std::to_string(row) + "," + std::to_string(column);
             return &item;
@@ -65,26 +65,26 @@ TEST_F(ScrollGridTest, SetCountAndRefreshRebuildWhatTheyMust) {
     grid->ScrollToGroup(2);
     grid->ClearRequestedIndices();
 
-    grid->SetListItemCount(8, false);  // the view moves back to fit: rows 1 and 2 (3..7)
+    grid->SetItemCount(8, false);  // the view moves back to fit: rows 1 and 2 (3..7)
     EXPECT_EQ(grid->ShownIndices(), (std::vector<int32_t>{3, 4, 5, 6, 7}));
     EXPECT_EQ(grid->RequestedIndices(), (std::vector<int32_t>{3, 4, 5}));
 
     grid->ClearRequestedIndices();
-    grid->RefreshAllShownItem();
+    grid->RefreshShownItems();
     EXPECT_EQ(grid->RequestedIndices(), (std::vector<int32_t>{3, 4, 5, 6, 7}));
 
     grid->ClearRequestedIndices();
-    grid->SetListItemCount(2);  // reset to the top
+    grid->SetItemCount(2);  // reset to the top
     EXPECT_EQ(grid->RequestedIndices(), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(grid->FirstShownGroup(), 0);
 
-    grid->SetListItemCount(0);
+    grid->SetItemCount(0);
     EXPECT_TRUE(grid->ShownIndices().empty());
 
-    grid->SetListItemCount(20);
+    grid->SetItemCount(20);
     grid->ScrollToGroup(6);
     grid->ClearRequestedIndices();
-    grid->SetGridFixedGroupCount(GridFixedType::ColumnCountFixed, 4);  // 5 rows now: the view moves back
+    grid->SetFixedGroupCount(FixedGroupKind::Columns, 4);  // 5 rows now: the view moves back
     EXPECT_EQ(grid->FirstShownGroup(), 3);
     EXPECT_EQ(grid->RequestedIndices(), (std::vector<int32_t>{12, 13, 14, 15, 16, 17, 18, 19}));
 }
@@ -93,16 +93,16 @@ TEST_F(ScrollGridTest, ItemsAreRecycledAndTemplatesFoundByName) {
     Init(6);
     SceneObject* first = grid->ShownItem(0);
     const size_t objects = engine->Objects().ObjectCount();
-    grid->RefreshAllShownItem();
+    grid->RefreshShownItems();
     EXPECT_EQ(engine->Objects().ObjectCount(), objects);  // the same six cells, asked again
     EXPECT_TRUE(grid->ShownItem(0)->ActiveInHierarchy());
     EXPECT_NE(first, nullptr);
     EXPECT_TRUE(grid->HasItemTemplate("EquipGrid"));
-    EXPECT_THROW(grid->NewListViewItem("RoleViewGrid"), ArgumentException);
+    EXPECT_THROW(grid->NewItem("RoleViewGrid"), ArgumentException);
 }
 
 TEST_F(ScrollGridTest, RowFixedGridsCountGroupsInColumns) {
-    grid->SetGridFixedGroupCount(GridFixedType::RowCountFixed, 2);
+    grid->SetFixedGroupCount(FixedGroupKind::Rows, 2);
     Init(5);
     EXPECT_EQ(grid->ShownIndices(), (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(ShownText(3), "3@1,1");
@@ -110,7 +110,7 @@ TEST_F(ScrollGridTest, RowFixedGridsCountGroupsInColumns) {
 }
 
 TEST_F(ScrollGridTest, AProviderMayShowNothingForAnIndex) {
-    grid->InitGridView(4, [](ScrollGrid&, int32_t, int32_t, int32_t) { return nullptr; });
+    grid->Init(4, [](ScrollGrid&, int32_t, int32_t, int32_t) { return nullptr; });
     EXPECT_EQ(grid->RequestedIndices().size(), 4u);
     EXPECT_EQ(grid->ShownItem(0), nullptr);
 }

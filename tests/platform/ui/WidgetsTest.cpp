@@ -195,9 +195,9 @@ TEST_F(WidgetsTest, DropdownInputFieldAndScrollViewKeepTheirValuesInRange) {
     auto& scroll = Make("sc").AddComponent<ScrollView>();
     int moves = 0;
     scroll.onValueChanged.AddListener([&](Vector2) { ++moves; });
-    scroll.SetVerticalNormalizedPosition(-2);
-    scroll.SetVerticalNormalizedPosition(0);
-    EXPECT_EQ(scroll.VerticalNormalizedPosition(), 0);
+    scroll.SetVerticalPosition(-2);
+    scroll.SetVerticalPosition(0);
+    EXPECT_EQ(scroll.VerticalPosition(), 0);
     EXPECT_EQ(moves, 1);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/engine/SpawnPool.h"
+#include "platform/engine/SpawnedObjectPool.h"
 
 #include <algorithm>
 
@@ -8,17 +8,17 @@
 
 namespace platform {
 
-void SpawnPool::SetTemplate(SceneObject& prototype) {
+void SpawnedObjectPool::SetTemplate(SceneObject& prototype) {
     prototype_ = prototype;
     templatePath_.clear();
 }
 
-void SpawnPool::SetTemplatePath(std::string path) {
+void SpawnedObjectPool::SetTemplatePath(std::string path) {
     templatePath_ = std::move(path);
     prototype_ = nullptr;
 }
 
-SceneObject& SpawnPool::Take(SceneObject* parent) {
+SceneObject& SpawnedObjectPool::Take(SceneObject* parent) {
     Prune();
     SceneObject* object = nullptr;
     while (object == nullptr && !idle_.empty()) {
@@ -40,25 +40,26 @@ SceneObject& SpawnPool::Take(SceneObject* parent) {
     return *object;
 }
 
-SceneObject& SpawnPool::Spawn(const Vector3& position, const Quaternion& rotation, SceneObject* parent) {
+SceneObject& SpawnedObjectPool::Spawn(const Vector3& position, const Quaternion& rotation,
+                                      SceneObject* parent) {
     SceneObject& object = Take(parent);
     object.GetTransform().SetPosition(position);
     object.GetTransform().SetRotation(rotation);
     return Activate(object);
 }
 
-SceneObject& SpawnPool::Spawn(SceneObject* parent) {
+SceneObject& SpawnedObjectPool::Spawn(SceneObject* parent) {
     return Activate(Take(parent));
 }
 
-SceneObject& SpawnPool::Activate(SceneObject& object) {
+SceneObject& SpawnedObjectPool::Activate(SceneObject& object) {
     object.SetActive(true);
     spawned_.push_back({Handle<SceneObject>(object), -1});
     for (IPoolNotified* listener : object.GetComponentsInChildren<IPoolNotified>(true)) listener->OnSpawned();
     return object;
 }
 
-bool SpawnPool::Despawn(SceneObject& object, float delaySeconds) {
+bool SpawnedObjectPool::Despawn(SceneObject& object, float delaySeconds) {
     Prune();
     auto it = std::find_if(spawned_.begin(), spawned_.end(),
                            [&](const Spawned& entry) { return entry.object.Get() == &object; });
@@ -74,12 +75,12 @@ bool SpawnPool::Despawn(SceneObject& object, float delaySeconds) {
     return true;
 }
 
-void SpawnPool::DespawnAll() {
+void SpawnedObjectPool::DespawnAll() {
     Prune();
     while (!spawned_.empty()) Return(spawned_.size() - 1);
 }
 
-void SpawnPool::Return(size_t index) {
+void SpawnedObjectPool::Return(size_t index) {
     Handle<SceneObject> handle = spawned_[index].object;
     spawned_.erase(spawned_.begin() + static_cast<std::ptrdiff_t>(index));
     SceneObject& object = *handle;
@@ -92,27 +93,27 @@ void SpawnPool::Return(size_t index) {
     idle_.push_back(handle);
 }
 
-void SpawnPool::Prune() {
+void SpawnedObjectPool::Prune() {
     std::erase_if(spawned_, [](const Spawned& entry) { return !entry.object.Alive(); });
     std::erase_if(idle_, [](const Handle<SceneObject>& entry) { return !entry.Alive(); });
 }
 
-bool SpawnPool::IsSpawned(const SceneObject& object) const {
+bool SpawnedObjectPool::IsSpawned(const SceneObject& object) const {
     return std::any_of(spawned_.begin(), spawned_.end(),
                        [&](const Spawned& entry) { return entry.object.Get() == &object; });
 }
 
-size_t SpawnPool::SpawnedCount() const {
+size_t SpawnedObjectPool::SpawnedCount() const {
     return static_cast<size_t>(std::count_if(spawned_.begin(), spawned_.end(),
                                              [](const Spawned& entry) { return entry.object.Alive(); }));
 }
 
-size_t SpawnPool::IdleCount() const {
+size_t SpawnedObjectPool::IdleCount() const {
     return static_cast<size_t>(std::count_if(idle_.begin(), idle_.end(),
                                              [](const Handle<SceneObject>& entry) { return entry.Alive(); }));
 }
 
-void SpawnPool::OnFrame() {
+void SpawnedObjectPool::OnFrame() {
     Prune();
     const double now = GetEngine().Time().Time();
     // Returns may run listeners that spawn or despawn again, so look the next due object up each time.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/SpawnPool.h"
+#include "platform/engine/SpawnedObjectPool.h"
 #include "platform/engine/TestEngine.h"
 
 namespace platform {
@@ -18,24 +18,24 @@ public:
     void OnDespawned() override { g_events->push_back("despawn " + Name()); }
 };
 
-class SpawnPoolTest : public ::testing::Test {
+class SpawnedObjectPoolTest : public ::testing::Test {
 protected:
-    SpawnPoolTest() {
+    SpawnedObjectPoolTest() {
         g_events = &events;
         SceneObject& prototype = engine->CreateObject("普攻1");
         prototype.AddComponent<Noted>();
         prototype.SetActive(false);
-        pool = &engine->CreateObject("Pools").AddComponent<SpawnPool>();
+        pool = &engine->CreateObject("Pools").AddComponent<SpawnedObjectPool>();
         pool->SetTemplate(prototype);
     }
-    ~SpawnPoolTest() override { g_events = nullptr; }
+    ~SpawnedObjectPoolTest() override { g_events = nullptr; }
 
     std::vector<std::string> events;
     TestEngine engine;
-    SpawnPool* pool = nullptr;
+    SpawnedObjectPool* pool = nullptr;
 };
 
-TEST_F(SpawnPoolTest, SpawnAndDespawnReuseObjectsAndNotifyTheirComponents) {
+TEST_F(SpawnedObjectPoolTest, SpawnAndDespawnReuseObjectsAndNotifyTheirComponents) {
     SceneObject& first = pool->Spawn({3, 4, 0});
     EXPECT_TRUE(first.ActiveInHierarchy());
     EXPECT_EQ(first.Parent(), nullptr);
@@ -52,7 +52,7 @@ TEST_F(SpawnPoolTest, SpawnAndDespawnReuseObjectsAndNotifyTheirComponents) {
     EXPECT_EQ(pool->IdleCount(), 0u);
 }
 
-TEST_F(SpawnPoolTest, AutoDespawnFollowsGameTimeAndARespawnCancelsIt) {
+TEST_F(SpawnedObjectPoolTest, AutoDespawnFollowsGameTimeAndARespawnCancelsIt) {
     SceneObject& effect = pool->Spawn({0, 0, 0});
     pool->Despawn(effect, 2);
     engine->Time().SetTimeScale(2);
@@ -69,7 +69,7 @@ TEST_F(SpawnPoolTest, AutoDespawnFollowsGameTimeAndARespawnCancelsIt) {
     EXPECT_TRUE(pool->IsSpawned(third));
 }
 
-TEST_F(SpawnPoolTest, ObjectsDestroyedElsewhereLeaveThePool) {
+TEST_F(SpawnedObjectPoolTest, ObjectsDestroyedElsewhereLeaveThePool) {
     SceneObject& effect = pool->Spawn({0, 0, 0});
     engine->Destroy(effect);
     engine.RunFrames(1);

@@ -26,7 +26,7 @@ public:
 // descendants') in hierarchy order; Despawn notifies, deactivates and takes it back. A despawn may be
 // delayed by seconds of game time (auto-despawn), checked every frame while the pool is active. An object
 // destroyed by someone else simply leaves the pool. Main thread only.
-class SpawnPool : public Component {
+class SpawnedObjectPool : public Component {
 public:
     // The template: a prototype object (kept as it is), or a registered template path.
     void SetTemplate(SceneObject& prototype);

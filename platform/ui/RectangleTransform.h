@@ -9,7 +9,7 @@ namespace platform::ui {
 // The layout rectangle of a widget: its position relative to its anchor in the parent and its size.
 // Headless layout anchors every rectangle at its parent's centre, so the anchored position is also the
 // object's local x and y (z is kept).
-class RectTransform : public Widget {
+class RectangleTransform : public Widget {
 public:
     Vector2 AnchoredPosition() const {
         const Vector3& local = GetTransform().LocalPosition();
@@ -20,10 +20,10 @@ public:
         GetTransform().SetLocalPosition({position.x, position.y, local.z});
     }
 
-    Vector2 sizeDelta{100, 100};
+    Vector2 size{100, 100};
 
     std::string Describe() const override {
-        return "rect " + AnchoredPosition().ToString() + " size " + sizeDelta.ToString();
+        return "rect " + AnchoredPosition().ToString() + " size " + size.ToString();
     }
 };
 
