@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/CallRecorder.h"
+#include "platform/store/RealNameCheck.h"
 #include "platform/store/ScriptedTimeline.h"
 #include "platform/store/StoreAccount.h"
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/NoticeBoard.h"
 #include "platform/store/StoreSettings.h"
 
 namespace platform::store {
@@ -28,13 +29,6 @@ struct StoreError {
     std::string message;
 };
 
-// The notice board's set-up, given with the account service's.
-struct NoticeBoardConfig {
-    std::vector<std::pair<std::string, std::string>> dimensions;
-    std::string templateType;
-    std::string url;
-};
-
 // The store's account service: start-up, the signed-in user, login, profile and logout. Answers come
 // later, on the main thread. Main thread only.
 class IStoreAccount {
@@ -51,26 +45,6 @@ public:
     virtual void Login(const std::vector<std::string>& permissions, LoginDone done) = 0;
     virtual void FetchProfile(ProfileDone done) = 0;
     virtual void Logout() = 0;
-};
-
-// The store's real-name verification and play-time limit service. Its callback gets (code, message).
-class IRealNameCheck {
-public:
-    using Callback = std::function<void(int32_t code, const std::string& message)>;
-
-    virtual ~IRealNameCheck() = default;
-    virtual void Init(const std::string& gameId, bool showSwitchAccount, Callback callback) = 0;
-    // Starts the check for a signed-in user.
-    virtual void Startup(const std::string& userId, bool isStoreUser) = 0;
-    virtual void Exit() = 0;
-};
-
-// The store's notice board.
-class INoticeBoard {
-public:
-    virtual ~INoticeBoard() = default;
-    virtual void OpenPanel(std::function<void(int32_t code, const std::string& message)> onResult,
-                           std::function<void()> onClose) = 0;
 };
 
 }  // namespace platform::store

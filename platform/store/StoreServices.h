@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/store/AdService.h"
+#include "platform/store/RealNameCheck.h"
 #include "platform/store/StoreAccount.h"
 
 namespace platform {
