@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/SpawnedObjectPool.h"
 #include "platform/engine/TestEngine.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tweens.h"
@@ -165,6 +166,51 @@ TEST(TweensTest, ShakesFollowTheirSeedAndReturnToTheStart) {
         EXPECT_EQ(at.z, -50);
     }
     EXPECT_EQ(first.back(), (Vector3{0, 0, -50}));
+}
+
+// A pooled toast whose spawn starts its timeline and whose despawn stops it; the timeline's last
+// callback returns the toast to its pool, which kills the running sequence from inside its own step.
+class PooledToast : public Component, public IPoolNotified {
+public:
+    SpawnedObjectPool* pool = nullptr;
+    std::shared_ptr<Sequence> timeline;
+    int despawns = 0;
+
+    void OnSpawned() override {
+        auto& group = *GetSceneObject().GetComponent<ui::CanvasGroup>();
+        group.SetAlpha(0);
+        timeline = NewSequence(GetEngine());
+        timeline->Append(Fade(group, 1, 1));
+        timeline->Insert(3, Fade(group, 0, 1));
+        timeline->InsertCallback(4.1f, [this] { pool->Despawn(GetSceneObject()); });
+    }
+    void OnDespawned() override {
+        ++despawns;
+        if (timeline) timeline->Kill();
+    }
+};
+
+TEST(TweensTest, ATimelineMayReturnItsOwnObjectToThePool) {
+    TestEngine engine;
+    SceneObject& prototype = engine->CreateObject("PopMsgItem");
+    prototype.AddComponent<ui::CanvasGroup>();
+    prototype.AddComponent<PooledToast>();
+    prototype.SetActive(false);
+    auto& pool = engine->CreateObject("msgPools").AddComponent<SpawnedObjectPool>();
+    pool.SetTemplate(prototype);
+
+    for (int round = 0; round < 2; ++round) {
+        SceneObject& toast = pool.Spawn(nullptr);
+        auto& item = *toast.GetComponent<PooledToast>();
+        item.pool = &pool;
+        engine.RunFrames(40, 0.1f);
+        EXPECT_TRUE(pool.IsSpawned(toast)) << round;
+        engine.RunFrames(2, 0.1f);
+        EXPECT_FALSE(pool.IsSpawned(toast)) << round;
+        EXPECT_EQ(item.despawns, round + 1);
+        EXPECT_TRUE(item.timeline->IsKilled());
+    }
+    EXPECT_EQ(TweenRunner::Of(*engine).ActiveCount(), 0u);
 }
 
 }  // namespace
