@@ -30,7 +30,7 @@ TEST_F(ScriptedSessionTest, TheStorePlaysAScriptedLoginSession) {
     ScriptedStore store(*engine);
     StoreSettings settings;
     settings.clientId = "dummy-client-id";
-    store.Init(settings, NoticeBoardConfig{{{"platform", "TapTap"}, {"location", "CN"}}, "navigate", "u"});
+    store.Init(settings, NoticeBoardConfig{{{"platform", "store"}, {"location", "CN"}}, "navigate", "u"});
     store.Init(settings.clientId, true,
                [&](int32_t code, const std::string&) { log.push_back("real-name " + std::to_string(code)); });
     store.ScriptLogin(300);
