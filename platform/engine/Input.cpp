@@ -32,14 +32,14 @@ void Input::BeginFrame() {
     pendingUp_.clear();
 }
 
-template <class Handler, class Call>
+template <class Listener, class Call>
 int Input::Dispatch(SceneObject& target, Call call) {
     if (!target.ActiveInHierarchy()) return 0;
     int taken = 0;
     for (Component* component : target.Components()) {
-        auto* handler = dynamic_cast<Handler*>(component);
-        if (handler == nullptr || !component->IsActiveAndEnabled()) continue;
-        call(*handler);
+        auto* listener = dynamic_cast<Listener*>(component);
+        if (listener == nullptr || !component->IsActiveAndEnabled()) continue;
+        call(*listener);
         ++taken;
     }
     return taken;

@@ -47,9 +47,10 @@ enum class Key : int32_t {
 
 // The input stand-in: keys and mouse buttons held or pressed this frame, and the pointer position, all
 // injected by tests or the headless client. A press or release injected between frames (or during one)
-// shows as "down" or "up" for the whole of the next frame; a held key stays held until released.
-// Pointer events on objects (down, drag, up) go at once to the active, enabled components of that object
-// that implement the handler interfaces. One per engine (Input::Of); main thread only.
+// reads as pressed or released (WasKeyPressed, WasKeyReleased) for the whole of the next frame; a held key
+// stays held from its press until its release. Pointer events on objects (press, drag, release) go at
+// once to the active, enabled components of that object that implement the listener interfaces of
+// PointerEvents.h. One per engine (Input::Of); main thread only.
 class Input {
 public:
     explicit Input(Engine& engine);
@@ -75,8 +76,8 @@ public:
     void ReleaseMouseButton(int32_t button) { Release(MouseCode(button)); }
     void MovePointer(const Vector2& position) { pointerPosition_ = position; }
 
-    // The pointer goes down on `target` at `position`, drags it, or comes up. Each returns the number of
-    // components that took the event.
+    // The pointer is pressed on `target` at `position`, drags it, or is released. Each moves the pointer
+    // there and returns the number of components that took the event.
     int PressPointer(SceneObject& target, const Vector2& position, int32_t button = 0);
     int DragPointer(SceneObject& target, const Vector2& position);
     int ReleasePointer(SceneObject& target, const Vector2& position, int32_t button = 0);
@@ -89,7 +90,7 @@ private:
     void Release(int32_t code);
     // Start of a frame: the injected presses and releases become this frame's downs and ups.
     void BeginFrame();
-    template <class Handler, class Call>
+    template <class Listener, class Call>
     int Dispatch(SceneObject& target, Call call);
 
     Engine& engine_;
