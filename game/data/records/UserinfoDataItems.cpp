@@ -146,7 +146,11 @@ void UserinfoData::AddByShopType(ShopType type, int32_t good_id, int32_t count,
             const auto& good = RequireHooks().Tables().TBEveryDay_Good[good_id];
             const cfg::IntList& props = good->PropDatalist();
             const cfg::IntList& counts = good->Count();
-            for (size_t i = 0; i < props.size(); ++i) AddProp(props[i], counts.at(i));
+            for (size_t i = 0; i < props.size(); ++i) {
+                if (i >= counts.size())
+                    throw platform::IndexOutOfRangeException("Index was outside the bounds of the array.");
+                AddProp(props[i], counts[i]);
+            }
             return;
         }
         case ShopType::Exchange:
