@@ -6,6 +6,7 @@
 
 #include "framework/serialization/FrameworkTypes.h"
 #include "game/data/records/UserinfoData.h"
+#include "platform/runtime/List.h"
 #include "platform/runtime/TypeBuilder.h"
 
 namespace Ashgrove {
@@ -99,6 +100,10 @@ void RegisterRecordTypes() {
         RegisterEnumeration(module);
         ASHGROVE_ROW_RECORDS(ASHGROVE_REGISTER_ROW_RECORD)
         RegisterRoot(module);
+        // Lists of the records that replies and pushes may carry as one value.
+        platform::RegisterList<platform::List<std::shared_ptr<RoleData>>>(nullptr, &module);
+        platform::RegisterList<platform::List<std::shared_ptr<EquipData>>>(nullptr, &module);
+        platform::RegisterList<platform::List<std::shared_ptr<TaskData>>>(nullptr, &module);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "framework/serialization/Segment.h"
 #include "game/data/records/UserinfoData.h"
 #include "platform/engine/Console.h"
+#include "platform/runtime/List.h"
 
 namespace Ashgrove {
 namespace {
@@ -203,6 +204,35 @@ TEST_F(LoginReplyTest, LoginReplyFrameCarriesTheRecordByName) {
     std::shared_ptr<UserinfoData> player = data.As<std::shared_ptr<UserinfoData>>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(Encode(Boxed(player)), Encode(Boxed(LoginGraph())));
+    EXPECT_TRUE(sender.sent.empty());
+}
+
+// Single records and lists of them travel under their own names, as pushes and replies carry them.
+TEST_F(LoginReplyTest, RecordsAndListsTravelByName) {
+    platform::List<std::shared_ptr<EquipData>> items{Item(5, 1, nullptr), nullptr, Item(6, 2, "")};
+    auto task = std::make_shared<TaskData>();
+    task->SetTid(10001);
+    task->SetState(1);
+    Net::Share::RPCModel push;
+    push.func = "OnAddNewEquip";
+    push.pars = {Boxed(items), Boxed(task), Boxed(true)};
+    Net::System::ByteArray frame = NetConvert::Serialize(push);
+    ASSERT_NE(frame, nullptr);
+    for (const std::string name :
+         {"System.Collections.Generic.List`1[Ashgrove.EquipData]", "Ashgrove.TaskData"})
+        EXPECT_NE(std::search(frame->begin(), frame->end(), name.begin(), name.end()), frame->end()) << name;
+
+    Net::Share::FuncData data = NetConvert::Deserialize(frame);
+    ASSERT_FALSE(data.error);
+    auto list = data.As<platform::List<std::shared_ptr<EquipData>>>();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]->Id(), 5);
+    EXPECT_EQ(list[1], nullptr);
+    EXPECT_EQ(list[2]->Holes(), "");  // present and empty, not null
+    auto decodedTask = data.As<std::shared_ptr<TaskData>>();
+    ASSERT_NE(decodedTask, nullptr);
+    EXPECT_EQ(decodedTask->Tid(), 10001);
+    EXPECT_EQ(decodedTask->State(), 1);
     EXPECT_TRUE(sender.sent.empty());
 }
 
