@@ -21,6 +21,8 @@ constexpr int kMaxDepth = 16;
 nlohmann::json ParseTableText(std::string_view text) {
     using Event = nlohmann::json::parse_event_t;
     std::vector<std::set<std::string>> openObjects;
+    // Elements of a top-level array are the rows; `row` is the one being read.
+    bool topIsArray = false;
     int32_t row = -1;
     auto check = [&](int depth, Event event, nlohmann::json& parsed) {
         switch (event) {
@@ -29,14 +31,15 @@ nlohmann::json ParseTableText(std::string_view text) {
                 if (depth >= kMaxDepth) {
                     throw ConfigFormatException({}, fmt::format("nested deeper than {0} levels", kMaxDepth));
                 }
-                if (depth == 1) ++row;
+                if (depth == 0) topIsArray = event == Event::array_start;
+                if (depth == 1 && topIsArray) ++row;
                 if (event == Event::object_start) openObjects.emplace_back();
                 break;
             case Event::key:
                 if (!openObjects.back().insert(parsed.get<std::string>()).second) {
                     ConfigDuplicateKeyException error(parsed.get<std::string>(),
                                                       "key is given twice in one object");
-                    if (depth >= 1 && row >= 0) error.SetRow(row, std::nullopt);
+                    if (topIsArray && row >= 0) error.SetRow(row, std::nullopt);
                     throw error;
                 }
                 break;
@@ -44,7 +47,7 @@ nlohmann::json ParseTableText(std::string_view text) {
                 openObjects.pop_back();
                 break;
             case Event::value:
-                if (depth == 1) ++row;
+                if (depth == 1 && topIsArray) ++row;
                 break;
             default:
                 break;
