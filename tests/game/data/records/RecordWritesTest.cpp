@@ -157,52 +157,42 @@ TEST_F(RecordWritesTest, InitFillsColumnsOfTheExactType) {
 
 TEST_F(RecordWritesTest, AllProtocolNumbersAndNames) {
     ASSERT_EQ(kHashProtoEntries.size(), 62u);
-    // First and last number of each record's range.
-    const std::vector<std::pair<AshgroveHashProto, uint16_t>> ranges = {
-        {AshgroveHashProto::CDK_CODE, 4096},
-        {AshgroveHashProto::CDK_CONTENT, 4097},
-        {AshgroveHashProto::CONFIG_NAME, 5096},
-        {AshgroveHashProto::CONFIG_DES, 5098},
-        {AshgroveHashProto::DUNGEON_COIN_COUNT, 6096},
-        {AshgroveHashProto::DUNGEON_MATERIAL_COUNT, 6097},
-        {AshgroveHashProto::EQUIP_UID, 7096},
-        {AshgroveHashProto::EQUIP_ISLOCK, 7104},
-        {AshgroveHashProto::EQUIP_HOLES, 7105},
-        {AshgroveHashProto::GIFT_ACC, 8096},
-        {AshgroveHashProto::LEVEL_LEVEL_ID, 9096},
-        {AshgroveHashProto::LEVEL_BOOS_ID, 9097},
-        {AshgroveHashProto::OFFLINE_BATTLELEVEL, 10096},
-        {AshgroveHashProto::OFFLINE_LASTTIME, 10097},
-        {AshgroveHashProto::PROP_UID, 11096},
-        {AshgroveHashProto::PROP_COUNT, 11098},
-        {AshgroveHashProto::ROLE_UID, 12096},
-        {AshgroveHashProto::ROLE_POS, 12107},
-        {AshgroveHashProto::STATE_EXP_ADDTIME, 13096},
-        {AshgroveHashProto::STATE_COIN_ADDTIME, 13097},
-        {AshgroveHashProto::TASK_UID, 14096},
-        {AshgroveHashProto::TASK_FINISHTIME, 14099},
-        {AshgroveHashProto::UNDERGROUND_ENTERNUMBER, 15096},
-        {AshgroveHashProto::USERINFO_UID, 16096},
-        {AshgroveHashProto::USERINFO_NICK, 16098},
-        {AshgroveHashProto::USERINFO_COIN, 16103},
-        {AshgroveHashProto::USERINFO_REFRESH_TIME, 16113},
+    // Every member by record: the record's first number, then its members in column order.
+    const std::vector<std::pair<uint16_t, std::vector<std::string_view>>> records = {
+        {4096, {"CDK_CODE", "CDK_CONTENT"}},
+        {5096, {"CONFIG_NAME", "CONFIG_COUNT", "CONFIG_DES"}},
+        {6096, {"DUNGEON_COIN_COUNT", "DUNGEON_MATERIAL_COUNT"}},
+        {7096,
+         {"EQUIP_UID", "EQUIP_EQUIP_ID", "EQUIP_QUALITY", "EQUIP_ENHANCE", "EQUIP_EQUIPROLEID",
+          "EQUIP_EQUIP_ATTRIBUTE", "EQUIP_EQUIP_TYPE", "EQUIP_SCORE", "EQUIP_ISLOCK", "EQUIP_HOLES"}},
+        {8096, {"GIFT_ACC"}},
+        {9096, {"LEVEL_LEVEL_ID", "LEVEL_BOOS_ID"}},
+        {10096, {"OFFLINE_BATTLELEVEL", "OFFLINE_LASTTIME"}},
+        {11096, {"PROP_UID", "PROP_PID", "PROP_COUNT"}},
+        {12096,
+         {"ROLE_UID", "ROLE_RID", "ROLE_STATE", "ROLE_LEVEL", "ROLE_EXP", "ROLE_RANK", "ROLE_SKILLS",
+          "ROLE_STRENGTH", "ROLE_ENDURANCE", "ROLE_LUCK", "ROLE_TALENTPOINT", "ROLE_POS"}},
+        {13096, {"STATE_EXP_ADDTIME", "STATE_COIN_ADDTIME"}},
+        {14096, {"TASK_UID", "TASK_TID", "TASK_STATE", "TASK_FINISHTIME"}},
+        {15096, {"UNDERGROUND_ENTERNUMBER"}},
+        {16096,
+         {"USERINFO_UID", "USERINFO_ACCOUNT", "USERINFO_NICK", "USERINFO_LEVEL", "USERINFO_EXP",
+          "USERINFO_EXPBALL", "USERINFO_DIAMOND", "USERINFO_COIN", "USERINFO_SIGN_INDEX", "USERINFO_TIER_NUM",
+          "USERINFO_STATE", "USERINFO_EXTRACT", "USERINFO_LAST_LOGIN_TIME", "USERINFO_SIGNIN_TIME",
+          "USERINFO_REGISTER_TIME", "USERINFO_AD_ISFREE", "USERINFO_AD_NUM", "USERINFO_REFRESH_TIME"}},
     };
-    for (const auto& [member, number] : ranges) EXPECT_EQ(static_cast<uint16_t>(member), number);
-
-    // Within a record the numbers run on by one; each record starts at the next thousand + 96.
-    std::string_view previousRecord;
-    uint16_t previous = 0;
-    for (const HashProtoEntry& entry : kHashProtoEntries) {
-        const auto number = static_cast<uint16_t>(entry.value);
-        const std::string_view record = entry.name.substr(0, entry.name.find('_'));
-        if (record == previousRecord) {
-            EXPECT_EQ(number, previous + 1) << entry.name;
-        } else {
-            EXPECT_EQ(number, previous == 0 ? 4096 : (previous / 1000 + 1) * 1000 + 96) << entry.name;
+    size_t at = 0;
+    for (const auto& [first, members] : records) {
+        for (size_t k = 0; k < members.size(); ++k, ++at) {
+            ASSERT_LT(at, kHashProtoEntries.size());
+            EXPECT_EQ(kHashProtoEntries[at].name, members[k]);
+            EXPECT_EQ(static_cast<uint16_t>(kHashProtoEntries[at].value), first + k) << members[k];
         }
-        previousRecord = record;
-        previous = number;
     }
+    EXPECT_EQ(at, 62u);
+    EXPECT_EQ(static_cast<uint16_t>(AshgroveHashProto::EQUIP_ISLOCK), 7104);
+    EXPECT_EQ(static_cast<uint16_t>(AshgroveHashProto::USERINFO_COIN), 16103);
+
     EXPECT_EQ(HashProtoName(AshgroveHashProto::USERINFO_COIN), "USERINFO_COIN");
     EXPECT_EQ(HashProtoName(AshgroveHashProto::EQUIP_EQUIPROLEID), "EQUIP_EQUIPROLEID");
     EXPECT_EQ(HashProtoName(AshgroveHashProto::ROLE_TALENTPOINT), "ROLE_TALENTPOINT");
