@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "../TableFixtures.h"
 #include "game/data/config/Tables.h"
 
@@ -10,17 +12,19 @@ namespace records_test {
 // The minimal tables with the props, goods, equipment and gems the record tests name.
 inline std::unique_ptr<cfg::Tables> RecordTables() {
     game_data_test::RecordingLoader loader(game_data_test::MinimalTables());
-    loader.replaced["tbprop"] = R"([
-        {"id": 5, "type": 0, "spriteName": "p5", "Name": "五", "canUse": true, "canBatch": false, "Des": "", "SellPrice": 1},
-        {"id": 1034, "type": 0, "spriteName": "qh", "Name": "强化石", "canUse": false, "canBatch": true, "Des": "", "SellPrice": 0},
-        {"id": 1042, "type": 0, "spriteName": "tp", "Name": "突破石", "canUse": false, "canBatch": true, "Des": "", "SellPrice": 0},
-        {"id": 1050, "type": 0, "spriteName": "p1050", "Name": "宝箱", "canUse": true, "canBatch": true, "Des": "", "SellPrice": 0},
-        {"id": 1056, "type": 0, "spriteName": "ltp", "Name": "蓝突破石", "canUse": false, "canBatch": true, "Des": "", "SellPrice": 0},
-        {"id": 1061, "type": 2, "spriteName": "g1", "Name": "红宝石", "canUse": false, "canBatch": false, "Des": "", "SellPrice": 0},
-        {"id": 1062, "type": 2, "spriteName": "g2", "Name": "蓝宝石", "canUse": false, "canBatch": false, "Des": "", "SellPrice": 0}
-    ])";
-    loader.replaced["tbgood"] =
-        R"([{"ID": 1, "prop_id": 1050, "name": "g", "price": 10, "desc": "", "price_type": 0, "spriteName": "s"}])";
+    // id, type (2: gem), sprite name, name.
+    const auto prop = [](int id, int type, const char* sprite, const char* name) {
+        return fmt::format(
+            R"({{"id": {0}, "type": {1}, "spriteName": "{2}", "Name": "{3}", "canUse": false, )"
+            R"("canBatch": true, "Des": "", "SellPrice": 0}})",
+            id, type, sprite, name);
+    };
+    loader.replaced["tbprop"] = "[" + prop(5, 0, "p5", "五") + "," + prop(1034, 0, "qh", "强化石") + "," +
+                                prop(1042, 0, "tp", "突破石") + "," + prop(1050, 0, "p1050", "宝箱") + "," +
+                                prop(1056, 0, "ltp", "蓝突破石") + "," + prop(1061, 2, "g1", "红宝石") + "," +
+                                prop(1062, 2, "g2", "蓝宝石") + "]";
+    loader.replaced["tbgood"] = R"([{"ID": 1, "prop_id": 1050, "name": "g", "price": 10, "desc": "",
+        "price_type": 0, "spriteName": "s"}])";
     loader.replaced["tbeveryday_good"] = R"([{"ID": 2, "Name": "g", "desc": "", "prop_datalist": [1034, 1042],
         "Count": [4, 1], "price": 10, "price_type": 1, "spriteName": "s"}])";
     loader.replaced["tbexchange"] =
