@@ -164,6 +164,65 @@ TEST_F(LoginReplyTest, GraphDecodesWholeAndRoundTrips) {
     EXPECT_EQ(console.Count(platform::LogLevel::Error), 0u);
 }
 
+TEST_F(LoginReplyTest, EncodedMemberLists) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> records = {
+        {"Ashgrove.CdkData", {"Id", "Code", "Content"}},
+        {"Ashgrove.ConfigData", {"Id", "Name", "Count", "Des"}},
+        {"Ashgrove.DungeonData", {"Uid", "Coin_count", "Material_count"}},
+        {"Ashgrove.EquipData",
+         {"Id", "Uid", "Equip_id", "Quality", "Enhance", "EquipRoleid", "Equip_attribute", "Equip_type",
+          "Score", "Islock", "Holes"}},
+        {"Ashgrove.GiftData", {"Uid", "Acc"}},
+        {"Ashgrove.LevelData", {"Uid", "Level_id", "Boos_id"}},
+        {"Ashgrove.OfflineData", {"Uid", "Battlelevel", "Lasttime"}},
+        {"Ashgrove.PropData", {"Id", "Uid", "Pid", "Count"}},
+        {"Ashgrove.RoleData",
+         {"Id", "Uid", "Rid", "State", "Level", "Exp", "Rank", "Skills", "Strength", "Endurance", "Luck",
+          "TalentPoint", "Pos"}},
+        {"Ashgrove.StateData", {"User_id", "Exp_addtime", "Coin_addtime"}},
+        {"Ashgrove.TaskData", {"Id", "Uid", "Tid", "State", "Finishtime"}},
+        {"Ashgrove.UndergroundData", {"Uid", "Enternumber"}},
+        {"Ashgrove.UserinfoData",
+         {"roles_data",
+          "props_data",
+          "equips_data_inbag",
+          "equips_data_role_wear",
+          "task_data",
+          "gift",
+          "dungeons",
+          "level_data",
+          "offline_data",
+          "underground_data",
+          "state_data",
+          "Id",
+          "Uid",
+          "Account",
+          "Nick",
+          "Level",
+          "Exp",
+          "Expball",
+          "Diamond",
+          "Coin",
+          "Sign_index",
+          "Tier_num",
+          "State",
+          "Extract",
+          "Last_login_time",
+          "Signin_time",
+          "Register_time",
+          "Ad_isfree",
+          "Ad_num",
+          "Refresh_time"}},
+    };
+    for (const auto& [name, expected] : records) {
+        const platform::TypeInfo* type = platform::TypeRegistry::Instance().FindByName(name);
+        ASSERT_NE(type, nullptr) << name;
+        std::vector<std::string> members;
+        for (const auto& member : *NetConvertBinary::GetMembers(type)) members.push_back(member->name);
+        EXPECT_EQ(members, expected) << name;
+    }
+}
+
 TEST_F(LoginReplyTest, RecordBitmapSizes) {
     auto item = std::make_shared<EquipData>();
     item->SetId(5);
@@ -234,6 +293,22 @@ TEST_F(LoginReplyTest, RecordsAndListsTravelByName) {
     EXPECT_EQ(decodedTask->Tid(), 10001);
     EXPECT_EQ(decodedTask->State(), 1);
     EXPECT_TRUE(sender.sent.empty());
+}
+
+// The pushed change of one root column names it by its AshgroveHashProto member.
+TEST_F(LoginReplyTest, ColumnNumberTravelsAsItsEnumeration) {
+    Net::Share::RPCModel push;
+    push.func = "OnUserInfoChange";
+    push.pars = {Boxed(AshgroveHashProto::USERINFO_COIN), Boxed(int64_t{900})};
+    Net::System::ByteArray frame = NetConvert::Serialize(push);
+    ASSERT_NE(frame, nullptr);
+    Net::Share::FuncData data = NetConvert::Deserialize(frame);
+    ASSERT_FALSE(data.error);
+    ASSERT_EQ(data.pars.size(), 2u);
+    EXPECT_EQ(data.pars[0].Type()->FullName(), "AshgroveHashProto");
+    EXPECT_EQ(data.pars[0].Get<AshgroveHashProto>(), AshgroveHashProto::USERINFO_COIN);
+    EXPECT_EQ(data.pars[0].ToString(), "USERINFO_COIN");
+    EXPECT_EQ(data.pars[1].Get<int64_t>(), 900);
 }
 
 TEST_F(LoginReplyTest, TruncatedReplyIsDroppedWithoutCrash) {
