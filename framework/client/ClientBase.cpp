@@ -140,7 +140,11 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
     ClientBase* none = nullptr;
     g_instance.compare_exchange_strong(none, this);
 
-    if (!OnAddRpcHandle) OnAddRpcHandle = [this](const platform::Boxed& t, bool a) { AddRpcInternal(t, a); };
+    if (!OnAddRpcHandle) {
+        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
+            AddRpcInternal(t, a, c);
+        };
+    }
     if (!OnRPCExecute) OnRPCExecute = [this](const RPCModel& m) { PushRpcData(m); };
     if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
     if (!OnSerializeRPC) OnSerializeRPC = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
@@ -364,7 +368,9 @@ void ClientBase::AddAdapter(Share::AdapterType type, const std::shared_ptr<Share
         case Share::AdapterType::RPC: {
             auto a = std::dynamic_pointer_cast<Share::IRPCAdapter>(adapter);
             if (!a) return;
-            OnAddRpcHandle = [a](const platform::Boxed& t, bool append) { a->AddRpcHandle(t, append); };
+            OnAddRpcHandle = [a](const platform::Boxed& t, bool append, const SyncVarCollect& collect) {
+                a->AddRpcHandle(t, append, collect);
+            };
             OnRPCExecute = [a](const RPCModel& m) { a->OnRpcExecute(m); };
             OnRemoveRpc = [a](const platform::Boxed& t) { a->RemoveRpc(t); };
             OnRpcTaskRegister = [a](uint16_t h, const std::string& f) { return a->OnRpcTaskRegister(h, f); };

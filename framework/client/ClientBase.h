@@ -183,7 +183,9 @@ public:
     CallbackList<const RPCModel&> OnSyncPropertyHandle;
 
     // ---- hooks (installed by Connect when empty, or by an adapter) ----
-    std::function<void(const platform::Boxed& target, bool append)> OnAddRpcHandle;
+    using SyncVarCollect = Helper::RpcHelper::SyncVarCollect;
+    std::function<void(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect)>
+        OnAddRpcHandle;
     std::function<void(const platform::Boxed& target)> OnRemoveRpc;
     std::function<void(const RPCModel& model)> OnRPCExecute;
     std::function<System::ByteArray(const RPCModel& model)> OnSerializeRPC;
@@ -459,22 +461,35 @@ public:
     void DispatchRpc(uint16_t hash, std::vector<platform::Boxed> pars);
     void AddRpcWorkQueue(const Helper::RpcHelper::DispatchMap& methods, const RPCModel& model);
     void RpcLog(int32_t log, const RPCModel& model);
-    // Registers a target's handlers and synchronised variables. A box that owns its object (one made
-    // from a std::shared_ptr) registers it until the last owner lets it go; a non-owning box
+    // Registers a target's handlers and synchronised variables; variables without an id (id 0) go to
+    // `onSyncVarCollect`, which assigns one (they are dropped without it). A box that owns its object (one
+    // made from a std::shared_ptr) registers it until the last owner lets it go; a non-owning box
     // (RpcTarget::BoxRef) must outlive its registration or be removed first.
-    void AddRpcHandle(const platform::Boxed& target, bool append = false);
+    void AddRpcHandle(const platform::Boxed& target, bool append = false,
+                      const SyncVarCollect& onSyncVarCollect = {});
     template <class T>
-    void AddRpcHandle(const std::shared_ptr<T>& target, bool append = false) {
+    void AddRpcHandle(const std::shared_ptr<T>& target, bool append = false,
+                      const SyncVarCollect& onSyncVarCollect = {}) {
         if (!target) return;
         const platform::Boxed ref = Share::RpcTarget::BoxRef(*target);
         AddRpcHandle(platform::Boxed::FromStorage(ref.Type(), std::shared_ptr<void>(target, ref.Data())),
-                     append);
+                     append, onSyncVarCollect);
+    }
+    // The same operation under its other name.
+    void AddRpc(const platform::Boxed& target, bool append = false,
+                const SyncVarCollect& onSyncVarCollect = {}) {
+        AddRpcHandle(target, append, onSyncVarCollect);
+    }
+    template <class T>
+    void AddRpc(const std::shared_ptr<T>& target, bool append = false,
+                const SyncVarCollect& onSyncVarCollect = {}) {
+        AddRpcHandle(target, append, onSyncVarCollect);
     }
     void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }
     // Registers an object not held by std::shared_ptr (a scene component) until the token goes.
     template <class T>
-    [[nodiscard]] Helper::RpcRegistration Register(T& target) {
-        return Helper::RpcHelper::Register(*this, target);
+    [[nodiscard]] Helper::RpcRegistration Register(T& target, const SyncVarCollect& onSyncVarCollect = {}) {
+        return Helper::RpcHelper::Register(*this, target, onSyncVarCollect);
     }
     void RemoveRpc(const platform::Boxed& target) override;
     // Numbered variables that changed since the last check, sent as one SyncVarP2P record.
@@ -484,7 +499,7 @@ protected:
     // The admission of every send: false (silently) while not connected, false with
     // "数据缓存列表超出限制!" when `queue` already holds LimitQueueCount models.
     bool Admit(const System::QueueSafe<RPCModel>& queue) const;
-    void AddRpcInternal(const platform::Boxed& target, bool append);
+    void AddRpcInternal(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect);
     void RemoveRpcInternal(const platform::Boxed& target);
     // Identify reply (command 18), on the parsing thread.
     void OnIdentifyReply(System::Segment& segment, int32_t end);

@@ -412,9 +412,14 @@ void ClientBase::RpcLog(int32_t log, const RPCModel& model) {
     }
 }
 
-void ClientBase::AddRpcHandle(const platform::Boxed& target, bool append) {
-    if (!OnAddRpcHandle) OnAddRpcHandle = [this](const platform::Boxed& t, bool a) { AddRpcInternal(t, a); };
-    OnAddRpcHandle(target, append);
+void ClientBase::AddRpcHandle(const platform::Boxed& target, bool append,
+                              const SyncVarCollect& onSyncVarCollect) {
+    if (!OnAddRpcHandle) {
+        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
+            AddRpcInternal(t, a, c);
+        };
+    }
+    OnAddRpcHandle(target, append, onSyncVarCollect);
 }
 
 void ClientBase::RemoveRpc(const platform::Boxed& target) {
@@ -422,7 +427,8 @@ void ClientBase::RemoveRpc(const platform::Boxed& target) {
     OnRemoveRpc(target);
 }
 
-void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append) {
+void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append,
+                                const SyncVarCollect& onSyncVarCollect) {
     if (target.IsNull()) return;
     Share::RpcTarget rpcTarget;
     const auto& storage = target.Storage();
@@ -432,7 +438,7 @@ void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append) {
         target.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), target.Data()));
     if (storage.use_count() > 0) rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(storage));
     std::lock_guard lock(RpcSyncRoot());
-    Helper::RpcHelper::AddRpc(*this, rpcTarget, append, {});
+    Helper::RpcHelper::AddRpc(*this, rpcTarget, append, onSyncVarCollect);
 }
 
 void ClientBase::RemoveRpcInternal(const platform::Boxed& target) {

@@ -274,21 +274,25 @@ void ClientBase::NetworkException(std::exception_ptr error) {
 }
 
 bool ClientBase::NetworkFlowHandler() {
-    outflowTotal.fetch_add(sendCount.load());
-    inflowTotal.fetch_add(receiveCount.load());
+    // Each counter is taken and zeroed in one step: what the other threads add meanwhile counts for the
+    // next second instead of being lost between a read and a reset.
+    const int32_t sent = sendCount.exchange(0);
+    const int32_t received = receiveCount.exchange(0);
+    const Share::Dataflow flow{sendAmount.exchange(0),
+                               sent,
+                               receiveAmount.exchange(0),
+                               received,
+                               resolveAmount.exchange(0),
+                               sendLoopNum.exchange(0),
+                               revdLoopNum.exchange(0),
+                               outflowTotal.fetch_add(sent) + sent,
+                               inflowTotal.fetch_add(received) + received};
     if (!OnNetworkDataTraffic.Empty()) {
-        Share::Dataflow flow{sendAmount.load(),   sendCount.load(),     receiveAmount.load(),
-                             receiveCount.load(), resolveAmount.load(), sendLoopNum.load(),
-                             revdLoopNum.load(),  outflowTotal.load(),  inflowTotal.load()};
         try {
             OnNetworkDataTraffic(flow);
         } catch (const std::exception& error) {
             NDebug::LogError(platform::FullTextOf(error));
         }
-    }
-    for (auto* counter : {&sendAmount, &sendCount, &receiveAmount, &receiveCount, &resolveAmount,
-                          &sendLoopNum, &revdLoopNum}) {
-        counter->store(0);
     }
     return Connected.load();
 }

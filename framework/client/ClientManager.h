@@ -104,7 +104,7 @@ public:
     static void AddRpc(const platform::Boxed& target);
     template <class T>
     static void AddRpc(const std::shared_ptr<T>& target) {
-        RequireInstance().client()->AddRpcHandle(target, false);
+        RequireInstance().client()->AddRpcHandle(target, false, {});
     }
     static void RemoveRpc(const platform::Boxed& target);
     // Runs `action` at the client's next NetworkTick (the manager's next frame).

@@ -8,6 +8,7 @@
 
 #include "framework/client/NetworkState.h"
 #include "framework/client/RPCMethodBody.h"
+#include "framework/client/SyncVarInfo.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/share/FuncData.h"
 #include "framework/serialization/share/Operation.h"
@@ -39,7 +40,10 @@ public:
 // Replaces a client's handler registration and call dispatch.
 class IRPCAdapter : public virtual IAdapter {
 public:
-    virtual void AddRpcHandle(const platform::Boxed& target, bool append) = 0;
+    // Variables without an id go to `onSyncVarCollect` (may be empty), as in the client's own form.
+    virtual void AddRpcHandle(
+        const platform::Boxed& target, bool append,
+        const std::function<void(const std::shared_ptr<SyncVarInfo>&)>& onSyncVarCollect) = 0;
     virtual void OnRpcExecute(const RPCModel& model) = 0;
     virtual void RemoveRpc(const platform::Boxed& target) = 0;
     virtual std::shared_ptr<RPCMethodBody> OnRpcTaskRegister(uint16_t methodHash,
