@@ -9,6 +9,7 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/ClientBaseDetail.h"
+#include "framework/client/SerializeAdapterFactory.h"
 #include "framework/client/ShareTypes.h"
 #include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"

@@ -297,49 +297,4 @@ bool ClientBase::NetworkFlowHandler() {
     return Connected.load();
 }
 
-// ---- serialize adapters named by the server ----
-
-namespace {
-constexpr std::array<std::string_view, 4> kAdapterNames = {
-    "Net.Adapter.SerializeAdapter", "Net.Adapter.SerializeFastAdapter", "Net.Adapter.SerializeAdapter2",
-    "Net.Adapter.SerializeAdapter3"};
-
-std::mutex g_adapterMutex;
-std::array<Share::SerializeAdapterFactory::Creator, 4> g_adapterCreators;
-
-int32_t AdapterSlot(std::string_view name) {
-    for (size_t i = 0; i < kAdapterNames.size(); ++i) {
-        if (kAdapterNames[i] == name) return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-}  // namespace
-
 }  // namespace Net::Client
-
-namespace Net::Share {
-
-bool SerializeAdapterFactory::IsKnownName(std::string_view typeName) {
-    return Client::AdapterSlot(typeName) >= 0;
-}
-
-void SerializeAdapterFactory::Register(std::string_view typeName, Creator creator) {
-    const int32_t slot = Client::AdapterSlot(typeName);
-    if (slot < 0) throw platform::ArgumentException("不是序列化适配器:" + std::string(typeName));
-    std::lock_guard lock(Client::g_adapterMutex);
-    Client::g_adapterCreators[static_cast<size_t>(slot)] = std::move(creator);
-}
-
-std::shared_ptr<ISerializeAdapter> SerializeAdapterFactory::Create(std::string_view typeName) {
-    const int32_t slot = Client::AdapterSlot(typeName);
-    Creator creator;
-    if (slot >= 0) {
-        std::lock_guard lock(Client::g_adapterMutex);
-        creator = Client::g_adapterCreators[static_cast<size_t>(slot)];
-    }
-    std::shared_ptr<ISerializeAdapter> adapter = creator ? creator() : nullptr;
-    if (!adapter) throw platform::InvalidOperationException("找不到序列化适配器:" + std::string(typeName));
-    return adapter;
-}
-
-}  // namespace Net::Share

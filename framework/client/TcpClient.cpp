@@ -65,7 +65,6 @@ std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t 
             auto transport = TransportFactory();
             if (!transport)
                 throw platform::InvalidOperationException("the transport factory gave no transport");
-            const auto tcp = std::dynamic_pointer_cast<TcpTransport>(transport);
             // The stream exists before the identify reply: that reply may come split across reads.
             ResetStream();
             SetClient(transport);
@@ -81,7 +80,7 @@ std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t 
             while (UID.load() == 0) {
                 Receive(true);
                 if (UID.load() != 0) break;
-                if (tcp && tcp->Broken()) throw platform::SocketException("the server closed the connection");
+                if (transport->Broken()) throw platform::SocketException("the server closed the connection");
                 if (platform::TickReached(platform::Clock::TickCount(), t0 + kIdentifyTimeoutMs))
                     throw platform::Exception("uid赋值失败!连接超时处理");
                 if (!openClient.load()) throw platform::Exception("客户端调用Close!");
@@ -110,9 +109,7 @@ bool TcpClient::HeartHandler() {
 // ---- send ----
 
 void TcpClient::SendRTDataHandle() {
-    if (auto tcp = std::dynamic_pointer_cast<TcpTransport>(Client())) {
-        if (tcp->Pending() > 0) tcp->Flush();
-    }
+    if (auto transport = Client(); transport && transport->Pending() > 0) transport->Flush();
     SendDataHandle(rtRPCModels, true);
 }
 

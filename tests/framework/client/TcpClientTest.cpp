@@ -268,5 +268,48 @@ TEST_F(TcpClientTest, CloseSendsDisconnectToTheServer) {
     EXPECT_FALSE(client->Client());
 }
 
+// A transport that keeps bytes and can report a dead link, as a stream does, without being the TCP one:
+// the client reaches both through the transport interface.
+class KeepingTransport : public LoopbackTransport {
+public:
+    using LoopbackTransport::LoopbackTransport;
+    size_t Pending() const override { return pending.load(); }
+    bool Flush() override {
+        flushes.fetch_add(1);
+        pending.store(0);
+        return true;
+    }
+    bool Broken() const override { return broken.load(); }
+
+    std::atomic<size_t> pending{0};
+    std::atomic<int> flushes{0};
+    std::atomic<bool> broken{false};
+};
+
+TEST_F(TcpClientTest, KeptBytesAndABrokenLinkAreReadThroughTheTransportInterface) {
+    auto link = std::make_shared<LoopbackLink>();
+    auto transport = std::make_shared<KeepingTransport>(link);
+    transport->broken.store(true);
+    client->TransportFactory = [transport] { return transport; };
+    auto done = client->Connect("127.0.0.1", 1);
+    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    EXPECT_FALSE(done.get());  // at once, not after the identify time-out
+    EXPECT_EQ(errors.Count("the server closed the connection"), 1);
+
+    transport->broken.store(false);
+    transport->pending.store(3);
+    client->Connected.store(true);
+    client->openClient.store(true);
+    struct Attach : TcpClient {
+        static void To(TcpClient& c, std::shared_ptr<IClientTransport> t) {
+            (c.*&Attach::SetClient)(std::move(t));
+        }
+    };
+    Attach::To(*client, transport);
+    client->SendRTDataHandle();
+    EXPECT_EQ(transport->flushes.load(), 1);
+    client->Connected.store(false);
+}
+
 }  // namespace
 }  // namespace Net::Client::Testing
