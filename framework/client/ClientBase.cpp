@@ -148,19 +148,22 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
     }
     if (!OnRPCExecute) OnRPCExecute = [this](const RPCModel& m) { PushRpcData(m); };
     if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
-    if (!OnSerializeRPC) OnSerializeRPC = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
-    if (!OnDeserializeRPC) {
-        OnDeserializeRPC = [this](const System::ByteArray& b, int32_t i, int32_t c) {
-            return OnDeserializeRpcInternal(b, i, c);
-        };
-    }
-    if (!OnSerializeOPT)
-        OnSerializeOPT = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
-    if (!OnDeserializeOPT) {
-        OnDeserializeOPT = [this](const System::ByteArray& b, int32_t i, int32_t c) {
-            return OnDeserializeOptInternal(b, i, c);
-        };
-    }
+    ChangeCodecs([this](CodecHooks& hooks) {
+        if (!hooks.serializeRpc)
+            hooks.serializeRpc = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
+        if (!hooks.deserializeRpc) {
+            hooks.deserializeRpc = [this](const System::ByteArray& b, int32_t i, int32_t c) {
+                return OnDeserializeRpcInternal(b, i, c);
+            };
+        }
+        if (!hooks.serializeOpt)
+            hooks.serializeOpt = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
+        if (!hooks.deserializeOpt) {
+            hooks.deserializeOpt = [this](const System::ByteArray& b, int32_t i, int32_t c) {
+                return OnDeserializeOptInternal(b, i, c);
+            };
+        }
+    });
     // The client's own handlers (it declares none of its own until the registry is wired).
     AddRpcHandle(platform::Boxed(), false);
 
@@ -355,15 +358,7 @@ void ClientBase::AddAdapter(Share::AdapterType type, const std::shared_ptr<Share
         case Share::AdapterType::Serialize: {
             auto a = std::dynamic_pointer_cast<Share::ISerializeAdapter>(adapter);
             if (!a) return;
-            SerializeAdapter = a;
-            OnSerializeRPC = [a](const RPCModel& m) { return a->OnSerializeRpc(m); };
-            OnDeserializeRPC = [a](const System::ByteArray& b, int32_t i, int32_t c) {
-                return a->OnDeserializeRpc(b, i, c);
-            };
-            OnSerializeOPT = [a](const Share::OperationList& l) { return a->OnSerializeOpt(l); };
-            OnDeserializeOPT = [a](const System::ByteArray& b, int32_t i, int32_t c) {
-                return a->OnDeserializeOpt(b, i, c);
-            };
+            ChangeCodecs([&a](CodecHooks& hooks) { hooks = CodecHooks::Of(a); });
             break;
         }
         case Share::AdapterType::RPC: {
@@ -415,16 +410,66 @@ void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
                     if (handler)
                         InvokeInMainThread([handler, version] { handler(static_cast<int32_t>(version)); });
                 }
-                if (!typeName.empty()) {
-                    auto adapter = Share::SerializeAdapterFactory::Create(typeName);
-                    adapter->SetIsEncrypt(encrypt);
-                    adapter->SetPassword(static_cast<int32_t>(password));
-                    AddAdapter(adapter);
-                }
+                if (!typeName.empty()) InstallNamedAdapter(typeName, encrypt, static_cast<int32_t>(password));
             }
         }
     }
     UID.store(static_cast<int32_t>(uid));
+}
+
+void ClientBase::InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password) {
+    if (Codecs()->IsNamedAdapter(typeName, encrypt, password)) return;
+    std::shared_ptr<Share::ISerializeAdapter> adapter = Share::SerializeAdapterFactory::Create(typeName);
+    adapter->SetIsEncrypt(encrypt);
+    adapter->SetPassword(password);
+    ChangeCodecs([&](CodecHooks& hooks) {
+        hooks = CodecHooks::Of(adapter);
+        hooks.adapterName = typeName;
+        hooks.adapterEncrypt = encrypt;
+        hooks.adapterPassword = password;
+    });
+}
+
+// ---- codec hooks ----
+
+void ClientBase::ChangeCodecs(const std::function<void(CodecHooks&)>& change) {
+    std::lock_guard lock(codecWriteMutex_);
+    auto next = std::make_shared<CodecHooks>(*codecs_.load());
+    change(*next);
+    codecs_.store(std::move(next));
+}
+
+void ClientBase::SetOnSerializeRPC(CodecHooks::SerializeRpc hook) {
+    ChangeCodecs([&](CodecHooks& hooks) { hooks.serializeRpc = std::move(hook); });
+}
+void ClientBase::SetOnDeserializeRPC(CodecHooks::DeserializeRpc hook) {
+    ChangeCodecs([&](CodecHooks& hooks) { hooks.deserializeRpc = std::move(hook); });
+}
+void ClientBase::SetOnSerializeOPT(CodecHooks::SerializeOpt hook) {
+    ChangeCodecs([&](CodecHooks& hooks) { hooks.serializeOpt = std::move(hook); });
+}
+void ClientBase::SetOnDeserializeOPT(CodecHooks::DeserializeOpt hook) {
+    ChangeCodecs([&](CodecHooks& hooks) { hooks.deserializeOpt = std::move(hook); });
+}
+
+System::ByteArray ClientBase::SerializeRpc(const RPCModel& model) {
+    const auto hooks = Codecs();
+    return hooks->serializeRpc ? hooks->serializeRpc(model) : OnSerializeRpcInternal(model);
+}
+Share::FuncData ClientBase::DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count) {
+    const auto hooks = Codecs();
+    return hooks->deserializeRpc ? hooks->deserializeRpc(buffer, index, count)
+                                 : OnDeserializeRpcInternal(buffer, index, count);
+}
+System::ByteArray ClientBase::SerializeOpt(const Share::OperationList& list) {
+    const auto hooks = Codecs();
+    return hooks->serializeOpt ? hooks->serializeOpt(list) : OnSerializeOptInternal(list);
+}
+Share::OperationList ClientBase::DeserializeOpt(const System::ByteArray& buffer, int32_t index,
+                                                int32_t count) {
+    const auto hooks = Codecs();
+    return hooks->deserializeOpt ? hooks->deserializeOpt(buffer, index, count)
+                                 : OnDeserializeOptInternal(buffer, index, count);
 }
 
 // ---- disconnect and close ----

@@ -16,6 +16,7 @@
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/base/collections/QueueSafe.h"
 #include "framework/client/CallbackList.h"
+#include "framework/client/CodecHooks.h"
 #include "framework/client/FileData.h"
 #include "framework/client/IAdapter.h"
 #include "framework/client/IClientTransport.h"
@@ -150,7 +151,8 @@ public:
     std::string Identify() const;
     std::atomic<int32_t> heart{0};
     std::atomic<int32_t> CurrReconnect{0};
-    std::shared_ptr<Share::ISerializeAdapter> SerializeAdapter;
+    // The serialize adapter in force, or null.
+    std::shared_ptr<Share::ISerializeAdapter> SerializeAdapter() const { return Codecs()->adapter; }
 
     System::QueueSafe<RPCModel> rPCModels;
     System::QueueSafe<RPCModel> rtRPCModels;
@@ -188,12 +190,23 @@ public:
         OnAddRpcHandle;
     std::function<void(const platform::Boxed& target)> OnRemoveRpc;
     std::function<void(const RPCModel& model)> OnRPCExecute;
-    std::function<System::ByteArray(const RPCModel& model)> OnSerializeRPC;
-    std::function<Share::FuncData(const System::ByteArray& buffer, int32_t index, int32_t count)>
-        OnDeserializeRPC;
-    std::function<System::ByteArray(const Share::OperationList& list)> OnSerializeOPT;
-    std::function<Share::OperationList(const System::ByteArray& buffer, int32_t index, int32_t count)>
-        OnDeserializeOPT;
+    // The codec hooks, read and replaced through the client's published hook set (CodecHooks): a setter
+    // swaps in a new set with that one hook changed. Any thread.
+    CodecHooks::SerializeRpc OnSerializeRPC() const { return Codecs()->serializeRpc; }
+    void SetOnSerializeRPC(CodecHooks::SerializeRpc hook);
+    CodecHooks::DeserializeRpc OnDeserializeRPC() const { return Codecs()->deserializeRpc; }
+    void SetOnDeserializeRPC(CodecHooks::DeserializeRpc hook);
+    CodecHooks::SerializeOpt OnSerializeOPT() const { return Codecs()->serializeOpt; }
+    void SetOnSerializeOPT(CodecHooks::SerializeOpt hook);
+    CodecHooks::DeserializeOpt OnDeserializeOPT() const { return Codecs()->deserializeOpt; }
+    void SetOnDeserializeOPT(CodecHooks::DeserializeOpt hook);
+    // The hook set in force; never null.
+    std::shared_ptr<const CodecHooks> Codecs() const { return codecs_.load(); }
+    // Encodes and decodes through the hook set in force (the client's own codec where a hook is empty).
+    System::ByteArray SerializeRpc(const RPCModel& model);
+    Share::FuncData DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count);
+    System::ByteArray SerializeOpt(const Share::OperationList& list);
+    Share::OperationList DeserializeOpt(const System::ByteArray& buffer, int32_t index, int32_t count);
     std::function<std::shared_ptr<Share::RPCMethodBody>(uint16_t, const std::string&)> OnRpcTaskRegister;
 
     // ---- connection life cycle ----
@@ -503,6 +516,11 @@ protected:
     void RemoveRpcInternal(const platform::Boxed& target);
     // Identify reply (command 18), on the parsing thread.
     void OnIdentifyReply(System::Segment& segment, int32_t end);
+    // The serialize adapter an identify reply names: installed unless the set in force already came from
+    // the same name and settings (the server repeats them in every reply).
+    void InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password);
+    // Publishes the set `change` makes from a copy of the one in force; writers take turns.
+    void ChangeCodecs(const std::function<void(CodecHooks&)>& change);
     void InvokeNetworkEvent(std::function<void()> action, ResultCallback action1, bool isConnect);
     void SetClient(std::shared_ptr<IClientTransport> client);
     // Empties both send queues (their models are dropped).
@@ -550,6 +568,8 @@ private:
     Share::FlowControlMode flowControl_ = Share::FlowControlMode::Normal;
     std::atomic<int32_t> sendInterval_{1};
 
+    std::atomic<std::shared_ptr<const CodecHooks>> codecs_{std::make_shared<const CodecHooks>()};
+    std::mutex codecWriteMutex_;
     Event::TimerEvent* timer_ = nullptr;
     platform::ThreadPool* pool_ = nullptr;
     mutable std::mutex clientMutex_;

@@ -174,8 +174,7 @@ void ClientBase::DataHandle(System::Segment& buffer) {
         view.index = buffer.Position();
         view.count = static_cast<int32_t>(length);
         if (view.kernel) {
-            auto decoded = OnDeserializeRPC ? OnDeserializeRPC(view.buffer, view.index, view.count)
-                                            : OnDeserializeRpcInternal(view.buffer, view.index, view.count);
+            auto decoded = DeserializeRpc(view.buffer, view.index, view.count);
             if (decoded.error) {
                 buffer.SetPosition(static_cast<int32_t>(end));
                 continue;
@@ -279,8 +278,7 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
         case NetCmd::OperationSync: {
             Share::OperationList list;
             try {
-                list = OnDeserializeOPT ? OnDeserializeOPT(model.buffer, model.index, model.count)
-                                        : OnDeserializeOptInternal(model.buffer, model.index, model.count);
+                list = DeserializeOpt(model.buffer, model.index, model.count);
             } catch (const std::exception& error) {
                 NDebug::LogError("操作同步数据解析失败:" + platform::FullTextOf(error));
                 break;
