@@ -15,6 +15,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ThreadPool.h"
+#include "platform/tasks/FrameAwaiters.h"
 
 namespace Net::Client {
 
@@ -85,6 +86,32 @@ void ClientBase::SetClient(std::shared_ptr<IClientTransport> client) {
     client_ = std::move(client);
 }
 
+std::string ClientBase::Host() const {
+    std::lock_guard lock(addressMutex_);
+    return host_;
+}
+int32_t ClientBase::Port() const {
+    std::lock_guard lock(addressMutex_);
+    return port_;
+}
+void ClientBase::SetHost(std::string value) {
+    std::lock_guard lock(addressMutex_);
+    host_ = std::move(value);
+}
+void ClientBase::SetPort(int32_t value) {
+    std::lock_guard lock(addressMutex_);
+    port_ = value;
+}
+void ClientBase::SetAddress(std::string h, int32_t p) {
+    std::lock_guard lock(addressMutex_);
+    host_ = std::move(h);
+    port_ = p;
+}
+std::pair<std::string, int32_t> ClientBase::Address() const {
+    std::lock_guard lock(addressMutex_);
+    return {host_, port_};
+}
+
 std::string ClientBase::Identify() const {
     std::lock_guard lock(identifyMutex_);
     return identify_;
@@ -112,25 +139,50 @@ void ClientBase::ClearSendQueues() {
 
 // ---- connect ----
 
-std::shared_future<bool> ClientBase::Connect() {
-    return Connect(host, port, -1, nullptr);
+namespace {
+
+// What a connect's task waits for: the outcome, set on the main thread's delivery, or the end of the
+// delivery (`pending` gone) without it.
+struct ConnectOutcome {
+    std::atomic<bool> done{false};
+    std::atomic<bool> ok{false};
+};
+
+platform::Task<bool> AwaitOutcome(std::shared_ptr<ConnectOutcome> outcome, std::weak_ptr<void> pending) {
+    co_await platform::WaitUntil([outcome, pending] { return outcome->done.load() || pending.expired(); });
+    co_return outcome->done.load() && outcome->ok.load();
 }
-std::shared_future<bool> ClientBase::Connect(ResultCallback result) {
-    return Connect(host, port, -1, std::move(result));
+
+platform::Task<bool> Finished(bool ok) {
+    auto outcome = std::make_shared<ConnectOutcome>();
+    outcome->ok.store(ok);
+    outcome->done.store(true);
+    return AwaitOutcome(std::move(outcome), {});
 }
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p) {
+
+}  // namespace
+
+platform::Task<bool> ClientBase::Connect() {
+    const auto [h, p] = Address();
     return Connect(h, p, -1, nullptr);
 }
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, ResultCallback result) {
+platform::Task<bool> ClientBase::Connect(ResultCallback result) {
+    const auto [h, p] = Address();
+    return Connect(h, p, -1, std::move(result));
+}
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p) {
+    return Connect(h, p, -1, nullptr);
+}
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p, ResultCallback result) {
     return Connect(h, p, -1, std::move(result));
 }
 
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local,
-                                             ResultCallback result) {
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local,
+                                         ResultCallback result) {
     if (!result) result = [](bool) {};
     if (networkState.load() == NetworkState::Connection) {
         NDebug::Log("连接服务器中,请稍等...");
-        return detail::Ready(false);
+        return Finished(false);
     }
     if (openClient.load()) {
         Close(true, 1000);
@@ -179,11 +231,20 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
         } else {
             result(true);
         }
-        return detail::Ready(Connected.load());
+        return Finished(Connected.load());
     }
-    host = h;
-    port = p;
-    return ConnectResult(h, p, local, [this, result](bool ok) { OnConnected(ok, result); });
+    SetAddress(h, p);
+    // The result runs at the main thread's delivery, then releases the task; `pending` lives as long as
+    // the delivery can still happen.
+    auto outcome = std::make_shared<ConnectOutcome>();
+    auto pending = std::make_shared<char>(0);
+    ResultCallback deliver = [result = std::move(result), outcome, pending](bool ok) {
+        result(ok);
+        outcome->ok.store(ok);
+        outcome->done.store(true);
+    };
+    ConnectResult(h, p, local, [this, deliver = std::move(deliver)](bool ok) { OnConnected(ok, deliver); });
+    return AwaitOutcome(std::move(outcome), pending);
 }
 
 std::shared_future<bool> ClientBase::ConnectResult(const std::string& h, int32_t p, int32_t local,

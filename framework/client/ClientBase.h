@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/base/collections/ListSafe.h"
@@ -89,8 +90,16 @@ public:
     static void SetInstance(ClientBase* client);
 
     // ---- settings ----
-    std::string host = "127.0.0.1";
-    int32_t port = 9543;
+    // The server address used by the Connect forms without one and by reconnection; set by every
+    // Connect that goes on to open a link. Guarded: the main thread sets it while the event thread's
+    // reconnection step reads it.
+    std::string Host() const;
+    int32_t Port() const;
+    void SetHost(std::string value);
+    void SetPort(int32_t value);
+    // Both at once, read as one pair by Address.
+    void SetAddress(std::string host, int32_t port);
+    std::pair<std::string, int32_t> Address() const;
     bool UseMainThread = false;
     bool IsMultiThread = true;
     bool LogRpc = false;
@@ -211,12 +220,16 @@ public:
 
     // ---- connection life cycle ----
     using ResultCallback = std::function<void(bool)>;
-    std::shared_future<bool> Connect();
-    std::shared_future<bool> Connect(ResultCallback result);
-    std::shared_future<bool> Connect(const std::string& host, int32_t port);
-    std::shared_future<bool> Connect(const std::string& host, int32_t port, ResultCallback result);
-    std::shared_future<bool> Connect(const std::string& host, int32_t port, int32_t localPort,
-                                     ResultCallback result);
+    // Starts a connection (main thread). The task completes on the main thread's frame loop once the
+    // outcome has been delivered there: after OnConnectedHandle (or OnConnectFailedHandle) and `result`
+    // have run at a NetworkTick. A connect refused at once (another under way) completes false without
+    // calling `result`; one whose delivery can no longer happen (the client went first) completes false.
+    platform::Task<bool> Connect();
+    platform::Task<bool> Connect(ResultCallback result);
+    platform::Task<bool> Connect(const std::string& host, int32_t port);
+    platform::Task<bool> Connect(const std::string& host, int32_t port, ResultCallback result);
+    platform::Task<bool> Connect(const std::string& host, int32_t port, int32_t localPort,
+                                 ResultCallback result);
     virtual std::shared_future<bool> ConnectResult(const std::string& host, int32_t port, int32_t localPort,
                                                    ResultCallback result);
     virtual std::shared_future<bool> CheckIdentity(std::function<void()> begin, ResultCallback result);
@@ -570,6 +583,9 @@ private:
 
     std::atomic<std::shared_ptr<const CodecHooks>> codecs_{std::make_shared<const CodecHooks>()};
     std::mutex codecWriteMutex_;
+    mutable std::mutex addressMutex_;
+    std::string host_ = "127.0.0.1";
+    int32_t port_ = 9543;
     Event::TimerEvent* timer_ = nullptr;
     platform::ThreadPool* pool_ = nullptr;
     mutable std::mutex clientMutex_;

@@ -102,8 +102,7 @@ TEST_F(TcpClientTest, PeerClosingDuringTheHandshakeFailsAtOnce) {
     ASSERT_TRUE(peer.Accept());
     ASSERT_TRUE(peer.Read(1));
     peer.Close();
-    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    EXPECT_FALSE(done.get());
+    EXPECT_EQ(Finish(done), false);
     EXPECT_TRUE(errors.WaitFor("连接错误:"));
     EXPECT_FALSE(client->Client());
 }
@@ -116,15 +115,12 @@ TEST_F(TcpClientTest, ConnectToAClosedPortFails) {
     }
     bool reported = true;
     auto done = client->Connect("127.0.0.1", port, [&](bool ok) { reported = ok; });
-    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    EXPECT_FALSE(done.get());
+    EXPECT_EQ(Finish(done), false);
+    EXPECT_FALSE(reported);  // the result ran before the task completed
     EXPECT_TRUE(errors.WaitFor("连接错误:"));
     EXPECT_FALSE(client->Connected.load());
     EXPECT_FALSE(client->Client());
-    ASSERT_TRUE(WaitUntil([&] {
-        client->NetworkTick();
-        return !reported && client->GetNetworkState() == NetworkState::ConnectFailed;
-    }));
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectFailed);
 }
 
 TEST_F(TcpClientTest, SendsAreFramedWithTheDigestWhenMd5IsOn) {
@@ -134,8 +130,7 @@ TEST_F(TcpClientTest, SendsAreFramedWithTheDigestWhenMd5IsOn) {
     ASSERT_TRUE(peer.Accept());
     ASSERT_TRUE(peer.Read(3));
     peer.Write(Frame(IdentifyReply(9, "id"), true));
-    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    ASSERT_TRUE(done.get());
+    ASSERT_EQ(Finish(done), true);
 
     client->Send(NetCmd::OtherCmd, System::NewByteArray(Bytes{4, 5}));
     client->SendDirect();
@@ -292,8 +287,7 @@ TEST_F(TcpClientTest, KeptBytesAndABrokenLinkAreReadThroughTheTransportInterface
     transport->broken.store(true);
     client->TransportFactory = [transport] { return transport; };
     auto done = client->Connect("127.0.0.1", 1);
-    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    EXPECT_FALSE(done.get());  // at once, not after the identify time-out
+    EXPECT_EQ(Finish(done), false);  // at once, not after the identify time-out
     EXPECT_EQ(errors.Count("the server closed the connection"), 1);
 
     transport->broken.store(false);
