@@ -542,11 +542,27 @@ protected:
     // ConnectClosed, the close event, the optional wait, threads and jobs stopped, transport closed).
     void FlushForClose();
     void EndLink(bool await, int32_t millisecondsTimeout);
-    // Runs a handshake `body` on the worker pool. When it returns, the client is connected (threads and
-    // jobs started) and result(true) runs; when it raises, `failurePrefix` + the error is logged, the
-    // link is dropped and result(false) runs. The future gives the same outcome.
-    std::shared_future<bool> RunHandshake(std::function<void()> body, std::string failurePrefix,
-                                          ResultCallback result);
+    // One handshake: its own link and its number. A Close, or a newer attempt, makes it stale: it then
+    // ends without touching the client's link, flags or state.
+    struct HandshakeAttempt {
+        uint64_t generation = 0;
+        std::shared_ptr<IClientTransport> transport;
+    };
+    // True while `attempt` is the latest one and the client has not been closed since it began.
+    bool IsCurrent(const HandshakeAttempt& attempt) const;
+    // Runs a handshake `body` on the worker pool over `transport` (which the body may set when it makes
+    // the link itself). When it returns and the attempt is still current, the client is connected
+    // (threads and jobs started) and result(true) runs. When it raises, or the attempt went stale,
+    // `failurePrefix` + the error ("客户端调用Close!" for a stale one) is logged, the attempt's own link is
+    // closed, and result(false) runs, unless a newer attempt owns the client by then (its result is then
+    // dropped). The future gives the same outcome.
+    std::shared_future<bool> RunHandshake(std::shared_ptr<IClientTransport> transport,
+                                          std::function<void(HandshakeAttempt&)> body,
+                                          std::string failurePrefix, ResultCallback result);
+    // One poll of `transport`, processing what arrived, as Receive does for the client's link.
+    void ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep);
+    // Clears the link when it is still `transport`.
+    void ClearClientIf(const std::shared_ptr<IClientTransport>& transport);
     // Adds a timer job whose body runs only while this client is alive; returns its id.
     int32_t AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body);
     // Runs `body` on the worker pool while the client stays alive for it.
@@ -583,6 +599,11 @@ private:
 
     std::atomic<std::shared_ptr<const CodecHooks>> codecs_{std::make_shared<const CodecHooks>()};
     std::mutex codecWriteMutex_;
+    // Handshake numbers: every attempt and every close advance `handshakeGeneration_`; an attempt is
+    // current while it still holds the number it took.
+    mutable std::mutex handshakeMutex_;
+    uint64_t handshakeGeneration_ = 0;
+    uint64_t latestAttempt_ = 0;
     mutable std::mutex addressMutex_;
     std::string host_ = "127.0.0.1";
     int32_t port_ = 9543;

@@ -82,7 +82,10 @@ bool ClientBase::SingleReceiveHandler() {
 }
 
 void ClientBase::Receive(bool isSleep) {
-    auto transport = Client();
+    ReceiveFrom(Client(), isSleep);
+}
+
+void ClientBase::ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep) {
     if (!transport) {
         if (isSleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
