@@ -9,11 +9,13 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/ClientBaseDetail.h"
+#include "framework/client/SerializeAdapterFactory.h"
 #include "framework/client/ShareTypes.h"
 #include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ThreadPool.h"
+#include "platform/tasks/FrameAwaiters.h"
 
 namespace Net::Client {
 
@@ -84,6 +86,32 @@ void ClientBase::SetClient(std::shared_ptr<IClientTransport> client) {
     client_ = std::move(client);
 }
 
+std::string ClientBase::Host() const {
+    std::lock_guard lock(addressMutex_);
+    return host_;
+}
+int32_t ClientBase::Port() const {
+    std::lock_guard lock(addressMutex_);
+    return port_;
+}
+void ClientBase::SetHost(std::string value) {
+    std::lock_guard lock(addressMutex_);
+    host_ = std::move(value);
+}
+void ClientBase::SetPort(int32_t value) {
+    std::lock_guard lock(addressMutex_);
+    port_ = value;
+}
+void ClientBase::SetAddress(std::string h, int32_t p) {
+    std::lock_guard lock(addressMutex_);
+    host_ = std::move(h);
+    port_ = p;
+}
+std::pair<std::string, int32_t> ClientBase::Address() const {
+    std::lock_guard lock(addressMutex_);
+    return {host_, port_};
+}
+
 std::string ClientBase::Identify() const {
     std::lock_guard lock(identifyMutex_);
     return identify_;
@@ -111,25 +139,51 @@ void ClientBase::ClearSendQueues() {
 
 // ---- connect ----
 
-std::shared_future<bool> ClientBase::Connect() {
-    return Connect(host, port, -1, nullptr);
+namespace {
+
+// What a connect's task waits for: the outcome, set on the main thread's delivery, or the end of the
+// delivery (`pending` gone) without it.
+struct ConnectOutcome {
+    std::atomic<bool> done{false};
+    std::atomic<bool> ok{false};
+};
+
+platform::Task<bool> AwaitOutcome(std::shared_ptr<ConnectOutcome> outcome, std::weak_ptr<void> pending) {
+    // Checked once per frame (a plain loop: no condition object lives across the suspension).
+    while (!outcome->done.load() && !pending.expired()) co_await platform::NextFrame();
+    co_return outcome->done.load() && outcome->ok.load();
 }
-std::shared_future<bool> ClientBase::Connect(ResultCallback result) {
-    return Connect(host, port, -1, std::move(result));
+
+platform::Task<bool> Finished(bool ok) {
+    auto outcome = std::make_shared<ConnectOutcome>();
+    outcome->ok.store(ok);
+    outcome->done.store(true);
+    return AwaitOutcome(std::move(outcome), {});
 }
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p) {
+
+}  // namespace
+
+platform::Task<bool> ClientBase::Connect() {
+    const auto [h, p] = Address();
     return Connect(h, p, -1, nullptr);
 }
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, ResultCallback result) {
+platform::Task<bool> ClientBase::Connect(ResultCallback result) {
+    const auto [h, p] = Address();
+    return Connect(h, p, -1, std::move(result));
+}
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p) {
+    return Connect(h, p, -1, nullptr);
+}
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p, ResultCallback result) {
     return Connect(h, p, -1, std::move(result));
 }
 
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local,
-                                             ResultCallback result) {
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local,
+                                         ResultCallback result) {
     if (!result) result = [](bool) {};
     if (networkState.load() == NetworkState::Connection) {
         NDebug::Log("连接服务器中,请稍等...");
-        return detail::Ready(false);
+        return Finished(false);
     }
     if (openClient.load()) {
         Close(true, 1000);
@@ -140,22 +194,29 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
     ClientBase* none = nullptr;
     g_instance.compare_exchange_strong(none, this);
 
-    if (!OnAddRpcHandle) OnAddRpcHandle = [this](const platform::Boxed& t, bool a) { AddRpcInternal(t, a); };
+    if (!OnAddRpcHandle) {
+        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
+            AddRpcInternal(t, a, c);
+        };
+    }
     if (!OnRPCExecute) OnRPCExecute = [this](const RPCModel& m) { PushRpcData(m); };
     if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
-    if (!OnSerializeRPC) OnSerializeRPC = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
-    if (!OnDeserializeRPC) {
-        OnDeserializeRPC = [this](const System::ByteArray& b, int32_t i, int32_t c) {
-            return OnDeserializeRpcInternal(b, i, c);
-        };
-    }
-    if (!OnSerializeOPT)
-        OnSerializeOPT = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
-    if (!OnDeserializeOPT) {
-        OnDeserializeOPT = [this](const System::ByteArray& b, int32_t i, int32_t c) {
-            return OnDeserializeOptInternal(b, i, c);
-        };
-    }
+    ChangeCodecs([this](CodecHooks& hooks) {
+        if (!hooks.serializeRpc)
+            hooks.serializeRpc = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
+        if (!hooks.deserializeRpc) {
+            hooks.deserializeRpc = [this](const System::ByteArray& b, int32_t i, int32_t c) {
+                return OnDeserializeRpcInternal(b, i, c);
+            };
+        }
+        if (!hooks.serializeOpt)
+            hooks.serializeOpt = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
+        if (!hooks.deserializeOpt) {
+            hooks.deserializeOpt = [this](const System::ByteArray& b, int32_t i, int32_t c) {
+                return OnDeserializeOptInternal(b, i, c);
+            };
+        }
+    });
     // The client's own handlers (it declares none of its own until the registry is wired).
     AddRpcHandle(platform::Boxed(), false);
 
@@ -171,11 +232,20 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
         } else {
             result(true);
         }
-        return detail::Ready(Connected.load());
+        return Finished(Connected.load());
     }
-    host = h;
-    port = p;
-    return ConnectResult(h, p, local, [this, result](bool ok) { OnConnected(ok, result); });
+    SetAddress(h, p);
+    // The result runs at the main thread's delivery, then releases the task; `pending` lives as long as
+    // the delivery can still happen.
+    auto outcome = std::make_shared<ConnectOutcome>();
+    auto pending = std::make_shared<char>(0);
+    ResultCallback deliver = [result = std::move(result), outcome, pending](bool ok) {
+        result(ok);
+        outcome->ok.store(ok);
+        outcome->done.store(true);
+    };
+    ConnectResult(h, p, local, [this, deliver = std::move(deliver)](bool ok) { OnConnected(ok, deliver); });
+    return AwaitOutcome(std::move(outcome), pending);
 }
 
 std::shared_future<bool> ClientBase::ConnectResult(const std::string& h, int32_t p, int32_t local,
@@ -196,29 +266,70 @@ std::shared_future<bool> ClientBase::ConnectResult(const std::string& h, int32_t
     }
 }
 
-std::shared_future<bool> ClientBase::RunHandshake(std::function<void()> body, std::string failurePrefix,
-                                                  ResultCallback result) {
+namespace {
+constexpr const char* kClosedDuringHandshake = "客户端调用Close!";
+}  // namespace
+
+bool ClientBase::IsCurrent(const HandshakeAttempt& attempt) const {
+    std::lock_guard lock(handshakeMutex_);
+    return handshakeGeneration_ == attempt.generation && openClient.load();
+}
+
+void ClientBase::ClearClientIf(const std::shared_ptr<IClientTransport>& transport) {
+    std::lock_guard lock(clientMutex_);
+    if (client_ == transport) client_.reset();
+}
+
+std::shared_future<bool> ClientBase::RunHandshake(std::shared_ptr<IClientTransport> transport,
+                                                  std::function<void(HandshakeAttempt&)> body,
+                                                  std::string failurePrefix, ResultCallback result) {
+    HandshakeAttempt attempt{0, std::move(transport)};
+    {
+        std::lock_guard lock(handshakeMutex_);
+        attempt.generation = ++handshakeGeneration_;
+        latestAttempt_ = attempt.generation;
+    }
     auto promise = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> outcome = promise->get_future().share();
-    RunOnPool([this, body = std::move(body), failurePrefix = std::move(failurePrefix),
-               result = std::move(result), promise] {
+    RunOnPool([this, attempt = std::move(attempt), body = std::move(body),
+               failurePrefix = std::move(failurePrefix), result = std::move(result), promise]() mutable {
         try {
-            body();
-            Connected.store(true);
+            body(attempt);
+            {
+                // Connected is set in one step with the check, so that a Close either sees it (and
+                // clears it) or has already made the attempt stale.
+                std::lock_guard lock(handshakeMutex_);
+                if (handshakeGeneration_ != attempt.generation || !openClient.load())
+                    throw platform::Exception(kClosedDuringHandshake);
+                Connected.store(true);
+            }
             StartupThread();
+            if (!IsCurrent(attempt)) {
+                // A Close came while the threads started: they must not outlive it.
+                AbortedThread();
+                throw platform::Exception(kClosedDuringHandshake);
+            }
             result(true);
             promise->set_value(true);
         } catch (const std::exception& error) {
-            NDebug::LogError(failurePrefix + platform::FullTextOf(error));
-            Connected.store(false);
-            if (auto transport = Client()) {
+            bool current = false;
+            bool superseded = false;
+            {
+                std::lock_guard lock(handshakeMutex_);
+                current = handshakeGeneration_ == attempt.generation;
+                superseded = latestAttempt_ != attempt.generation;
+            }
+            NDebug::LogError(failurePrefix +
+                             (current ? platform::FullTextOf(error) : kClosedDuringHandshake));
+            if (current) Connected.store(false);
+            if (attempt.transport) {
                 try {
-                    transport->Close();
+                    attempt.transport->Close();
                 } catch (...) {
                 }
-                SetClient(nullptr);
+                ClearClientIf(attempt.transport);
             }
-            result(false);
+            if (!superseded) result(false);
             promise->set_value(false);
         }
     });
@@ -227,16 +338,17 @@ std::shared_future<bool> ClientBase::RunHandshake(std::function<void()> body, st
 
 std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, ResultCallback result) {
     return RunHandshake(
-        [this, begin = std::move(begin)] {
+        Client(),
+        [this, begin = std::move(begin)](HandshakeAttempt& attempt) {
             if (begin) begin();
             const uint32_t t0 = platform::Clock::TickCount();
             uint32_t next = t0;
             while (UID.load() == 0) {
-                Receive(true);
+                ReceiveFrom(attempt.transport, true);
                 const uint32_t now = platform::Clock::TickCount();
                 if (platform::TickReached(now, t0 + kIdentifyTimeoutMs))
                     throw platform::Exception("uid赋值失败!");
-                if (!openClient.load()) throw platform::Exception("客户端调用Close!");
+                if (!IsCurrent(attempt)) throw platform::Exception(kClosedDuringHandshake);
                 if (platform::TickReached(now, next)) {
                     next = now;
                     auto segment = System::BufferPool::Take();
@@ -350,21 +462,15 @@ void ClientBase::AddAdapter(Share::AdapterType type, const std::shared_ptr<Share
         case Share::AdapterType::Serialize: {
             auto a = std::dynamic_pointer_cast<Share::ISerializeAdapter>(adapter);
             if (!a) return;
-            SerializeAdapter = a;
-            OnSerializeRPC = [a](const RPCModel& m) { return a->OnSerializeRpc(m); };
-            OnDeserializeRPC = [a](const System::ByteArray& b, int32_t i, int32_t c) {
-                return a->OnDeserializeRpc(b, i, c);
-            };
-            OnSerializeOPT = [a](const Share::OperationList& l) { return a->OnSerializeOpt(l); };
-            OnDeserializeOPT = [a](const System::ByteArray& b, int32_t i, int32_t c) {
-                return a->OnDeserializeOpt(b, i, c);
-            };
+            ChangeCodecs([&a](CodecHooks& hooks) { hooks = CodecHooks::Of(a); });
             break;
         }
         case Share::AdapterType::RPC: {
             auto a = std::dynamic_pointer_cast<Share::IRPCAdapter>(adapter);
             if (!a) return;
-            OnAddRpcHandle = [a](const platform::Boxed& t, bool append) { a->AddRpcHandle(t, append); };
+            OnAddRpcHandle = [a](const platform::Boxed& t, bool append, const SyncVarCollect& collect) {
+                a->AddRpcHandle(t, append, collect);
+            };
             OnRPCExecute = [a](const RPCModel& m) { a->OnRpcExecute(m); };
             OnRemoveRpc = [a](const platform::Boxed& t) { a->RemoveRpc(t); };
             OnRpcTaskRegister = [a](uint16_t h, const std::string& f) { return a->OnRpcTaskRegister(h, f); };
@@ -408,16 +514,66 @@ void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
                     if (handler)
                         InvokeInMainThread([handler, version] { handler(static_cast<int32_t>(version)); });
                 }
-                if (!typeName.empty()) {
-                    auto adapter = Share::SerializeAdapterFactory::Create(typeName);
-                    adapter->SetIsEncrypt(encrypt);
-                    adapter->SetPassword(static_cast<int32_t>(password));
-                    AddAdapter(adapter);
-                }
+                if (!typeName.empty()) InstallNamedAdapter(typeName, encrypt, static_cast<int32_t>(password));
             }
         }
     }
     UID.store(static_cast<int32_t>(uid));
+}
+
+void ClientBase::InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password) {
+    if (Codecs()->IsNamedAdapter(typeName, encrypt, password)) return;
+    std::shared_ptr<Share::ISerializeAdapter> adapter = Share::SerializeAdapterFactory::Create(typeName);
+    adapter->SetIsEncrypt(encrypt);
+    adapter->SetPassword(password);
+    ChangeCodecs([&](CodecHooks& hooks) {
+        hooks = CodecHooks::Of(adapter);
+        hooks.adapterName = typeName;
+        hooks.adapterEncrypt = encrypt;
+        hooks.adapterPassword = password;
+    });
+}
+
+// ---- codec hooks ----
+
+void ClientBase::ChangeCodecs(const std::function<void(CodecHooks&)>& change) {
+    std::lock_guard lock(codecWriteMutex_);
+    auto next = std::make_shared<CodecHooks>(*codecs_.load());
+    change(*next);
+    codecs_.store(std::move(next));
+}
+
+void ClientBase::SetOnSerializeRPC(CodecHooks::SerializeRpc hook) {
+    ChangeCodecs([&](CodecHooks& hooks) { hooks.serializeRpc = std::move(hook); });
+}
+void ClientBase::SetOnDeserializeRPC(CodecHooks::DeserializeRpc hook) {
+    ChangeCodecs([&](CodecHooks& hooks) { hooks.deserializeRpc = std::move(hook); });
+}
+void ClientBase::SetOnSerializeOPT(CodecHooks::SerializeOpt hook) {
+    ChangeCodecs([&](CodecHooks& hooks) { hooks.serializeOpt = std::move(hook); });
+}
+void ClientBase::SetOnDeserializeOPT(CodecHooks::DeserializeOpt hook) {
+    ChangeCodecs([&](CodecHooks& hooks) { hooks.deserializeOpt = std::move(hook); });
+}
+
+System::ByteArray ClientBase::SerializeRpc(const RPCModel& model) {
+    const auto hooks = Codecs();
+    return hooks->serializeRpc ? hooks->serializeRpc(model) : OnSerializeRpcInternal(model);
+}
+Share::FuncData ClientBase::DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count) {
+    const auto hooks = Codecs();
+    return hooks->deserializeRpc ? hooks->deserializeRpc(buffer, index, count)
+                                 : OnDeserializeRpcInternal(buffer, index, count);
+}
+System::ByteArray ClientBase::SerializeOpt(const Share::OperationList& list) {
+    const auto hooks = Codecs();
+    return hooks->serializeOpt ? hooks->serializeOpt(list) : OnSerializeOptInternal(list);
+}
+Share::OperationList ClientBase::DeserializeOpt(const System::ByteArray& buffer, int32_t index,
+                                                int32_t count) {
+    const auto hooks = Codecs();
+    return hooks->deserializeOpt ? hooks->deserializeOpt(buffer, index, count)
+                                 : OnDeserializeOptInternal(buffer, index, count);
 }
 
 // ---- disconnect and close ----
@@ -440,6 +596,10 @@ void ClientBase::FlushForClose() {
 }
 
 void ClientBase::EndLink(bool await, int32_t millisecondsTimeout) {
+    {
+        std::lock_guard lock(handshakeMutex_);
+        ++handshakeGeneration_;  // a handshake in flight is stale from here on
+    }
     openClient.store(false);
     networkState.store(NetworkState::ConnectClosed);
     Connected.store(false);

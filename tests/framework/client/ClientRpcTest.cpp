@@ -146,6 +146,26 @@ TEST_F(ClientRpcTest, ChangedVariablesGoOutAsSyncVarP2PAndReceivedOnesApply) {
     EXPECT_EQ(peer.PendingFromClient(), 0u);
 }
 
+TEST_F(ClientRpcTest, AVariableWithoutAnIdGoesToTheCollectorAndTravelsUnderTheIdItAssigns) {
+    auto vars = std::make_shared<VarTarget>();
+    std::vector<std::shared_ptr<Share::SyncVarInfo>> collected;
+    client->AddRpc(vars, false, [&](const std::shared_ptr<Share::SyncVarInfo>& info) {
+        collected.push_back(info);
+        info->id = 3;
+        std::lock_guard lock(client->RpcSyncRoot());
+        client->SyncVarDic().TryAdd(info->id, info);
+    });
+    ASSERT_EQ(collected.size(), 1u);  // hp, a variable object; level and title carry their own ids
+    vars->hp->Set(9);
+    client->SyncVarHandler();
+    client->SendDirect();
+    auto records = peer.NextRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].cmd, NetCmd::SyncVarP2P);
+    EXPECT_EQ(records[0].payload[0], 0x01);  // id 3 by the 16-bit writer
+    EXPECT_EQ(records[0].payload[1], 0x03);
+}
+
 TEST_F(ClientRpcTest, OperationBatchesRoundTripThroughTheBinderRecord) {
     Share::OperationList list(0, {Share::Operation(NetCmd::OtherCmd, std::vector<uint8_t>{1, 2, 3})});
     auto bytes = client->OnSerializeOptInternal(list);

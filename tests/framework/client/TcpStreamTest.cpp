@@ -82,6 +82,7 @@ TEST_F(TcpStreamTest, FramesCloseBeforeTheirBodyWouldPassPackageSizeAndAnOversiz
 // TcpClient part has been destroyed under it; the sanitizers (TSan above all) also see the fault.
 TEST(TcpClientLifetimeTest, DestroyingAClientWhileAJobRunsWaitsForTheJobFirst) {
     platform::ScopedManualClock clock{100'000};
+    platform::TestEngine engine;
     Event::TimerEvent timer;
     TcpPeer peer;
     auto client = std::make_unique<TcpClient>(true);
@@ -90,8 +91,7 @@ TEST(TcpClientLifetimeTest, DestroyingAClientWhileAJobRunsWaitsForTheJobFirst) {
     ASSERT_TRUE(peer.Accept());
     ASSERT_TRUE(peer.Read(1));
     peer.Write(Frame(IdentifyReply(100, "id")));
-    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    ASSERT_TRUE(done.get());
+    ASSERT_EQ(Finish(done, *engine, client.get()), true);
 
     ClientBase* raw = client.get();
     std::atomic<bool> inside{false};
