@@ -1,0 +1,20 @@
+#include "framework/scene/ClientSceneView.h"
+
+#include "framework/scene/NetworkBehaviour.h"
+
+namespace Net::Component {
+
+std::shared_ptr<ISceneClient> ClientSceneView::OfCurrent() {
+    static std::shared_ptr<ClientSceneView> cached;
+    Client::ClientBase* current = Client::ClientBase::Instance();
+    if (current == nullptr) return nullptr;
+    if (!cached || &cached->Client() != current) cached = std::make_shared<ClientSceneView>(*current);
+    return cached;
+}
+
+Helper::RpcRegistration ClientSceneView::AddRpcHandle(NetworkBehaviour& target,
+                                                      const Helper::RpcHelper::SyncVarCollect& collect) {
+    return client_.Register(target, collect);
+}
+
+}  // namespace Net::Component
