@@ -167,6 +167,11 @@ private:
                                         bool recordType, bool ignore, int32_t depth);
     static void WriteArrayAt(System::Segment& stream, const platform::Boxed& array,
                              const platform::TypeInfo* itemType, bool recordType, bool ignore, int32_t depth);
+    // A collection member of non-simple elements: count, element bitmap, the present elements.
+    static platform::Boxed ReadCollectionAt(System::Segment& segment,
+                                            const platform::TypeInfo* collectionType,
+                                            const platform::TypeInfo* itemType, bool recordType, bool ignore,
+                                            int32_t depth);
     static void ReadArrayAt(System::Segment& segment, platform::Boxed& array,
                             const platform::TypeInfo* itemType, bool recordType, bool ignore, int32_t depth);
     static void WriteMember(System::Segment& stream, const Member& member, const platform::Boxed& value,

@@ -89,6 +89,18 @@ public:
     // Buffer[index]; the index is absolute and checked against the array's length only.
     uint8_t& operator[](int32_t index);
 
+    // ---- The record being read --------------------------------------------------------------------------
+    // End of the bytes that belong to the message: Offset + Count. A segment whose extent is not settled
+    // yet (Count 0: written and read back before its Flush) is bounded by its array instead.
+    int64_t RecordEnd() const;
+    // The bytes from Position to RecordEnd; 0 when the cursor is at or past it.
+    int64_t BytesLeftInRecord() const;
+    // Whether `count` elements of at least `leastBytes` bytes each can still lie in the record: the one
+    // bound on every collection count read from the bytes, checked before anything is allocated for it.
+    bool CountFits(int64_t count, int64_t leastBytes) const;
+    // Raises IndexOutOfRangeException unless CountFits; a negative count raises OverflowException.
+    void CheckCount(int64_t count, int64_t leastBytes) const;
+
     // ---- Cursor, extent, copying out, life cycle ---------------------------------------------------------
     // "byte[{0}] index:{1} count:{2} size:{3}".
     virtual std::string ToString() const;
@@ -349,7 +361,7 @@ public:
 protected:
     // Packed-form subclasses may fit more than one count into a byte.
     enum class ElementForm : uint8_t { RawByte, Int16, Int32, Int64, Decimal, String };
-    // The most elements of a form the bytes from Position to the end of Buffer can still hold.
+    // The most elements of a form the bytes left in the record can still hold.
     virtual int64_t MaxElementsLeft(ElementForm form) const;
 
     // Checked access to `size` bytes at `index`: IndexOutOfRangeException unless they lie inside Buffer.

@@ -113,6 +113,16 @@ TEST_F(BindersTest, ArrayCountIsBoundedByTheBytesLeft) {
                  platform::IndexOutOfRangeException);
     auto negative = Over("04 FF FF FF FF");
     EXPECT_THROW(Binding::NetVector2ArrayBind().Read(*negative), platform::OverflowException);
+
+    // Inside a larger receive buffer the record's end bounds the count: 16000 operations announced by
+    // a 3-byte record must not be read (nor reserved) from the zeros that follow it.
+    Segment inBuffer(NewByteArray(65536), 0, 3, false);
+    inBuffer[0] = 0x02;
+    inBuffer[1] = 0x80;
+    inBuffer[2] = 0x3E;
+    EXPECT_THROW(Binding::NetShareOperationArrayBind().Read(inBuffer), platform::IndexOutOfRangeException);
+    inBuffer.SetPosition(0);
+    EXPECT_THROW(Binding::BaseListBind<float>().Read(inBuffer), platform::IndexOutOfRangeException);
 }
 
 TEST_F(BindersTest, DBNullReadsNothingButItsArrayCannotBeRead) {
