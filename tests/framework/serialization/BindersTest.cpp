@@ -174,6 +174,11 @@ TEST_F(BindersTest, DictionaryBinders) {
     // A count the bytes cannot hold.
     auto damaged = Over("02 10 27 01 01 00");
     EXPECT_THROW(MyIntText().Read(*damaged, text), platform::IndexOutOfRangeException);
+    // ... nor the rest of its record, whatever follows it in the receive buffer.
+    Segment inBuffer(NewByteArray(4096), 0, 2, false);
+    inBuffer[0] = 0x01;
+    inBuffer[1] = 0x05;
+    EXPECT_THROW(IntText().Read(inBuffer, text), platform::IndexOutOfRangeException);
     // Two entries with the same key.
     auto twice = Over("01 02 01 01 00 01 01 00");
     EXPECT_THROW(IntText().Read(*twice, text), platform::ArgumentException);
