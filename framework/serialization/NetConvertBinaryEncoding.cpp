@@ -290,7 +290,8 @@ Boxed NetConvertBinary::ReadObjectAt(Segment& segment, const TypeInfo* type, boo
     for (size_t i = 0; i < members->size(); ++i) {
         if (!IsPresent(bits, i)) continue;
         const Member& member = *(*members)[i];
-        member.SetValue(value, ReadMember(segment, member, recordType, ignore, depth));
+        // A collection just read moves into its member rather than being copied there.
+        member.TakeValue(value, ReadMember(segment, member, recordType, ignore, depth));
     }
     return value;
 }
