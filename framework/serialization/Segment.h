@@ -38,8 +38,8 @@ enum class SegmentVersion : uint8_t { Version1 = 0, Version2 = 1 };
 //   - a string: 00 when empty, else 02, the UTF-8 byte count in two little-endian bytes and the bytes;
 //   - collections: the element count as a 32-bit integer, then the elements.
 // Writers never grow the array; every read and write checks the bytes it touches against the array and
-// raises IndexOutOfRangeException before touching memory. Counts read from the bytes never size an
-// allocation unless that many elements can still be present.
+// raises IndexOutOfRangeException before touching memory. Counts read from the bytes are bounded by
+// what the rest of the record (RecordEnd) can hold, and collections grow as their elements are read.
 //
 // A segment comes from BufferPool::Take (pool-owned, returned by Dispose, ToArray(true) or when its last
 // handle goes away) or is built over a caller's array. Segment2 overrides the virtual integer and string
