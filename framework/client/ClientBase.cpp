@@ -345,6 +345,7 @@ std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, 
             uint32_t next = t0;
             while (UID.load() == 0) {
                 ReceiveFrom(attempt.transport, true);
+                ThrowIfIdentifyFailed();
                 const uint32_t now = platform::Clock::TickCount();
                 if (platform::TickReached(now, t0 + kIdentifyTimeoutMs))
                     throw platform::Exception("uid赋值失败!");
@@ -514,11 +515,35 @@ void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
                     if (handler)
                         InvokeInMainThread([handler, version] { handler(static_cast<int32_t>(version)); });
                 }
-                if (!typeName.empty()) InstallNamedAdapter(typeName, encrypt, static_cast<int32_t>(password));
+                if (!typeName.empty()) {
+                    try {
+                        InstallNamedAdapter(typeName, encrypt, static_cast<int32_t>(password));
+                    } catch (...) {
+                        // During the handshake the failure is the connect's (its loop raises it); a later
+                        // reply's is logged and the adapter in force stays.
+                        if (UID.load() != 0) {
+                            NDebug::LogError("身份验证回复:" +
+                                             platform::FullTextOf(std::current_exception()));
+                            return;
+                        }
+                        std::lock_guard lock(identifyMutex_);
+                        identifyError_ = std::current_exception();
+                        return;
+                    }
+                }
             }
         }
     }
     UID.store(static_cast<int32_t>(uid));
+}
+
+void ClientBase::ThrowIfIdentifyFailed() {
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(identifyMutex_);
+        error = std::exchange(identifyError_, nullptr);
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 void ClientBase::InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password) {

@@ -532,6 +532,8 @@ protected:
     // The serialize adapter an identify reply names: installed unless the set in force already came from
     // the same name and settings (the server repeats them in every reply).
     void InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password);
+    // Raises (once) the failure of an identify reply that the handshake's own receiving processed.
+    void ThrowIfIdentifyFailed();
     // Publishes the set `change` makes from a copy of the one in force; writers take turns.
     void ChangeCodecs(const std::function<void(CodecHooks&)>& change);
     void InvokeNetworkEvent(std::function<void()> action, ResultCallback action1, bool isConnect);
@@ -616,6 +618,7 @@ private:
     RTProgressHandler revdRTProgress_;
     RTProgressHandler sendRTProgress_;
     std::string identify_;
+    std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
     mutable std::mutex threadMutex_;
     std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;

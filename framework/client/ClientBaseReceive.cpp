@@ -186,7 +186,13 @@ void ClientBase::DataHandle(System::Segment& buffer) {
             view.methodHash = decoded.hash;
             view.pars = std::move(decoded.pars);
         }
-        RPCDataHandle(view, buffer);
+        // A failing handler ends its own record: it is reported like any receive error and the next
+        // record starts where this one's length says, whatever the handler read.
+        try {
+            RPCDataHandle(view, buffer);
+        } catch (...) {
+            NetworkException(std::current_exception());
+        }
         buffer.SetPosition(static_cast<int32_t>(end));
     }
 }
