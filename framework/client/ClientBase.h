@@ -512,9 +512,12 @@ public:
         AddRpcHandle(target, append, onSyncVarCollect);
     }
     void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }
-    // Registers an object not held by std::shared_ptr (a scene component) until the token goes.
+    // Registers an object not held by std::shared_ptr (a scene component) until the token goes. Such a
+    // target cannot be kept alive for a call on the receive thread, so a class with ThreadRpc handlers
+    // is refused (InvalidOperationException), as it is for a non-owning box.
     template <class T>
     [[nodiscard]] Helper::RpcRegistration Register(T& target, const SyncVarCollect& onSyncVarCollect = {}) {
+        RefuseUnpinnedThreadRpc(Share::RpcTarget::BoxRef(target).Type());
         return Helper::RpcHelper::Register(*this, target, onSyncVarCollect);
     }
     void RemoveRpc(const platform::Boxed& target) override;
@@ -527,6 +530,8 @@ protected:
     bool Admit(const System::QueueSafe<RPCModel>& queue) const;
     void AddRpcInternal(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect);
     void RemoveRpcInternal(const platform::Boxed& target);
+    // Raises when `type` declares a ThreadRpc handler: for targets whose object a call cannot pin.
+    void RefuseUnpinnedThreadRpc(const platform::TypeInfo* type);
     // Identify reply (command 18), on the parsing thread.
     void OnIdentifyReply(System::Segment& segment, int32_t end);
     // The serialize adapter an identify reply names: installed unless the set in force already came from
