@@ -561,11 +561,18 @@ void ClientBase::InstallNamedAdapter(const std::string& typeName, bool encrypt, 
 
 // ---- codec hooks ----
 
+std::shared_ptr<const CodecHooks> ClientBase::Codecs() const {
+    std::lock_guard lock(codecMutex_);
+    return codecs_;
+}
+
 void ClientBase::ChangeCodecs(const std::function<void(CodecHooks&)>& change) {
-    std::lock_guard lock(codecWriteMutex_);
-    auto next = std::make_shared<CodecHooks>(*codecs_.load());
+    // Declared first, so that the old set (perhaps the last owner of its adapter) goes after the lock.
+    std::shared_ptr<const CodecHooks> previous;
+    std::lock_guard lock(codecMutex_);
+    auto next = std::make_shared<CodecHooks>(*codecs_);
     change(*next);
-    codecs_.store(std::move(next));
+    previous = std::exchange(codecs_, std::move(next));
 }
 
 void ClientBase::SetOnSerializeRPC(CodecHooks::SerializeRpc hook) {
