@@ -210,7 +210,7 @@ public:
     CodecHooks::DeserializeOpt OnDeserializeOPT() const { return Codecs()->deserializeOpt; }
     void SetOnDeserializeOPT(CodecHooks::DeserializeOpt hook);
     // The hook set in force; never null.
-    std::shared_ptr<const CodecHooks> Codecs() const { return codecs_.load(); }
+    std::shared_ptr<const CodecHooks> Codecs() const;
     // Encodes and decodes through the hook set in force (the client's own codec where a hook is empty).
     System::ByteArray SerializeRpc(const RPCModel& model);
     Share::FuncData DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count);
@@ -512,9 +512,12 @@ public:
         AddRpcHandle(target, append, onSyncVarCollect);
     }
     void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }
-    // Registers an object not held by std::shared_ptr (a scene component) until the token goes.
+    // Registers an object not held by std::shared_ptr (a scene component) until the token goes. Such a
+    // target cannot be kept alive for a call on the receive thread, so a class with ThreadRpc handlers
+    // is refused (InvalidOperationException), as it is for a non-owning box.
     template <class T>
     [[nodiscard]] Helper::RpcRegistration Register(T& target, const SyncVarCollect& onSyncVarCollect = {}) {
+        RefuseUnpinnedThreadRpc(Share::RpcTarget::BoxRef(target).Type());
         return Helper::RpcHelper::Register(*this, target, onSyncVarCollect);
     }
     void RemoveRpc(const platform::Boxed& target) override;
@@ -527,11 +530,15 @@ protected:
     bool Admit(const System::QueueSafe<RPCModel>& queue) const;
     void AddRpcInternal(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect);
     void RemoveRpcInternal(const platform::Boxed& target);
+    // Raises when `type` declares a ThreadRpc handler: for targets whose object a call cannot pin.
+    void RefuseUnpinnedThreadRpc(const platform::TypeInfo* type);
     // Identify reply (command 18), on the parsing thread.
     void OnIdentifyReply(System::Segment& segment, int32_t end);
     // The serialize adapter an identify reply names: installed unless the set in force already came from
     // the same name and settings (the server repeats them in every reply).
     void InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password);
+    // Raises (once) the failure of an identify reply that the handshake's own receiving processed.
+    void ThrowIfIdentifyFailed();
     // Publishes the set `change` makes from a copy of the one in force; writers take turns.
     void ChangeCodecs(const std::function<void(CodecHooks&)>& change);
     void InvokeNetworkEvent(std::function<void()> action, ResultCallback action1, bool isConnect);
@@ -597,8 +604,10 @@ private:
     Share::FlowControlMode flowControl_ = Share::FlowControlMode::Normal;
     std::atomic<int32_t> sendInterval_{1};
 
-    std::atomic<std::shared_ptr<const CodecHooks>> codecs_{std::make_shared<const CodecHooks>()};
-    std::mutex codecWriteMutex_;
+    // The published set: only the pointer is guarded, for the moment of a copy or a swap (the set itself
+    // is immutable, so the codecs run without the lock).
+    mutable std::mutex codecMutex_;
+    std::shared_ptr<const CodecHooks> codecs_ = std::make_shared<const CodecHooks>();
     // Handshake numbers: every attempt and every close advance `handshakeGeneration_`; an attempt is
     // current while it still holds the number it took.
     mutable std::mutex handshakeMutex_;
@@ -616,6 +625,7 @@ private:
     RTProgressHandler revdRTProgress_;
     RTProgressHandler sendRTProgress_;
     std::string identify_;
+    std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
     mutable std::mutex threadMutex_;
     std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;

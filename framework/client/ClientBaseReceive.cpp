@@ -186,7 +186,13 @@ void ClientBase::DataHandle(System::Segment& buffer) {
             view.methodHash = decoded.hash;
             view.pars = std::move(decoded.pars);
         }
-        RPCDataHandle(view, buffer);
+        // A failing handler ends its own record: it is reported like any receive error and the next
+        // record starts where this one's length says, whatever the handler read.
+        try {
+            RPCDataHandle(view, buffer);
+        } catch (...) {
+            NetworkException(std::current_exception());
+        }
         buffer.SetPosition(static_cast<int32_t>(end));
     }
 }
@@ -437,9 +443,20 @@ void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append,
     // follow, so its lifeline stays unbound and the caller keeps the object alive.
     rpcTarget.object = platform::Boxed::FromStorage(
         target.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), target.Data()));
-    if (storage.use_count() > 0) rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(storage));
+    if (storage.use_count() > 0)
+        rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(storage), true);
+    else
+        RefuseUnpinnedThreadRpc(target.Type());
     std::lock_guard lock(RpcSyncRoot());
     Helper::RpcHelper::AddRpc(*this, rpcTarget, append, onSyncVarCollect);
+}
+
+void ClientBase::RefuseUnpinnedThreadRpc(const platform::TypeInfo* type) {
+    if (!Helper::RpcHelper::DeclaresCommand(type, NetCmd::ThreadRpc)) return;
+    throw platform::InvalidOperationException(
+        (type != nullptr ? type->FullName() : std::string("target")) +
+        ": a ThreadRpc handler runs on the receive thread while the main thread may destroy its target; "
+        "register the target through a std::shared_ptr, which the call keeps alive");
 }
 
 void ClientBase::RemoveRpcInternal(const platform::Boxed& target) {

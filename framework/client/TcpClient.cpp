@@ -82,6 +82,7 @@ std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t 
             const uint32_t t0 = platform::Clock::TickCount();
             while (UID.load() == 0) {
                 ReceiveFrom(transport, true);
+                ThrowIfIdentifyFailed();
                 if (UID.load() != 0) break;
                 if (transport->Broken()) throw platform::SocketException("the server closed the connection");
                 if (platform::TickReached(platform::Clock::TickCount(), t0 + kIdentifyTimeoutMs))
@@ -256,11 +257,12 @@ void TcpClient::ParseFrames(System::SegmentPtr& block) {
         }
         block->SetCount(static_cast<int32_t>(frameEnd));
         block->SetPosition(p + kHead);
+        // A frame that fails to parse ends there: its length is known, so the next frame and the head of
+        // one cut by this read are kept and the stream keeps its edges.
         try {
             ClientBase::ResolveBuffer(block, true);
         } catch (...) {
-            block->SetCount(end);
-            throw;
+            NetworkException(std::current_exception());
         }
         block->SetCount(end);
         // The next frame starts at this one's end, whatever the record parser made of the body.
