@@ -20,6 +20,10 @@ namespace Net::Component {
 // One engine object that network messages refer to by index: a scene object or component (`obj`,
 // may be unset or destroyed) or a loaded asset (`asset`, of kind `assetType`). `path` is not filled.
 struct ObjectRecord {
+    ObjectRecord() = default;
+    ObjectRecord(int32_t id, platform::Handle<platform::EngineObject> object, std::string objectPath)
+        : ID(id), obj(std::move(object)), path(std::move(objectPath)) {}
+
     int32_t ID = 0;
     platform::Handle<platform::EngineObject> obj;
     std::string path;
