@@ -233,8 +233,12 @@ void NetworkSceneManager::ReleaseDueIdentities() {
             ++i;
             continue;
         }
-        identitys.Remove(entry.identity);
         waitDestroyList.erase(waitDestroyList.begin() + static_cast<std::ptrdiff_t>(i));
+        // An object that registered under the identity meanwhile keeps it: its entry stays and the
+        // identity is not handed out a second time.
+        platform::Handle<NetworkObject> holder;
+        if (identitys.TryGetValue(entry.identity, holder) && holder.Alive() && !holder->IsDispose) continue;
+        identitys.Remove(entry.identity);
         if (entry.isPush) identities_.PushIdentity(entry.identity);
     }
 }

@@ -111,6 +111,20 @@ TEST_F(NetworkObjectTest, ADestroyedIdentityReturnsToThePoolAfterOneSecondAndIsR
     EXPECT_EQ(fresh->Identity(), 15002);
 }
 
+TEST_F(NetworkObjectTest, AnIdentityTakenAgainWithinTheGraceIsNeitherUnmappedNorPooled) {
+    Peer peer(*engine, "Peer", 10000);
+    platform::SceneObject& first = peer.AddLocal("First");
+    Frames(1);
+    engine->Destroy(first);
+    Frames(1);
+    NetworkObject& again = *peer.AddLocal("Again").GetComponent<NetworkObject>();
+    again.identity = 15000;  // preset to the identity still in its grace
+    Frames(1);
+    Seconds(1.1);
+    EXPECT_EQ(peer.Mapped(15000), &again);
+    EXPECT_TRUE(peer.manager.Identities().IDENTITY_POOL.empty());
+}
+
 TEST_F(NetworkObjectTest, PresetIdentitiesRegisterBeforeTheRangeAndNeverEnterThePool) {
     Peer peer(*engine, "Peer", 10000, /*connected=*/false);
     platform::SceneObject& preset = peer.AddLocal("Preset");
