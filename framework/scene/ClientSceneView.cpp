@@ -1,7 +1,5 @@
 #include "framework/scene/ClientSceneView.h"
 
-#include "framework/scene/NetworkBehaviour.h"
-
 namespace Net::Component {
 
 std::shared_ptr<ISceneClient> ClientSceneView::OfCurrent() {
@@ -10,11 +8,6 @@ std::shared_ptr<ISceneClient> ClientSceneView::OfCurrent() {
     if (current == nullptr) return nullptr;
     if (!cached || &cached->Client() != current) cached = std::make_shared<ClientSceneView>(*current);
     return cached;
-}
-
-Helper::RpcRegistration ClientSceneView::AddRpcHandle(NetworkBehaviour& target,
-                                                      const Helper::RpcHelper::SyncVarCollect& collect) {
-    return client_.Register(target, collect);
 }
 
 }  // namespace Net::Component

@@ -27,8 +27,11 @@ public:
     void UnsubscribeOperationSync(Subscription subscription) override {
         client_.OnOperationSync.Remove(subscription);
     }
-    Helper::RpcRegistration AddRpcHandle(NetworkBehaviour& target,
-                                         const Helper::RpcHelper::SyncVarCollect& collect) override;
+    void AddRpcHandle(const platform::Boxed& target,
+                      const Helper::RpcHelper::SyncVarCollect& collect) override {
+        client_.AddRpcHandle(target, false, collect);
+    }
+    void RemoveRpc(const platform::Boxed& target) override { client_.RemoveRpc(target); }
     Share::FuncData DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count) override {
         return client_.DeserializeRpc(buffer, index, count);
     }

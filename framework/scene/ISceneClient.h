@@ -13,8 +13,6 @@
 
 namespace Net::Component {
 
-class NetworkBehaviour;
-
 // What the networked scene objects use of a client: its user id and connected flag, the operation
 // channel out (AddOperation) and in (the operation-sync event), registration of a component's RPC
 // methods and synchronised variables, and delivery of calls carried in operations. ClientBase serves
@@ -35,10 +33,12 @@ public:
     virtual Subscription SubscribeOperationSync(OperationHandler handler) = 0;
     virtual void UnsubscribeOperationSync(Subscription subscription) = 0;
 
-    // Registers `target` with the client's RPC registry until the token goes; synchronised variables
-    // without an id are handed to `collect`. A target already registered is left alone.
-    virtual Helper::RpcRegistration AddRpcHandle(NetworkBehaviour& target,
-                                                 const Helper::RpcHelper::SyncVarCollect& collect) = 0;
+    // Registers `target` (a box that owns its component, so the registry follows the component's
+    // life) with the client's RPC registry; synchronised variables without an id are handed to
+    // `collect`. A target already registered is left alone. RemoveRpc undoes it (any box of it).
+    virtual void AddRpcHandle(const platform::Boxed& target,
+                              const Helper::RpcHelper::SyncVarCollect& collect) = 0;
+    virtual void RemoveRpc(const platform::Boxed& target) = 0;
 
     // The client's call decoder, and delivery of a call as a received call is delivered.
     virtual Share::FuncData DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count) = 0;

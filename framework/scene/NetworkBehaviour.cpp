@@ -61,29 +61,37 @@ void NetworkBehaviour::TakeSlot() {
 
 void NetworkBehaviour::RegisterWithClient() {
     NetworkObject* object = netObj.Get();
-    ISceneClient* client = object != nullptr ? object->FindClient() : nullptr;
+    std::shared_ptr<ISceneClient> client = object != nullptr ? object->FindClientShared() : nullptr;
     if (client == nullptr) {
         throw platform::InvalidOperationException(
             fmt::format("'{}' cannot register its variables: there is no client.", Name()));
     }
     RegisterSceneTypes();
     const int32_t block = NetComponentID() * kSyncVarBlock;
-    registration_ = client->AddRpcHandle(
-        *this, [this, object, client, block](const std::shared_ptr<Share::SyncVarInfo>& info) {
-            info->id = static_cast<uint16_t>(block + syncVarID_);
-            ++syncVarID_;
-            object->syncVarInfos.Add(info->id, info);
-            if (object->IsLocal()) return;
-            Share::Operation ask(Command::SyncVarGet, object->Identity());
-            ask.index = object->registerObjectIndex;
-            ask.index1 = info->id;
-            client->AddOperation(ask);
-        });
+    // A box owning this component: the registry follows the component's life through it.
+    auto self = std::static_pointer_cast<NetworkBehaviour>(shared_from_this());
+    const platform::Boxed ref = Share::RpcTarget::BoxRef(*self);
+    const platform::Boxed owning =
+        platform::Boxed::FromStorage(ref.Type(), std::shared_ptr<void>(self, ref.Data()));
+    ISceneClient* sender = client.get();
+    client->AddRpcHandle(owning,
+                         [this, object, sender, block](const std::shared_ptr<Share::SyncVarInfo>& info) {
+                             info->id = static_cast<uint16_t>(block + syncVarID_);
+                             ++syncVarID_;
+                             object->syncVarInfos.Add(info->id, info);
+                             if (object->IsLocal()) return;
+                             Share::Operation ask(Command::SyncVarGet, object->Identity());
+                             ask.index = object->registerObjectIndex;
+                             ask.index1 = info->id;
+                             sender->AddOperation(ask);
+                         });
+    registeredWith_ = client;
 }
 
 void NetworkBehaviour::OnDestroy() {
     if (NetworkObject* object = netObj.Get()) object->RemoveSyncVar(*this);
-    registration_.Reset();
+    if (auto client = registeredWith_.lock()) client->RemoveRpc(Share::RpcTarget::BoxRef(*this));
+    registeredWith_.reset();
 }
 
 }  // namespace Net::Component

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "framework/client/RpcHelper.h"
 #include "framework/serialization/share/Operation.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 
 namespace Net::Component {
 
+class ISceneClient;
 class NetworkObject;
 
 // Base of every networked component. It binds to the NetworkObject of its scene object or nearest
@@ -69,9 +70,9 @@ private:
     void RegisterWithClient();
 
     int32_t syncVarID_ = 0;
-    // The registration with the client's registry; removed with the component, so no call reaches a
-    // destroyed component.
-    Helper::RpcRegistration registration_;
+    // The client registered with; the registration is removed with the component, so no call reaches
+    // a destroyed component. Held weakly: the client view may go first.
+    std::weak_ptr<ISceneClient> registeredWith_;
 };
 
 }  // namespace Net::Component

@@ -19,8 +19,12 @@ NetworkSceneManager* NetworkObject::FindManager() const {
 }
 
 ISceneClient* NetworkObject::FindClient() const {
+    return FindClientShared().get();
+}
+
+std::shared_ptr<ISceneClient> NetworkObject::FindClientShared() const {
     NetworkSceneManager* manager = FindManager();
-    return manager != nullptr ? manager->ClientView() : nullptr;
+    return manager != nullptr ? manager->ClientViewShared() : nullptr;
 }
 
 void NetworkObject::Init() {

@@ -74,6 +74,7 @@ public:
     NetworkSceneManager* FindManager() const;
     // The manager's client view, or null.
     ISceneClient* FindClient() const;
+    std::shared_ptr<ISceneClient> FindClientShared() const;
 
     int32_t m_identity = -1;
     // Preset identity authored on the object; 0 = none.

@@ -17,9 +17,9 @@ NetworkSceneManager::~NetworkSceneManager() {
     Unsubscribe();
 }
 
-ISceneClient* NetworkSceneManager::ClientView() {
+std::shared_ptr<ISceneClient> NetworkSceneManager::ClientViewShared() {
     clientView_ = clientProvider_ ? clientProvider_() : ClientSceneView::OfCurrent();
-    return clientView_.get();
+    return clientView_;
 }
 
 void NetworkSceneManager::OnStart() {

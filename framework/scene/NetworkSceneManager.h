@@ -39,7 +39,8 @@ public:
 
     // The client this manager works with: the provider's (by default a view of ClientBase::Instance()).
     void SetClientProvider(ClientProvider provider) { clientProvider_ = std::move(provider); }
-    ISceneClient* ClientView();
+    ISceneClient* ClientView() { return ClientViewShared().get(); }
+    std::shared_ptr<ISceneClient> ClientViewShared();
 
     NetworkIdentityRange& Identities() { return identities_; }
 

@@ -13,6 +13,7 @@
 #include "framework/client/ShareTypes.h"
 #include "framework/client/SyncTypes.h"
 #include "framework/client/SyncVarGetSetHelper.h"
+#include "framework/client/SyncVarHelper.h"
 #include "framework/scene/ISceneClient.h"
 #include "framework/scene/NetworkBehaviour.h"
 #include "framework/scene/NetworkObject.h"
@@ -40,9 +41,18 @@ public:
     void UnsubscribeOperationSync(Subscription subscription) override {
         onOperationSync.Remove(subscription);
     }
-    Helper::RpcRegistration AddRpcHandle(NetworkBehaviour& target,
-                                         const Helper::RpcHelper::SyncVarCollect& collect) override {
-        return Helper::RpcHelper::Register(*this, target, collect);
+    // As the client registers a box: a non-owning key with a lifeline that follows the owner.
+    void AddRpcHandle(const platform::Boxed& target,
+                      const Helper::RpcHelper::SyncVarCollect& collect) override {
+        Share::RpcTarget rpcTarget;
+        rpcTarget.object = platform::Boxed::FromStorage(
+            target.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), target.Data()));
+        rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(target.Storage()));
+        Helper::RpcHelper::AddRpc(*this, rpcTarget, false, collect);
+    }
+    void RemoveRpc(const platform::Boxed& target) override {
+        Helper::SyncVarHelper::RemoveSyncVar(*this, target);
+        Helper::RpcHelper::RemoveRpc(*this, target);
     }
     Share::FuncData DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count) override {
         return Serialize::NetConvert::Deserialize(buffer, index, count, false);
