@@ -97,6 +97,19 @@ TEST_F(NetworkBehaviourTest, VariableIdsComeFromTheComponentBlockAndCopiesAskFor
     EXPECT_EQ(object.syncVarInfos.Count(), 6);
 }
 
+TEST_F(NetworkBehaviourTest, EnabledComponentsArePolledOnSendTicksOnly) {
+    Peer peer(*engine, "Peer", 10000);
+    platform::SceneObject& local = peer.AddLocal("Local");
+    Probe& on = local.AddComponent<Probe>();
+    Probe& off = local.AddComponent<Probe>();
+    Frames(1);
+    off.SetEnabled(false);
+    Frames(30);  // 0.6 s: a send tick at most every 1/30 s, so at most every other 0.02 s frame
+    EXPECT_GE(on.autoChecks, 10);
+    EXPECT_LE(on.autoChecks, 16);
+    EXPECT_EQ(off.autoChecks, 0);
+}
+
 TEST_F(NetworkBehaviourTest, ADestroyedComponentsVariablesAreDisposedAndItsHandlersRemoved) {
     Peer peer(*engine, "Peer", 10000);
     platform::SceneObject& local = peer.AddLocal("Local");
