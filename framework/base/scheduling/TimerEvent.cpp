@@ -89,11 +89,8 @@ void TimerEvent::ResetTimeInterval(int32_t eventID, uint64_t interval) {
 }
 
 void TimerEvent::ResetEvents() {
-    std::lock_guard lock(events.SyncRoot());
-    for (int32_t i = 0; i < events.Count(); ++i) {
-        const EventPtr& ev = events[i];
-        if (ev && !ev->workerActive_.load()) ev->complete.store(true);
-    }
+    // `complete` is false only while a worker item holds the event (QueueWorker, FinishWorker): there is
+    // nothing stale to reset, and freeing a held event would let a second worker start beside the first.
 }
 
 void TimerEvent::UpdateEventFixed(uint32_t interval, bool sleep) {
@@ -159,7 +156,7 @@ TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
     try {
         if (e.ptr1 || e.ptr2) {
             if (e.async) {
-                if (!e.complete.load()) return Outcome::Keep;  // its worker still runs
+                // Passed over while its worker still runs; the worker applies the repeat rule.
                 QueueWorker(ev, e.ptr1 ? &TimerEvent::WorkExecute1 : &TimerEvent::WorkExecute2);
                 return Outcome::Keep;
             }
@@ -172,8 +169,7 @@ TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
         }
         if (e.ptr3 || e.ptr4) {
             if (e.async) {
-                if (e.complete.load())
-                    QueueWorker(ev, e.ptr3 ? &TimerEvent::WorkExecute3 : &TimerEvent::WorkExecute4);
+                QueueWorker(ev, e.ptr3 ? &TimerEvent::WorkExecute3 : &TimerEvent::WorkExecute4);
                 return Outcome::Keep;
             }
             const bool again = e.ptr3 ? e.ptr3() : e.ptr4(e.obj);
@@ -204,8 +200,8 @@ TimerEvent::Outcome TimerEvent::RepeatRule(Event& ev, uint64_t clock) {
 }
 
 void TimerEvent::QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&)) {
-    ev->complete.store(false);
-    ev->workerActive_.store(true);
+    bool idle = true;
+    if (!ev->complete.compare_exchange_strong(idle, false)) return;  // its worker still runs
     {
         std::lock_guard lock(workersMutex_);
         ++workersInFlight_;
@@ -217,7 +213,6 @@ void TimerEvent::QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const 
 }
 
 void TimerEvent::FinishWorker(Event& ev) {
-    ev.workerActive_.store(false);
     ev.complete.store(true);  // last: the stepping thread may queue the next worker from here on
     std::lock_guard lock(workersMutex_);
     --workersInFlight_;
