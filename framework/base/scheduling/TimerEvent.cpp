@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/ThreadStop.h"
 #include "framework/base/scheduling/TickWait.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
@@ -125,9 +126,11 @@ void TimerEvent::UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep) 
 void TimerEvent::UpdateEvent(uint32_t interval) {
     const uint64_t clock = time.load(std::memory_order_relaxed) + interval;
     time.store(clock);
+    // An event thread asked to stop leaves the rest of the pass to the thread that replaces it.
+    const std::stop_token stop = CurrentThreadStopToken();
     int32_t count = events.Count();
     int32_t i = 0;
-    while (i < count) {
+    while (i < count && !stop.stop_requested()) {
         EventPtr ev = SlotAt(i);
         if (!ev) {
             ++i;
