@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/FixedRateWindow.h"
 #include "framework/base/scheduling/ThreadStop.h"
-#include "framework/base/scheduling/TickWait.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FloatToInt.h"
@@ -14,10 +14,6 @@ namespace Net::Event {
 
 namespace {
 
-constexpr uint32_t kWindowMs = 1000;
-// A window end this far ahead of the tick counter means the counter wrapped or jumped back.
-constexpr uint32_t kRecoverDistanceMs = 2000;
-
 void LogTimerFailure(std::exception_ptr error) noexcept {
     NDebug::LogError("计时器异常:" + platform::FullTextOf(error));
 }
@@ -25,7 +21,7 @@ void LogTimerFailure(std::exception_ptr error) noexcept {
 }  // namespace
 
 TimerEvent::TimerEvent(platform::ThreadPool* pool) : startTick(platform::Clock::TickCount()), pool_(pool) {
-    nextTick = startTick + kWindowMs;
+    nextTick = startTick + FixedRateWindow::kWindowMs;
 }
 
 TimerEvent::~TimerEvent() {
@@ -99,27 +95,19 @@ void TimerEvent::UpdateEventFixed(uint32_t interval, bool sleep) {
 }
 
 void TimerEvent::UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep) {
-    const uint32_t steps = interval == 0 ? 0 : kWindowMs / interval;
-    // Window ends are compared wrap-safe: a window that ends past the top of the 32-bit counter ends
-    // when the wrapped counter reaches it, and the clock never runs ahead of the counter at the wrap.
-    if (platform::TickReached(tick, nextTick)) {
-        if (frame < steps) UpdateEvent((steps - frame) * interval);
-        frame = 0;
-        startTick = tick;
-        nextTick = tick + kWindowMs;
-    } else if (frame < steps && tick - startTick >= frame * interval) {
-        UpdateEvent(interval);
-        ++frame;
-    } else {
-        UpdateEvent(0);
-        if (nextTick - tick >= kRecoverDistanceMs) {
-            nextTick = tick;  // the next call opens a new window
-        } else if (sleep) {
-            // Wait for the absolute tick of the next step, not for a fixed length of time: a relative
-            // sleep oversleeps a little every time and the steps it loses pile up at the window's end.
-            const uint32_t deadline = frame < steps ? startTick + frame * interval : nextTick;
-            WaitUntilTick(deadline);
-        }
+    FixedRateWindow window{frame, startTick, nextTick};
+    uint32_t missedMs = 0;
+    switch (window.Advance(tick, interval, missedMs)) {
+        case FixedRateWindow::Step::NewWindow:
+            if (missedMs != 0) UpdateEvent(missedMs);  // the ended window's missed steps, in one pass
+            break;
+        case FixedRateWindow::Step::Step:
+            UpdateEvent(interval);
+            break;
+        case FixedRateWindow::Step::Ahead:
+            UpdateEvent(0);
+            window.Idle(tick, interval, sleep);
+            break;
     }
 }
 
