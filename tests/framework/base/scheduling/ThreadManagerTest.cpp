@@ -29,10 +29,10 @@ class LogLines {
 public:
     LogHandler Handler() {
         return LogHandler(this, [this](const std::string& line) {
-            {
-                std::lock_guard lock(mutex_);
-                lines_.push_back(line);
-            }
+            // Notified under the lock: once WaitFor sees the line, this handler no longer touches the
+            // object, which the test may then destroy.
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
             cv_.notify_all();
         });
     }
