@@ -94,13 +94,22 @@ int32_t MillisecondsToNextMidnight() {
     return static_cast<int32_t>(ms < 1 ? 1 : ms);
 }
 
-// Opens a new log file in place of the open one; the caller holds the file's lock. Returns the
-// failure's full text, empty on success: it is logged once the lock is released, as the line may itself
-// go to the file.
-std::string OpenLogFile(LogFile& state) {
+// The persistent-data folder, read before the file's lock is taken: off the main thread the read waits
+// for the main thread, which may itself be waiting for that lock.
+std::string LogFolderBase() {
+    try {
+        return Config::Config::ConfigPath();
+    } catch (...) {
+        return {};
+    }
+}
+
+// Opens a new log file below `base` in place of the open one; the caller holds the file's lock.
+// Returns the failure's full text, empty on success: it is logged once the lock is released, as the
+// line may itself go to the file.
+std::string OpenLogFile(LogFile& state, const std::string& base) {
     try {
         const platform::DateTime now = platform::DateTime::Now();
-        const std::string base = Config::Config::ConfigPath();
         if (base.empty())
             throw platform::InvalidOperationException(
                 "No persistent-data folder: the engine is not running.");
@@ -135,11 +144,12 @@ void LogFailure(const std::string& failure) {
 // pass starts the next period from now). Ends itself when the mode was switched off meanwhile.
 bool RenewLogFile() {
     LogFile& state = TheLogFile();
+    const std::string base = LogFolderBase();
     std::string failure;
     {
         std::lock_guard lock(state.mutex);
         if (state.renewalId == 0) return false;
-        failure = OpenLogFile(state);
+        failure = OpenLogFile(state, base);
         if (auto ev = ThreadManager::Event().GetEvent(state.renewalId))
             ev->timeMax.store(static_cast<uint64_t>(MillisecondsToNextMidnight()));
     }
@@ -262,13 +272,21 @@ WriteLogMode NDebug::WriteFileMode() {
 
 void NDebug::SetWriteFileMode(WriteLogMode value) {
     LogFile& state = TheLogFile();
+    std::string base;
+    bool haveBase = false;
     std::string failure;
-    {
+    for (;;) {
         // One step under the lock: two concurrent calls open one file and schedule one renewal.
-        std::lock_guard lock(state.mutex);
+        std::unique_lock lock(state.mutex);
+        if (value != WriteLogMode::None && state.file == nullptr && !haveBase) {
+            lock.unlock();  // the folder is read without the lock, then the state looked at again
+            base = LogFolderBase();
+            haveBase = true;
+            continue;
+        }
         state.mode = value;
         if (value != WriteLogMode::None) {
-            if (state.file == nullptr) failure = OpenLogFile(state);
+            if (state.file == nullptr) failure = OpenLogFile(state, base);
             if (state.renewalId == 0)
                 state.renewalId =
                     ThreadManager::Invoke("CreateLogFile", MillisecondsToNextMidnight(), &RenewLogFile);
@@ -281,16 +299,18 @@ void NDebug::SetWriteFileMode(WriteLogMode value) {
             if (state.renewalId != 0) ThreadManager::Event().RemoveEvent(state.renewalId);
             state.renewalId = 0;
         }
+        break;
     }
     LogFailure(failure);
 }
 
 bool NDebug::CreateLogFile() {
     LogFile& state = TheLogFile();
+    const std::string base = LogFolderBase();
     std::string failure;
     {
         std::lock_guard lock(state.mutex);
-        failure = OpenLogFile(state);
+        failure = OpenLogFile(state, base);
     }
     LogFailure(failure);
     return true;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -188,12 +189,15 @@ TEST_F(NDebugTest, ConcurrentModeChangesAndBindingsLeaveOneEventAndOneView) {
         void Output(platform::DateTime, LogType, const std::string&) override {}
     };
     for (int round = 0; round < 50; ++round) {
-        std::thread other([] {
-            NDebug::SetWriteFileMode(WriteLogMode::All);
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            NDebug::SetWriteFileMode(WriteLogMode::All);  // may read the folder through the main thread
             NDebug::BindDebug(std::make_shared<Quiet>());
+            done.store(true);
         });
         NDebug::SetWriteFileMode(WriteLogMode::Error);
         NDebug::BindDebug(std::make_shared<Quiet>());
+        while (!done.load()) engine->RunFrame(0.02f);
         other.join();
         ASSERT_EQ(CountEventsNamed("CreateLogFile"), 1) << "round " << round;
         ASSERT_EQ(NDebug::Output.Count(), 1u) << "round " << round;
