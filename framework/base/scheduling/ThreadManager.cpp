@@ -37,10 +37,48 @@ constexpr uint64_t kStopWaitMs = 3000;
 // Held by whichever thread steps the shared list, for one fixed-rate step: an event thread being
 // replaced finishes its pass before the new one steps. Never destroyed: a thread left running after a
 // bounded stop may still release it at exit.
-std::timed_mutex& StepMutex() {
-    static auto* mutex = new std::timed_mutex();
-    return *mutex;
+class StepBaton {
+public:
+    // Waits until no other thread steps; false when `stop` was raised first.
+    bool Acquire(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        if (!free_.wait(lock, stop, [this] { return !held_; })) return false;
+        held_ = true;
+        return true;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        free_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any free_;
+    bool held_ = false;
+};
+
+StepBaton& TheStepBaton() {
+    static auto* baton = new StepBaton();
+    return *baton;
 }
+
+// Holds the baton for a scope.
+class SteppingScope {
+public:
+    explicit SteppingScope(const std::stop_token& stop) : held_(TheStepBaton().Acquire(stop)) {}
+    ~SteppingScope() {
+        if (held_) TheStepBaton().Release();
+    }
+    SteppingScope(const SteppingScope&) = delete;
+    SteppingScope& operator=(const SteppingScope&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    bool held_;
+};
 
 // One event thread and whether its loop has ended.
 struct Runner {
@@ -193,8 +231,8 @@ void ThreadManager::Initialize() {
 void ThreadManager::Start() {
     if (Config::Config::MainThreadTick()) return;
     Stop();
-    Event();      // the shared list exists before the thread reads it
-    StepMutex();  // as does the step lock
+    Event();         // the shared list exists before the thread reads it
+    TheStepBaton();  // as does the step baton
     auto runner = std::make_shared<Runner>();
     EventThread& holder = TheEventThread();
     std::lock_guard lock(holder.mutex);
@@ -221,7 +259,7 @@ void ThreadManager::Run() {
 
 void ThreadManager::Run(uint32_t interval) {
     Stop();
-    std::lock_guard step(StepMutex());
+    const SteppingScope step{std::stop_token()};
     Event().UpdateEventFixed(interval, false);
 }
 
@@ -237,11 +275,8 @@ void ThreadManager::Execute() {
     while (IsRuning()) {
         if (stopping()) return;
         // Waits while a replaced thread finishes its pass; gives up when this one is asked to stop.
-        std::unique_lock step(StepMutex(), std::defer_lock);
-        while (!step.try_lock_for(std::chrono::milliseconds(1))) {
-            if (stopping()) return;
-        }
-        if (stopping()) return;
+        const SteppingScope step(stop);
+        if (stopping()) return;  // also the end of a wait that gave up, which only a stop request ends
         try {
             list.UpdateEventFixed(Interval(), true);
         } catch (...) {
