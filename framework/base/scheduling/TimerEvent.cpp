@@ -193,6 +193,12 @@ TimerEvent::Outcome TimerEvent::RepeatRule(Event& ev, uint64_t clock) {
 void TimerEvent::QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&)) {
     bool idle = true;
     if (!ev->complete.compare_exchange_strong(idle, false)) return;  // its worker still runs
+    // The pass looked at the event before the claim; a worker that finished in between may have marked
+    // it for removal or set its next due time (it writes both before it frees the event).
+    if (ev->isRemove.load() || ev->time.load() > time.load()) {
+        ev->complete.store(true);
+        return;
+    }
     {
         std::lock_guard lock(workersMutex_);
         ++workersInFlight_;

@@ -234,7 +234,7 @@ TEST_F(TimerEventTest, AsyncEventIsNotQueuedAgainWhileItsWorkerRuns) {
     list.RemoveEvent(id);
     ASSERT_TRUE(WaitUntil([&] {
         list.UpdateEvent(1);
-        return list.events.Count() == 0;
+        return list.events.Count() == 0 && list.WorkersInFlight() == 0;  // no worker outlives the locals
     }));
 }
 
@@ -281,7 +281,7 @@ TEST_F(TimerEventTest, AsyncFunctionReturningFalseIsDroppedAtTheNextPass) {
         true);
     ASSERT_TRUE(WaitUntil([&] {
         list.UpdateEvent(1);
-        return list.events.Count() == 0;
+        return list.events.Count() == 0 && list.WorkersInFlight() == 0;
     }));
     EXPECT_EQ(runs.load(), 2);
     EXPECT_NE(ranOn.load(), std::this_thread::get_id());
@@ -298,7 +298,7 @@ TEST_F(TimerEventTest, RaisingAsyncCallbackIsLoggedAndRunsAgain) {
         true);
     ASSERT_TRUE(WaitUntil([&] {
         list.UpdateEvent(1);
-        return list.events.Count() == 0;
+        return list.events.Count() == 0 && list.WorkersInFlight() == 0;
     }));
     EXPECT_EQ(runs.load(), 2);
     ASSERT_FALSE(Errors().empty());
