@@ -164,16 +164,21 @@ TEST_F(ThreadManagerTest, RestartFromATimerCallbackLeavesOneSteppingThread) {
     std::atomic<int> inside{0};
     std::atomic<int> overlaps{0};
     std::atomic<int> runs{0};
+    std::atomic<bool> restarting{false};
     const int32_t restarter = ThreadManager::Invoke("restart", [&] {
         if (runs.load() >= (restarts.load() + 1) * 20 && restarts.load() < 10) {
             restarts.fetch_add(1);
+            restarting.store(true);
             ThreadManager::Stop();
             ThreadManager::Start();
+            // Lingers in the old thread's pass: a new thread that stepped now would run the probe.
+            for (int i = 0; i < 2000 && overlaps.load() == 0; ++i) std::this_thread::yield();
+            restarting.store(false);
         }
         return true;
     });
     const int32_t probe = ThreadManager::Invoke("probe", [&] {
-        if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+        if (inside.fetch_add(1) != 0 || restarting.load()) overlaps.fetch_add(1);
         std::this_thread::yield();
         inside.fetch_sub(1);
         runs.fetch_add(1);
