@@ -16,6 +16,8 @@ public:
     // Hands every datagram due by `nowMs` to `sink`; returns how many.
     size_t DeliverDue(uint64_t nowMs, const std::function<void(std::vector<uint8_t>&)>& sink);
     bool Empty() const { return queue_.empty(); }
+    // Arrival time of the next datagram; only valid when not Empty.
+    uint64_t NextDue() const { return queue_.top().at; }
     size_t Size() const { return queue_.size(); }
 
 private:
