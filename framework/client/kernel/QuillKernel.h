@@ -29,8 +29,10 @@ namespace Net::Share {
 // so its sender resends it later. Malformed datagrams are dropped too; drops are logged at most once per
 // second with their count.
 //
-// Every operation holds SyncRoot (re-entrant) for its whole run, so any thread may call any of them;
-// OnSender and the progress callbacks run under it.
+// Every operation holds SyncRoot (re-entrant) for its whole run, so any thread may call any of them.
+// OnSender and the progress callbacks run under it, on the calling thread; they may hand the kernel new
+// packages (Send) but must not call its Input, Update, Receive or Dispose, nor wait for another thread
+// that does. Finished packages waiting for Receive are the owner's and do not count as buffered bytes.
 class QuillKernel final : public IQuill {
 public:
     static constexpr uint16_t DefaultMTU = 1300;
