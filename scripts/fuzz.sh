@@ -5,6 +5,8 @@
 #     --seconds N   fuzzing time per target (default 20)
 #     --jobs N      targets run at once, and build jobs (default: all cores under CI=true, else 4)
 #     --build-only  configure and build, run nothing
+#     --keep-going  fuzzing goes on after a finding (libFuzzer's fork mode, one job at a time); every
+#                   finding is kept and the run still fails at the end
 #     --write-corpus  rewrite the seed corpora in fuzz/corpus/ with fuzz_corpus_writer, run nothing
 #     target ...    names such as segment_fuzz (default: every fuzz/*_fuzz.cpp)
 # Fails when a regression input or a fuzzing run finds something (crash, sanitizer report, an
@@ -19,6 +21,7 @@ jobs=4
 [[ "${CI:-}" == true ]] && jobs=$(nproc)
 build_only=false
 write_corpus=false
+keep_going=false
 targets=()
 while (($#)); do
     case "$1" in
@@ -26,7 +29,8 @@ while (($#)); do
         --jobs) jobs="$2"; shift 2 ;;
         --build-only) build_only=true; shift ;;
         --write-corpus) write_corpus=true; shift ;;
-        -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+        --keep-going) keep_going=true; shift ;;
+        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
         -*) echo "unknown option: $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
@@ -91,18 +95,29 @@ run_target() {
             return 1
         fi
     fi
-    if ! "$exe" "${flags[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-        "$dir/corpus" "${seeds[@]}" >"$log" 2>&1; then
-        echo "FAIL $name: finding in $dir/artifacts (see $log)"
+    local mode=()
+    $keep_going && mode=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
+    local failed=false
+    "$exe" "${flags[@]}" "${mode[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+        "$dir/corpus" "${seeds[@]}" >"$log" 2>&1 || failed=true
+    compgen -G "$dir/artifacts/*" >/dev/null && failed=true
+    local done_line execs
+    if $keep_going; then
+        # Fork mode: the parent's last progress line, which counts the executions of all its jobs.
+        done_line=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
+        execs=$(echo "$done_line" | sed -nE 's/^#([0-9]+):.*/\1/p')
+    else
+        done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)
+        execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
+    fi
+    if $failed; then
+        echo "FAIL $name: finding in $dir/artifacts (see $log); ${execs:-?} executions, ${done_line}"
         return 1
     fi
-    local done_line execs
-    done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)
-    execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
-    echo "ok   $name: ${execs:-?} executions, ${done_line#*DONE   }"
+    echo "ok   $name: ${execs:-?} executions, ${done_line}"
 }
 export -f run_target
-export build work seconds
+export build work seconds keep_going
 
 status=0
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$@"' _ {} || status=1
