@@ -14,6 +14,7 @@
 #include "framework/client/ClientBase.h"
 #include "framework/serialization/BufferPool.h"
 #include "fuzz/FrameworkSetup.h"
+#include "platform/engine/Console.h"
 
 namespace Fuzz {
 
@@ -39,13 +40,17 @@ template <class C>
 class ClientHarness {
 public:
     ClientHarness() {
+        platform::ScopedConsoleCapture quiet;
         RegisterFramework();
         client_ = std::make_unique<C>(true);
         client_->SetTimer(&timer_);
         client_->Connected.store(true);
         client_->openClient.store(true);
     }
-    ~ClientHarness() { client_->Close(false, 0); }
+    ~ClientHarness() {
+        platform::ScopedConsoleCapture quiet;
+        client_->Close(false, 0);
+    }
     ClientHarness(const ClientHarness&) = delete;
     ClientHarness& operator=(const ClientHarness&) = delete;
 
