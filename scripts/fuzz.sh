@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang-16 (ASan + UBSan) in build-fuzz/ and runs each one
-# for a bounded time over its seed corpus and its regression inputs, several targets at once.
+# for a bounded time over its seed corpus and its regression inputs, several targets at once. Target
+# <name>_fuzz finds them in fuzz/corpus/<name>/ and fuzz/regression/<name>/.
 #   scripts/fuzz.sh [--seconds N] [--jobs N] [--build-only] [target ...]
 #     --seconds N   fuzzing time per target (default 20)
 #     --jobs N      targets run at once, and build jobs (default: all cores under CI=true, else 4)
@@ -12,7 +13,7 @@
 # Fails when a regression input or a fuzzing run finds something (crash, sanitizer report, an
 # unaccepted error, a hang over 10 s, more than 2 GB in all or 512 MB in one allocation). New corpus
 # entries and findings are written below build-fuzz/fuzz-work/<target>/, never into fuzz/. Inputs
-# of faults not yet mended wait in fuzz/regression-pending/<target>/, which no run uses.
+# of faults not yet mended wait in fuzz/regression-pending/<name>/, which no run uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +31,7 @@ while (($#)); do
         --build-only) build_only=true; shift ;;
         --write-corpus) write_corpus=true; shift ;;
         --keep-going) keep_going=true; shift ;;
-        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
         -*) echo "unknown option: $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
@@ -80,12 +81,13 @@ mkdir -p "$work"
 
 # One target: its regression inputs once each, then fuzzing from its corpus for `seconds`.
 run_target() {
-    local name="$1" exe="$build/fuzz/$1" dir="$work/$1"
+    # Target segment_fuzz keeps its inputs in fuzz/corpus/segment/, fuzz/regression/segment/, ...
+    local name="$1" exe="$build/fuzz/$1" dir="$work/$1" inputs="${1%_fuzz}"
     mkdir -p "$dir/corpus" "$dir/artifacts"
     local log="$dir/log.txt"
     local regression=() seeds=()
-    [[ -d fuzz/regression/$name ]] && regression=(fuzz/regression/"$name"/*)
-    [[ -d fuzz/corpus/$name ]] && seeds=(fuzz/corpus/"$name")
+    [[ -d fuzz/regression/$inputs ]] && regression=(fuzz/regression/"$inputs"/*)
+    [[ -d fuzz/corpus/$inputs ]] && seeds=(fuzz/corpus/"$inputs")
     # A single allocation over 512 MB is a finding as well: no input of a few MB may ask for that much,
     # even when the memory is only reserved and never touched.
     local flags=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 -artifact_prefix="$dir/artifacts/")

@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets with the project's own writers:
 //   fuzz_corpus_writer <folder>     (scripts/fuzz.sh --write-corpus passes fuzz/corpus)
-// One subfolder per target, one file per seed; each seed starts with the control bytes its target
-// documents. The output is committed; run it again after a writer changes.
+// One subfolder per target (segment_fuzz: segment/), one file per seed; each seed starts with the control
+// bytes its target documents. The output is committed; run it again after a writer changes.
 
 #include <cstdint>
 #include <cstdio>
@@ -141,8 +141,8 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 
 void WriteSegmentSeeds() {
     for (int v = 0; v < 3; ++v) {
-        Seed("segment_fuzz", "values-" + std::to_string(v), {0}, SegmentSeed<Net::System::Segment>(v));
-        Seed("segment2_fuzz", "values-" + std::to_string(v), {0}, SegmentSeed<Net::System::Segment2>(v));
+        Seed("segment", "values-" + std::to_string(v), {0}, SegmentSeed<Net::System::Segment>(v));
+        Seed("segment2", "values-" + std::to_string(v), {0}, SegmentSeed<Net::System::Segment2>(v));
     }
 }
 
@@ -159,15 +159,15 @@ void WriteObjectSeeds() {
     for (const auto& [name, value] : values) {
         const uint16_t index = NetConvertBinary::TypeToIndex(value.Type());
         auto written = NetConvertBinary::SerializeObject(value, false, false);
-        Seed("object_encoding_fuzz", "binary-" + name,
+        Seed("object_encoding", "binary-" + name,
              {0, static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)}, written->ToArray());
         Net::System::BufferPool::Push(written);
         auto tagged = NetConvertBinary::Serialize(value, false, false);
-        Seed("object_encoding_fuzz", "tagged-" + name, {2, 0, 0}, tagged->ToArray());
+        Seed("object_encoding", "tagged-" + name, {2, 0, 0}, tagged->ToArray());
         Net::System::BufferPool::Push(tagged);
         const uint16_t index2 = NetConvertFast2::TypeToIndex(value.Type());
         auto binder = NetConvertFast2::SerializeObject(value);
-        Seed("object_encoding_fuzz", "binder-" + name,
+        Seed("object_encoding", "binder-" + name,
              {4, static_cast<uint8_t>(index2), static_cast<uint8_t>(index2 >> 8)}, binder->ToArray());
         Net::System::BufferPool::Push(binder);
     }
@@ -175,15 +175,14 @@ void WriteObjectSeeds() {
 
 void WriteFrameSeeds() {
     const auto model = SampleCall();
-    Seed("rpc_frame_fuzz", "type-name", {0 << 1}, Of(NetConvert::Serialize(model)));
-    Seed("rpc_frame_fuzz", "type-index", {1 << 1}, Of(NetConvertBinaryFrame::SerializeModel(model)));
-    Seed("rpc_frame_fuzz", "named-call", {2 << 1},
-         Of(NetConvertBinaryFrame::Serialize(model.func, model.pars)));
-    Seed("rpc_frame_fuzz", "type-code", {3 << 1}, Of(NetConvertFast::Serialize(model)));
+    Seed("rpc_frame", "type-name", {0 << 1}, Of(NetConvert::Serialize(model)));
+    Seed("rpc_frame", "type-index", {1 << 1}, Of(NetConvertBinaryFrame::SerializeModel(model)));
+    Seed("rpc_frame", "named-call", {2 << 1}, Of(NetConvertBinaryFrame::Serialize(model.func, model.pars)));
+    Seed("rpc_frame", "type-code", {3 << 1}, Of(NetConvertFast::Serialize(model)));
     Net::Share::RPCModel binderModel(
         NetCmd::CallRpc, "OnMove",
         {Boxed::From(int32_t{5}), Boxed::From(std::string("x")), Boxed::From(SampleOperation())});
-    Seed("rpc_frame_fuzz", "binder", {4 << 1}, NetConvertFast2::SerializeModel(binderModel));
+    Seed("rpc_frame", "binder", {4 << 1}, NetConvertFast2::SerializeModel(binderModel));
 }
 
 Bytes ReceiveRecords() {
@@ -199,9 +198,9 @@ Bytes ReceiveRecords() {
 void WriteReceiveSeeds() {
     const Bytes records = ReceiveRecords();
     // Checksum head: the target writes the checksum into byte 0 (control bit 1).
-    Seed("datagram_receive_fuzz", "records", {2}, Join({{0}, records}));
+    Seed("datagram_receive", "records", {2}, Join({{0}, records}));
     // MD5 head: 16 digest bytes and the checksum byte, written by the target.
-    Seed("datagram_receive_fuzz", "records-md5", {3}, Join({Bytes(17, 0), records}));
+    Seed("datagram_receive", "records-md5", {3}, Join({Bytes(17, 0), records}));
 }
 
 void WriteStreamSeeds() {
@@ -212,8 +211,8 @@ void WriteStreamSeeds() {
         listed.push_back(5);
         for (int k = 0; k < 5; ++k) listed.push_back(static_cast<uint8_t>(i * 10 + k));
     }
-    Seed("tcp_stream_fuzz", "built", {4, 0, 3, 2, 7, 1}, listed);
-    Seed("tcp_stream_fuzz", "built-md5", {5, 0, 1, 9}, listed);
+    Seed("tcp_stream", "built", {4, 0, 3, 2, 7, 1}, listed);
+    Seed("tcp_stream", "built-md5", {5, 0, 1, 9}, listed);
     // Raw mode: one whole frame around the receive records.
     const Bytes body = ReceiveRecords();
     const auto length = static_cast<uint32_t>(body.size());
@@ -221,14 +220,14 @@ void WriteStreamSeeds() {
                  static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
     stream.push_back(Net::Helper::CRCHelper::CRC8(stream.data(), 0, 4));
     stream.insert(stream.end(), body.begin(), body.end());
-    Seed("tcp_stream_fuzz", "raw", {0, 0, 2, 3, 40}, Join({stream, stream}));
+    Seed("tcp_stream", "raw", {0, 0, 2, 3, 40}, Join({stream, stream}));
 }
 
 void WriteHelperSeeds() {
     const Bytes text = Text("useMemoryStream=True#x\nbaseCapacity=4096#y\nmainThreadTick=False#z\n");
-    Seed("gzip_fuzz", "text", {0, 0, 0}, Net::Share::UnZipHelper::Compress(text));
+    Seed("gzip", "text", {0, 0, 0}, Net::Share::UnZipHelper::Compress(text));
     Seed(
-        "gzip_fuzz", "twice", {1, 0, 0},
+        "gzip", "twice", {1, 0, 0},
         Join({Net::Share::UnZipHelper::Compress(text), Net::Share::UnZipHelper::Compress(Bytes(5000, 'a'))}));
     const std::vector<std::string> names = {
         "System.Int32",
@@ -240,18 +239,18 @@ void WriteHelperSeeds() {
     };
     for (size_t i = 0; i < names.size(); ++i)
         for (uint8_t mode = 0; mode < 3; ++mode)
-            Seed("type_lookup_fuzz", "name-" + std::to_string(i) + "-" + std::to_string(mode), {mode},
+            Seed("type_lookup", "name-" + std::to_string(i) + "-" + std::to_string(mode), {mode},
                  Text(names[i]));
-    Seed("text_helpers_fuzz", "brackets", {']', 0, 1, 3, 'x', 'y', 'z'},
+    Seed("text_helpers", "brackets", {']', 0, 1, 3, 'x', 'y', 'z'},
          Text("List`1[Dictionary`2[a,b]] xy 坏人 a]b"));
-    Seed("text_helpers_fuzz", "words", {'y', 0, 0, 2, 'a', 'b'}, Text("x...y ab 坏 人 xyz"));
-    Seed("settings_files_fuzz", "network-config", {0},
+    Seed("text_helpers", "words", {'y', 0, 0, 2, 'a', 'b'}, Text("x...y ab 坏 人 xyz"));
+    Seed("settings_files", "network-config", {0},
          Text("useMemoryStream=True#使用运行内存作为缓冲区? 否则使用文件流作为缓冲区\n"
               "baseCapacity=1024#当客户端连接时分配的初始缓冲区大小\n"
               "mainThreadTick=False#在主线程处理所有网络功能? 否则会在多线程进行\n"));
-    Seed("settings_files_fuzz", "network-config-stop", {0},
+    Seed("settings_files", "network-config-stop", {0},
          Text("BaseCapacity = 2048 # c\n{\nmainThreadTick=1\n"));
-    Seed("settings_files_fuzz", "source-points", {1},
+    Seed("settings_files", "source-points", {1},
          Text(R"({"Game.Global.OnLogin":{"FilePath":"Global.cs","StartLine":42},"A.B":{"StartLine":1}})"));
 }
 
