@@ -32,6 +32,8 @@ struct Registry {
     // Every row of the binder tables read by the last initialisation.
     System::MyDictionary<const TypeInfo*, BindRow> BindTypes;
     std::vector<NetConvertFast2::BindingTableFactory> tables;
+    // Binders built at run time for types no table lists; not cleared by Init.
+    System::MyDictionary<const TypeInfo*, BindRow> runtimeBinders;
 };
 
 Registry& State() {
@@ -182,6 +184,10 @@ void NetConvertFast2::AddSerializeType(const TypeInfo* type) {
         Register(type, row.create());
         return;
     }
+    if (state.runtimeBinders.TryGetValue(type, row)) {
+        Register(type, row.create());
+        return;
+    }
     throw platform::Exception(
         fmt::format("类型{0}尚未实现绑定类型,请使用工具生成绑定类型!", type->FullName()));
 }
@@ -242,6 +248,13 @@ void NetConvertFast2::AddBindingTable(BindingTableFactory factory) {
 
 void NetConvertFast2::ClearBindingTables() {
     State().tables.clear();
+}
+
+void NetConvertFast2::AddRuntimeBinder(const TypeInfo* type,
+                                       std::function<std::shared_ptr<ISerialize<>>()> create) {
+    if (type == nullptr) throw platform::ArgumentNullException("type");
+    if (!create) throw platform::ArgumentNullException("create");
+    State().runtimeBinders.Set(type, BindRow{type, std::move(create)});
 }
 
 const TypeInfo* NetConvertFast2::IndexToType(uint16_t typeIndex) {

@@ -116,6 +116,11 @@ public:
     static void AddBindingTable(BindingTableFactory factory);
     // Drops the added tables (the framework's own stays); taken into account from the next Init.
     static void ClearBindingTables();
+    // Makes a binder known for a type that no binder table lists (binders built at run time from a
+    // type's registered members). Kept across Init; AddSerializeType uses it when no table row serves the
+    // type, so the type is registered only when asked for, at the next index. Start-up code only.
+    static void AddRuntimeBinder(const platform::TypeInfo* type,
+                                 std::function<std::shared_ptr<ISerialize<>>()> create);
 
     // ---- Lookups ----------------------------------------------------------------------------------------
     // The type under the index, or null.
