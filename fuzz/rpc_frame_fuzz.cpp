@@ -1,10 +1,10 @@
 // The RPC frame readers: the type-name frame (NetConvert), the type-index frame and named-call frame
-// (NetConvertBinaryFrame), the type-code frame (NetConvertFast) and the binder frame (NetConvertFast2).
+// (NetConvertBinary), the type-code frame (NetConvertFast) and the binder frame (NetConvertFast2).
 // Each reader reports bad bytes in its result and raises nothing. Control byte: bit 0: payload inside a
 // receive-sized array; bits 1-3: reader; bit 4: recordType; bit 5: ignore.
 
 #include "framework/serialization/NetConvert.h"
-#include "framework/serialization/NetConvertBinaryFrame.h"
+#include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/NetConvertFast.h"
 #include "framework/serialization/NetConvertFast2.h"
 #include "framework/serialization/Segment.h"
@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 NetConvert::Deserialize(array, 0, count, recordType);
                 break;
             case 1:
-                NetConvertBinaryFrame::DeserializeModel(array, 0, count, recordType, ignore);
+                NetConvertBinary::DeserializeModel(array, 0, count, recordType, ignore);
                 break;
             case 2:
-                NetConvertBinaryFrame::Deserialize(array, 0, count, recordType, ignore);
+                NetConvertBinary::Deserialize(array, 0, count, recordType, ignore);
                 break;
             case 3:
                 NetConvertFast::Deserialize(array, 0, count, recordType);

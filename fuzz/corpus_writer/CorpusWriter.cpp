@@ -19,7 +19,6 @@
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/NetConvertBinary.h"
-#include "framework/serialization/NetConvertBinaryFrame.h"
 #include "framework/serialization/NetConvertFast.h"
 #include "framework/serialization/NetConvertFast2.h"
 #include "framework/serialization/Segment.h"
@@ -176,8 +175,8 @@ void WriteObjectSeeds() {
 void WriteFrameSeeds() {
     const auto model = SampleCall();
     Seed("rpc_frame", "type-name", {0 << 1}, Of(NetConvert::Serialize(model)));
-    Seed("rpc_frame", "type-index", {1 << 1}, Of(NetConvertBinaryFrame::SerializeModel(model)));
-    Seed("rpc_frame", "named-call", {2 << 1}, Of(NetConvertBinaryFrame::Serialize(model.func, model.pars)));
+    Seed("rpc_frame", "type-index", {1 << 1}, Of(NetConvertBinary::SerializeModel(model)));
+    Seed("rpc_frame", "named-call", {2 << 1}, Of(NetConvertBinary::Serialize(model.func, model.pars)));
     Seed("rpc_frame", "type-code", {3 << 1}, Of(NetConvertFast::Serialize(model)));
     Net::Share::RPCModel binderModel(
         NetCmd::CallRpc, "OnMove",
