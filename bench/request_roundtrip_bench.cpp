@@ -184,7 +184,13 @@ void BM_CallRoundTrip(benchmark::State& state) {
     for (int i = 0; i < clients; ++i) {
         auto client = std::make_unique<Net::Client::TcpClient>(true);
         auto connected = client->Connect("127.0.0.1", server.Port());
-        if (connected.wait_for(std::chrono::seconds(10)) != std::future_status::ready || !connected.get()) {
+        // The task completes on the frame loop once the client's tick has delivered the outcome.
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (!connected.IsCompleted() && Clock::now() < until) {
+            client->NetworkTick();
+            engine->RunFrame(0.0f);
+        }
+        if (!connected.IsCompleted() || !connected.Result()) {
             state.SkipWithError("connect failed");
             return;
         }

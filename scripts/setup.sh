@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages), then configures and builds with all cores.
 #   scripts/setup.sh [build-dir] [extra cmake arguments...]
+# TESSERA_BUILD_TARGET=<target> builds only that target and what it needs (scripts/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +24,4 @@ shift || true
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$build_dir" "${generator[@]}" "$@"
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "$(nproc)" ${TESSERA_BUILD_TARGET:+--target "$TESSERA_BUILD_TARGET"}

@@ -10,10 +10,10 @@
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/ClientBaseDetail.h"
 #include "framework/client/ShareTypes.h"
-#include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ThreadPool.h"
+#include "platform/tasks/FrameAwaiters.h"
 
 namespace Net::Client {
 
@@ -84,6 +84,32 @@ void ClientBase::SetClient(std::shared_ptr<IClientTransport> client) {
     client_ = std::move(client);
 }
 
+std::string ClientBase::Host() const {
+    std::lock_guard lock(addressMutex_);
+    return host_;
+}
+int32_t ClientBase::Port() const {
+    std::lock_guard lock(addressMutex_);
+    return port_;
+}
+void ClientBase::SetHost(std::string value) {
+    std::lock_guard lock(addressMutex_);
+    host_ = std::move(value);
+}
+void ClientBase::SetPort(int32_t value) {
+    std::lock_guard lock(addressMutex_);
+    port_ = value;
+}
+void ClientBase::SetAddress(std::string h, int32_t p) {
+    std::lock_guard lock(addressMutex_);
+    host_ = std::move(h);
+    port_ = p;
+}
+std::pair<std::string, int32_t> ClientBase::Address() const {
+    std::lock_guard lock(addressMutex_);
+    return {host_, port_};
+}
+
 std::string ClientBase::Identify() const {
     std::lock_guard lock(identifyMutex_);
     return identify_;
@@ -111,25 +137,51 @@ void ClientBase::ClearSendQueues() {
 
 // ---- connect ----
 
-std::shared_future<bool> ClientBase::Connect() {
-    return Connect(host, port, -1, nullptr);
+namespace {
+
+// What a connect's task waits for: the outcome, set on the main thread's delivery, or the end of the
+// delivery (`pending` gone) without it.
+struct ConnectOutcome {
+    std::atomic<bool> done{false};
+    std::atomic<bool> ok{false};
+};
+
+platform::Task<bool> AwaitOutcome(std::shared_ptr<ConnectOutcome> outcome, std::weak_ptr<void> pending) {
+    // Checked once per frame (a plain loop: no condition object lives across the suspension).
+    while (!outcome->done.load() && !pending.expired()) co_await platform::NextFrame();
+    co_return outcome->done.load() && outcome->ok.load();
 }
-std::shared_future<bool> ClientBase::Connect(ResultCallback result) {
-    return Connect(host, port, -1, std::move(result));
+
+platform::Task<bool> Finished(bool ok) {
+    auto outcome = std::make_shared<ConnectOutcome>();
+    outcome->ok.store(ok);
+    outcome->done.store(true);
+    return AwaitOutcome(std::move(outcome), {});
 }
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p) {
+
+}  // namespace
+
+platform::Task<bool> ClientBase::Connect() {
+    const auto [h, p] = Address();
     return Connect(h, p, -1, nullptr);
 }
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, ResultCallback result) {
+platform::Task<bool> ClientBase::Connect(ResultCallback result) {
+    const auto [h, p] = Address();
+    return Connect(h, p, -1, std::move(result));
+}
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p) {
+    return Connect(h, p, -1, nullptr);
+}
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p, ResultCallback result) {
     return Connect(h, p, -1, std::move(result));
 }
 
-std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local,
-                                             ResultCallback result) {
+platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_t local,
+                                         ResultCallback result) {
     if (!result) result = [](bool) {};
     if (networkState.load() == NetworkState::Connection) {
         NDebug::Log("连接服务器中,请稍等...");
-        return detail::Ready(false);
+        return Finished(false);
     }
     if (openClient.load()) {
         Close(true, 1000);
@@ -140,22 +192,29 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
     ClientBase* none = nullptr;
     g_instance.compare_exchange_strong(none, this);
 
-    if (!OnAddRpcHandle) OnAddRpcHandle = [this](const platform::Boxed& t, bool a) { AddRpcInternal(t, a); };
+    if (!OnAddRpcHandle) {
+        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
+            AddRpcInternal(t, a, c);
+        };
+    }
     if (!OnRPCExecute) OnRPCExecute = [this](const RPCModel& m) { PushRpcData(m); };
     if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
-    if (!OnSerializeRPC) OnSerializeRPC = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
-    if (!OnDeserializeRPC) {
-        OnDeserializeRPC = [this](const System::ByteArray& b, int32_t i, int32_t c) {
-            return OnDeserializeRpcInternal(b, i, c);
-        };
-    }
-    if (!OnSerializeOPT)
-        OnSerializeOPT = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
-    if (!OnDeserializeOPT) {
-        OnDeserializeOPT = [this](const System::ByteArray& b, int32_t i, int32_t c) {
-            return OnDeserializeOptInternal(b, i, c);
-        };
-    }
+    ChangeCodecs([this](CodecHooks& hooks) {
+        if (!hooks.serializeRpc)
+            hooks.serializeRpc = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
+        if (!hooks.deserializeRpc) {
+            hooks.deserializeRpc = [this](const System::ByteArray& b, int32_t i, int32_t c) {
+                return OnDeserializeRpcInternal(b, i, c);
+            };
+        }
+        if (!hooks.serializeOpt)
+            hooks.serializeOpt = [this](const Share::OperationList& l) { return OnSerializeOptInternal(l); };
+        if (!hooks.deserializeOpt) {
+            hooks.deserializeOpt = [this](const System::ByteArray& b, int32_t i, int32_t c) {
+                return OnDeserializeOptInternal(b, i, c);
+            };
+        }
+    });
     // The client's own handlers (it declares none of its own until the registry is wired).
     AddRpcHandle(platform::Boxed(), false);
 
@@ -171,104 +230,20 @@ std::shared_future<bool> ClientBase::Connect(const std::string& h, int32_t p, in
         } else {
             result(true);
         }
-        return detail::Ready(Connected.load());
+        return Finished(Connected.load());
     }
-    host = h;
-    port = p;
-    return ConnectResult(h, p, local, [this, result](bool ok) { OnConnected(ok, result); });
-}
-
-std::shared_future<bool> ClientBase::ConnectResult(const std::string& h, int32_t p, int32_t local,
-                                                   ResultCallback result) {
-    try {
-        if (!TransportFactory)
-            throw platform::InvalidOperationException("no transport is set for this client");
-        auto transport = TransportFactory();
-        if (!transport) throw platform::InvalidOperationException("the transport factory gave no transport");
-        SetClient(transport);
-        localPort = local;
-        return CheckIdentity([transport, h, p, local] { transport->Connect(h, p, local); },
-                             std::move(result));
-    } catch (const std::exception& error) {
-        NDebug::LogError("连接失败原因:" + platform::FullTextOf(error));
-        result(false);
-        return detail::Ready(false);
-    }
-}
-
-std::shared_future<bool> ClientBase::RunHandshake(std::function<void()> body, std::string failurePrefix,
-                                                  ResultCallback result) {
-    auto promise = std::make_shared<std::promise<bool>>();
-    std::shared_future<bool> outcome = promise->get_future().share();
-    RunOnPool([this, body = std::move(body), failurePrefix = std::move(failurePrefix),
-               result = std::move(result), promise] {
-        try {
-            body();
-            Connected.store(true);
-            StartupThread();
-            result(true);
-            promise->set_value(true);
-        } catch (const std::exception& error) {
-            NDebug::LogError(failurePrefix + platform::FullTextOf(error));
-            Connected.store(false);
-            if (auto transport = Client()) {
-                try {
-                    transport->Close();
-                } catch (...) {
-                }
-                SetClient(nullptr);
-            }
-            result(false);
-            promise->set_value(false);
-        }
-    });
-    return outcome;
-}
-
-std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, ResultCallback result) {
-    return RunHandshake(
-        [this, begin = std::move(begin)] {
-            if (begin) begin();
-            const uint32_t t0 = platform::Clock::TickCount();
-            uint32_t next = t0;
-            while (UID.load() == 0) {
-                Receive(true);
-                const uint32_t now = platform::Clock::TickCount();
-                if (platform::TickReached(now, t0 + kIdentifyTimeoutMs))
-                    throw platform::Exception("uid赋值失败!");
-                if (!openClient.load()) throw platform::Exception("客户端调用Close!");
-                if (platform::TickReached(now, next)) {
-                    next = now;
-                    auto segment = System::BufferPool::Take();
-                    segment->Write(static_cast<uint32_t>(PreUserId.load()));
-                    auto bytes = System::NewByteArray(segment->ToArray(true));
-                    rPCModels.Enqueue(RPCModel(NetCmd::Identify, bytes));
-                    SendDirect();
-                    next += kIdentifyRepeatMs;
-                }
-            }
-        },
-        "连接失败原因:", std::move(result));
-}
-
-void ClientBase::OnConnected(bool ok, const ResultCallback& result) {
-    if (ok) {
-        networkState.store(NetworkState::Connected);
-        InvokeNetworkEvent(OnConnectedHandle.Snapshot(), result, true);
-        NDebug::Log("成功连接服务器...");
-    } else {
-        networkState.store(NetworkState::ConnectFailed);
-        InvokeNetworkEvent(OnConnectFailedHandle.Snapshot(), result, false);
-        NDebug::LogError("服务器尚未开启或连接IP端口错误!");
-        if (!UseMainThread) NetworkTick();
-    }
-}
-
-void ClientBase::InvokeNetworkEvent(std::function<void()> action, ResultCallback action1, bool isConnect) {
-    WorkerQueue.Enqueue([action = std::move(action), action1 = std::move(action1), isConnect] {
-        if (action) action();
-        if (action1) action1(isConnect);
-    });
+    SetAddress(h, p);
+    // The result runs at the main thread's delivery, then releases the task; `pending` lives as long as
+    // the delivery can still happen.
+    auto outcome = std::make_shared<ConnectOutcome>();
+    auto pending = std::make_shared<char>(0);
+    ResultCallback deliver = [result = std::move(result), outcome, pending](bool ok) {
+        result(ok);
+        outcome->ok.store(ok);
+        outcome->done.store(true);
+    };
+    ConnectResult(h, p, local, [this, deliver = std::move(deliver)](bool ok) { OnConnected(ok, deliver); });
+    return AwaitOutcome(std::move(outcome), pending);
 }
 
 // ---- handlers and adapters ----
@@ -350,21 +325,15 @@ void ClientBase::AddAdapter(Share::AdapterType type, const std::shared_ptr<Share
         case Share::AdapterType::Serialize: {
             auto a = std::dynamic_pointer_cast<Share::ISerializeAdapter>(adapter);
             if (!a) return;
-            SerializeAdapter = a;
-            OnSerializeRPC = [a](const RPCModel& m) { return a->OnSerializeRpc(m); };
-            OnDeserializeRPC = [a](const System::ByteArray& b, int32_t i, int32_t c) {
-                return a->OnDeserializeRpc(b, i, c);
-            };
-            OnSerializeOPT = [a](const Share::OperationList& l) { return a->OnSerializeOpt(l); };
-            OnDeserializeOPT = [a](const System::ByteArray& b, int32_t i, int32_t c) {
-                return a->OnDeserializeOpt(b, i, c);
-            };
+            ChangeCodecs([&a](CodecHooks& hooks) { hooks = CodecHooks::Of(a); });
             break;
         }
         case Share::AdapterType::RPC: {
             auto a = std::dynamic_pointer_cast<Share::IRPCAdapter>(adapter);
             if (!a) return;
-            OnAddRpcHandle = [a](const platform::Boxed& t, bool append) { a->AddRpcHandle(t, append); };
+            OnAddRpcHandle = [a](const platform::Boxed& t, bool append, const SyncVarCollect& collect) {
+                a->AddRpcHandle(t, append, collect);
+            };
             OnRPCExecute = [a](const RPCModel& m) { a->OnRpcExecute(m); };
             OnRemoveRpc = [a](const platform::Boxed& t) { a->RemoveRpc(t); };
             OnRpcTaskRegister = [a](uint16_t h, const std::string& f) { return a->OnRpcTaskRegister(h, f); };
@@ -409,15 +378,34 @@ void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
                         InvokeInMainThread([handler, version] { handler(static_cast<int32_t>(version)); });
                 }
                 if (!typeName.empty()) {
-                    auto adapter = Share::SerializeAdapterFactory::Create(typeName);
-                    adapter->SetIsEncrypt(encrypt);
-                    adapter->SetPassword(static_cast<int32_t>(password));
-                    AddAdapter(adapter);
+                    try {
+                        InstallNamedAdapter(typeName, encrypt, static_cast<int32_t>(password));
+                    } catch (...) {
+                        // During the handshake the failure is the connect's (its loop raises it); a later
+                        // reply's is logged and the adapter in force stays.
+                        if (UID.load() != 0) {
+                            NDebug::LogError("身份验证回复:" +
+                                             platform::FullTextOf(std::current_exception()));
+                            return;
+                        }
+                        std::lock_guard lock(identifyMutex_);
+                        identifyError_ = std::current_exception();
+                        return;
+                    }
                 }
             }
         }
     }
     UID.store(static_cast<int32_t>(uid));
+}
+
+void ClientBase::ThrowIfIdentifyFailed() {
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(identifyMutex_);
+        error = std::exchange(identifyError_, nullptr);
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 // ---- disconnect and close ----
@@ -440,6 +428,10 @@ void ClientBase::FlushForClose() {
 }
 
 void ClientBase::EndLink(bool await, int32_t millisecondsTimeout) {
+    {
+        std::lock_guard lock(handshakeMutex_);
+        ++handshakeGeneration_;  // a handshake in flight is stale from here on
+    }
     openClient.store(false);
     networkState.store(NetworkState::ConnectClosed);
     Connected.store(false);

@@ -10,12 +10,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/base/collections/ListSafe.h"
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/base/collections/QueueSafe.h"
 #include "framework/client/CallbackList.h"
+#include "framework/client/CodecHooks.h"
 #include "framework/client/FileData.h"
 #include "framework/client/IAdapter.h"
 #include "framework/client/IClientTransport.h"
@@ -88,8 +90,16 @@ public:
     static void SetInstance(ClientBase* client);
 
     // ---- settings ----
-    std::string host = "127.0.0.1";
-    int32_t port = 9543;
+    // The server address used by the Connect forms without one and by reconnection; set by every
+    // Connect that goes on to open a link. Guarded: the main thread sets it while the event thread's
+    // reconnection step reads it.
+    std::string Host() const;
+    int32_t Port() const;
+    void SetHost(std::string value);
+    void SetPort(int32_t value);
+    // Both at once, read as one pair by Address.
+    void SetAddress(std::string host, int32_t port);
+    std::pair<std::string, int32_t> Address() const;
     bool UseMainThread = false;
     bool IsMultiThread = true;
     bool LogRpc = false;
@@ -150,7 +160,8 @@ public:
     std::string Identify() const;
     std::atomic<int32_t> heart{0};
     std::atomic<int32_t> CurrReconnect{0};
-    std::shared_ptr<Share::ISerializeAdapter> SerializeAdapter;
+    // The serialize adapter in force, or null.
+    std::shared_ptr<Share::ISerializeAdapter> SerializeAdapter() const { return Codecs()->adapter; }
 
     System::QueueSafe<RPCModel> rPCModels;
     System::QueueSafe<RPCModel> rtRPCModels;
@@ -183,25 +194,42 @@ public:
     CallbackList<const RPCModel&> OnSyncPropertyHandle;
 
     // ---- hooks (installed by Connect when empty, or by an adapter) ----
-    std::function<void(const platform::Boxed& target, bool append)> OnAddRpcHandle;
+    using SyncVarCollect = Helper::RpcHelper::SyncVarCollect;
+    std::function<void(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect)>
+        OnAddRpcHandle;
     std::function<void(const platform::Boxed& target)> OnRemoveRpc;
     std::function<void(const RPCModel& model)> OnRPCExecute;
-    std::function<System::ByteArray(const RPCModel& model)> OnSerializeRPC;
-    std::function<Share::FuncData(const System::ByteArray& buffer, int32_t index, int32_t count)>
-        OnDeserializeRPC;
-    std::function<System::ByteArray(const Share::OperationList& list)> OnSerializeOPT;
-    std::function<Share::OperationList(const System::ByteArray& buffer, int32_t index, int32_t count)>
-        OnDeserializeOPT;
+    // The codec hooks, read and replaced through the client's published hook set (CodecHooks): a setter
+    // swaps in a new set with that one hook changed. Any thread.
+    CodecHooks::SerializeRpc OnSerializeRPC() const { return Codecs()->serializeRpc; }
+    void SetOnSerializeRPC(CodecHooks::SerializeRpc hook);
+    CodecHooks::DeserializeRpc OnDeserializeRPC() const { return Codecs()->deserializeRpc; }
+    void SetOnDeserializeRPC(CodecHooks::DeserializeRpc hook);
+    CodecHooks::SerializeOpt OnSerializeOPT() const { return Codecs()->serializeOpt; }
+    void SetOnSerializeOPT(CodecHooks::SerializeOpt hook);
+    CodecHooks::DeserializeOpt OnDeserializeOPT() const { return Codecs()->deserializeOpt; }
+    void SetOnDeserializeOPT(CodecHooks::DeserializeOpt hook);
+    // The hook set in force; never null.
+    std::shared_ptr<const CodecHooks> Codecs() const;
+    // Encodes and decodes through the hook set in force (the client's own codec where a hook is empty).
+    System::ByteArray SerializeRpc(const RPCModel& model);
+    Share::FuncData DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count);
+    System::ByteArray SerializeOpt(const Share::OperationList& list);
+    Share::OperationList DeserializeOpt(const System::ByteArray& buffer, int32_t index, int32_t count);
     std::function<std::shared_ptr<Share::RPCMethodBody>(uint16_t, const std::string&)> OnRpcTaskRegister;
 
     // ---- connection life cycle ----
     using ResultCallback = std::function<void(bool)>;
-    std::shared_future<bool> Connect();
-    std::shared_future<bool> Connect(ResultCallback result);
-    std::shared_future<bool> Connect(const std::string& host, int32_t port);
-    std::shared_future<bool> Connect(const std::string& host, int32_t port, ResultCallback result);
-    std::shared_future<bool> Connect(const std::string& host, int32_t port, int32_t localPort,
-                                     ResultCallback result);
+    // Starts a connection (main thread). The task completes on the main thread's frame loop once the
+    // outcome has been delivered there: after OnConnectedHandle (or OnConnectFailedHandle) and `result`
+    // have run at a NetworkTick. A connect refused at once (another under way) completes false without
+    // calling `result`; one whose delivery can no longer happen (the client went first) completes false.
+    platform::Task<bool> Connect();
+    platform::Task<bool> Connect(ResultCallback result);
+    platform::Task<bool> Connect(const std::string& host, int32_t port);
+    platform::Task<bool> Connect(const std::string& host, int32_t port, ResultCallback result);
+    platform::Task<bool> Connect(const std::string& host, int32_t port, int32_t localPort,
+                                 ResultCallback result);
     virtual std::shared_future<bool> ConnectResult(const std::string& host, int32_t port, int32_t localPort,
                                                    ResultCallback result);
     virtual std::shared_future<bool> CheckIdentity(std::function<void()> begin, ResultCallback result);
@@ -459,22 +487,38 @@ public:
     void DispatchRpc(uint16_t hash, std::vector<platform::Boxed> pars);
     void AddRpcWorkQueue(const Helper::RpcHelper::DispatchMap& methods, const RPCModel& model);
     void RpcLog(int32_t log, const RPCModel& model);
-    // Registers a target's handlers and synchronised variables. A box that owns its object (one made
-    // from a std::shared_ptr) registers it until the last owner lets it go; a non-owning box
+    // Registers a target's handlers and synchronised variables; variables without an id (id 0) go to
+    // `onSyncVarCollect`, which assigns one (they are dropped without it). A box that owns its object (one
+    // made from a std::shared_ptr) registers it until the last owner lets it go; a non-owning box
     // (RpcTarget::BoxRef) must outlive its registration or be removed first.
-    void AddRpcHandle(const platform::Boxed& target, bool append = false);
+    void AddRpcHandle(const platform::Boxed& target, bool append = false,
+                      const SyncVarCollect& onSyncVarCollect = {});
     template <class T>
-    void AddRpcHandle(const std::shared_ptr<T>& target, bool append = false) {
+    void AddRpcHandle(const std::shared_ptr<T>& target, bool append = false,
+                      const SyncVarCollect& onSyncVarCollect = {}) {
         if (!target) return;
         const platform::Boxed ref = Share::RpcTarget::BoxRef(*target);
         AddRpcHandle(platform::Boxed::FromStorage(ref.Type(), std::shared_ptr<void>(target, ref.Data())),
-                     append);
+                     append, onSyncVarCollect);
+    }
+    // The same operation under its other name.
+    void AddRpc(const platform::Boxed& target, bool append = false,
+                const SyncVarCollect& onSyncVarCollect = {}) {
+        AddRpcHandle(target, append, onSyncVarCollect);
+    }
+    template <class T>
+    void AddRpc(const std::shared_ptr<T>& target, bool append = false,
+                const SyncVarCollect& onSyncVarCollect = {}) {
+        AddRpcHandle(target, append, onSyncVarCollect);
     }
     void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }
-    // Registers an object not held by std::shared_ptr (a scene component) until the token goes.
+    // Registers an object not held by std::shared_ptr (a scene component) until the token goes. Such a
+    // target cannot be kept alive for a call on the receive thread, so a class with ThreadRpc handlers
+    // is refused (InvalidOperationException), as it is for a non-owning box.
     template <class T>
-    [[nodiscard]] Helper::RpcRegistration Register(T& target) {
-        return Helper::RpcHelper::Register(*this, target);
+    [[nodiscard]] Helper::RpcRegistration Register(T& target, const SyncVarCollect& onSyncVarCollect = {}) {
+        RefuseUnpinnedThreadRpc(Share::RpcTarget::BoxRef(target).Type());
+        return Helper::RpcHelper::Register(*this, target, onSyncVarCollect);
     }
     void RemoveRpc(const platform::Boxed& target) override;
     // Numbered variables that changed since the last check, sent as one SyncVarP2P record.
@@ -484,10 +528,19 @@ protected:
     // The admission of every send: false (silently) while not connected, false with
     // "数据缓存列表超出限制!" when `queue` already holds LimitQueueCount models.
     bool Admit(const System::QueueSafe<RPCModel>& queue) const;
-    void AddRpcInternal(const platform::Boxed& target, bool append);
+    void AddRpcInternal(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect);
     void RemoveRpcInternal(const platform::Boxed& target);
+    // Raises when `type` declares a ThreadRpc handler: for targets whose object a call cannot pin.
+    void RefuseUnpinnedThreadRpc(const platform::TypeInfo* type);
     // Identify reply (command 18), on the parsing thread.
     void OnIdentifyReply(System::Segment& segment, int32_t end);
+    // The serialize adapter an identify reply names: installed unless the set in force already came from
+    // the same name and settings (the server repeats them in every reply).
+    void InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password);
+    // Raises (once) the failure of an identify reply that the handshake's own receiving processed.
+    void ThrowIfIdentifyFailed();
+    // Publishes the set `change` makes from a copy of the one in force; writers take turns.
+    void ChangeCodecs(const std::function<void(CodecHooks&)>& change);
     void InvokeNetworkEvent(std::function<void()> action, ResultCallback action1, bool isConnect);
     void SetClient(std::shared_ptr<IClientTransport> client);
     // Empties both send queues (their models are dropped).
@@ -496,11 +549,27 @@ protected:
     // ConnectClosed, the close event, the optional wait, threads and jobs stopped, transport closed).
     void FlushForClose();
     void EndLink(bool await, int32_t millisecondsTimeout);
-    // Runs a handshake `body` on the worker pool. When it returns, the client is connected (threads and
-    // jobs started) and result(true) runs; when it raises, `failurePrefix` + the error is logged, the
-    // link is dropped and result(false) runs. The future gives the same outcome.
-    std::shared_future<bool> RunHandshake(std::function<void()> body, std::string failurePrefix,
-                                          ResultCallback result);
+    // One handshake: its own link and its number. A Close, or a newer attempt, makes it stale: it then
+    // ends without touching the client's link, flags or state.
+    struct HandshakeAttempt {
+        uint64_t generation = 0;
+        std::shared_ptr<IClientTransport> transport;
+    };
+    // True while `attempt` is the latest one and the client has not been closed since it began.
+    bool IsCurrent(const HandshakeAttempt& attempt) const;
+    // Runs a handshake `body` on the worker pool over `transport` (which the body may set when it makes
+    // the link itself). When it returns and the attempt is still current, the client is connected
+    // (threads and jobs started) and result(true) runs. When it raises, or the attempt went stale,
+    // `failurePrefix` + the error ("客户端调用Close!" for a stale one) is logged, the attempt's own link is
+    // closed, and result(false) runs, unless a newer attempt owns the client by then (its result is then
+    // dropped). The future gives the same outcome.
+    std::shared_future<bool> RunHandshake(std::shared_ptr<IClientTransport> transport,
+                                          std::function<void(HandshakeAttempt&)> body,
+                                          std::string failurePrefix, ResultCallback result);
+    // One poll of `transport`, processing what arrived, as Receive does for the client's link.
+    void ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep);
+    // Clears the link when it is still `transport`.
+    void ClearClientIf(const std::shared_ptr<IClientTransport>& transport);
     // Adds a timer job whose body runs only while this client is alive; returns its id.
     int32_t AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body);
     // Runs `body` on the worker pool while the client stays alive for it.
@@ -535,6 +604,18 @@ private:
     Share::FlowControlMode flowControl_ = Share::FlowControlMode::Normal;
     std::atomic<int32_t> sendInterval_{1};
 
+    // The published set: only the pointer is guarded, for the moment of a copy or a swap (the set itself
+    // is immutable, so the codecs run without the lock).
+    mutable std::mutex codecMutex_;
+    std::shared_ptr<const CodecHooks> codecs_ = std::make_shared<const CodecHooks>();
+    // Handshake numbers: every attempt and every close advance `handshakeGeneration_`; an attempt is
+    // current while it still holds the number it took.
+    mutable std::mutex handshakeMutex_;
+    uint64_t handshakeGeneration_ = 0;
+    uint64_t latestAttempt_ = 0;
+    mutable std::mutex addressMutex_;
+    std::string host_ = "127.0.0.1";
+    int32_t port_ = 9543;
     Event::TimerEvent* timer_ = nullptr;
     platform::ThreadPool* pool_ = nullptr;
     mutable std::mutex clientMutex_;
@@ -544,6 +625,7 @@ private:
     RTProgressHandler revdRTProgress_;
     RTProgressHandler sendRTProgress_;
     std::string identify_;
+    std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
     mutable std::mutex threadMutex_;
     std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;

@@ -80,7 +80,8 @@ void ClientBase::Reconnection() {
     InvokeInMainThread(OnTryToConnectHandle.Snapshot());
     NDebug::Log(fmt::format("尝试重连:{0}...", attempt));
     // The job does not wait: its later runs see TryToConnect and do nothing until the attempt ends.
-    ConnectResult(host, port, localPort, [this](bool ok) { OnReconnectConnected(ok); });
+    const auto [h, p] = Address();
+    ConnectResult(h, p, localPort, [this](bool ok) { OnReconnectConnected(ok); });
 }
 
 void ClientBase::OnReconnectConnected(bool isConnect) {

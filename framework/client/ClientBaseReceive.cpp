@@ -82,7 +82,10 @@ bool ClientBase::SingleReceiveHandler() {
 }
 
 void ClientBase::Receive(bool isSleep) {
-    auto transport = Client();
+    ReceiveFrom(Client(), isSleep);
+}
+
+void ClientBase::ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep) {
     if (!transport) {
         if (isSleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
@@ -174,8 +177,7 @@ void ClientBase::DataHandle(System::Segment& buffer) {
         view.index = buffer.Position();
         view.count = static_cast<int32_t>(length);
         if (view.kernel) {
-            auto decoded = OnDeserializeRPC ? OnDeserializeRPC(view.buffer, view.index, view.count)
-                                            : OnDeserializeRpcInternal(view.buffer, view.index, view.count);
+            auto decoded = DeserializeRpc(view.buffer, view.index, view.count);
             if (decoded.error) {
                 buffer.SetPosition(static_cast<int32_t>(end));
                 continue;
@@ -184,7 +186,13 @@ void ClientBase::DataHandle(System::Segment& buffer) {
             view.methodHash = decoded.hash;
             view.pars = std::move(decoded.pars);
         }
-        RPCDataHandle(view, buffer);
+        // A failing handler ends its own record: it is reported like any receive error and the next
+        // record starts where this one's length says, whatever the handler read.
+        try {
+            RPCDataHandle(view, buffer);
+        } catch (...) {
+            NetworkException(std::current_exception());
+        }
         buffer.SetPosition(static_cast<int32_t>(end));
     }
 }
@@ -279,8 +287,7 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
         case NetCmd::OperationSync: {
             Share::OperationList list;
             try {
-                list = OnDeserializeOPT ? OnDeserializeOPT(model.buffer, model.index, model.count)
-                                        : OnDeserializeOptInternal(model.buffer, model.index, model.count);
+                list = DeserializeOpt(model.buffer, model.index, model.count);
             } catch (const std::exception& error) {
                 NDebug::LogError("操作同步数据解析失败:" + platform::FullTextOf(error));
                 break;
@@ -412,9 +419,14 @@ void ClientBase::RpcLog(int32_t log, const RPCModel& model) {
     }
 }
 
-void ClientBase::AddRpcHandle(const platform::Boxed& target, bool append) {
-    if (!OnAddRpcHandle) OnAddRpcHandle = [this](const platform::Boxed& t, bool a) { AddRpcInternal(t, a); };
-    OnAddRpcHandle(target, append);
+void ClientBase::AddRpcHandle(const platform::Boxed& target, bool append,
+                              const SyncVarCollect& onSyncVarCollect) {
+    if (!OnAddRpcHandle) {
+        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
+            AddRpcInternal(t, a, c);
+        };
+    }
+    OnAddRpcHandle(target, append, onSyncVarCollect);
 }
 
 void ClientBase::RemoveRpc(const platform::Boxed& target) {
@@ -422,7 +434,8 @@ void ClientBase::RemoveRpc(const platform::Boxed& target) {
     OnRemoveRpc(target);
 }
 
-void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append) {
+void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append,
+                                const SyncVarCollect& onSyncVarCollect) {
     if (target.IsNull()) return;
     Share::RpcTarget rpcTarget;
     const auto& storage = target.Storage();
@@ -430,9 +443,20 @@ void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append) {
     // follow, so its lifeline stays unbound and the caller keeps the object alive.
     rpcTarget.object = platform::Boxed::FromStorage(
         target.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), target.Data()));
-    if (storage.use_count() > 0) rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(storage));
+    if (storage.use_count() > 0)
+        rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(storage), true);
+    else
+        RefuseUnpinnedThreadRpc(target.Type());
     std::lock_guard lock(RpcSyncRoot());
-    Helper::RpcHelper::AddRpc(*this, rpcTarget, append, {});
+    Helper::RpcHelper::AddRpc(*this, rpcTarget, append, onSyncVarCollect);
+}
+
+void ClientBase::RefuseUnpinnedThreadRpc(const platform::TypeInfo* type) {
+    if (!Helper::RpcHelper::DeclaresCommand(type, NetCmd::ThreadRpc)) return;
+    throw platform::InvalidOperationException(
+        (type != nullptr ? type->FullName() : std::string("target")) +
+        ": a ThreadRpc handler runs on the receive thread while the main thread may destroy its target; "
+        "register the target through a std::shared_ptr, which the call keeps alive");
 }
 
 void ClientBase::RemoveRpcInternal(const platform::Boxed& target) {

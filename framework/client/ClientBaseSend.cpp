@@ -116,13 +116,13 @@ void ClientBase::AddOperations(const std::vector<Share::Operation>& opts) {
 
 void ClientBase::AddOperation(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
     const RPCModel model(cmd, func, std::move(pars));
-    const auto bytes = OnSerializeRPC ? OnSerializeRPC(model) : OnSerializeRpcInternal(model);
+    const auto bytes = SerializeRpc(model);
     AddOperation(Share::Operation(cmd, bytes ? *bytes : std::vector<uint8_t>{}));
 }
 
 void ClientBase::AddOperation(uint8_t cmd, uint16_t func, std::vector<platform::Boxed> pars) {
     const RPCModel model(cmd, func, std::move(pars));
-    const auto bytes = OnSerializeRPC ? OnSerializeRPC(model) : OnSerializeRpcInternal(model);
+    const auto bytes = SerializeRpc(model);
     AddOperation(Share::Operation(cmd, bytes ? *bytes : std::vector<uint8_t>{}));
 }
 
@@ -138,7 +138,7 @@ void ClientBase::SendOperations() {
 
 void ClientBase::OnOptPacket(int32_t count) {
     Share::OperationList list(0, operations.GetRemoveRange(0, count));
-    const auto bytes = OnSerializeOPT ? OnSerializeOPT(list) : OnSerializeOptInternal(list);
+    const auto bytes = SerializeOpt(list);
     RPCModel model(NetCmd::OperationSync, bytes ? bytes : System::NewByteArray(0), false, false);
     if (SendOperationReliable) {
         rtRPCModels.Enqueue(std::move(model));
@@ -232,7 +232,7 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
         RPCModel model;
         if (!queue.TryDequeue(model)) continue;
         if (model.kernel && model.serialize) {
-            auto encoded = OnSerializeRPC ? OnSerializeRPC(model) : OnSerializeRpcInternal(model);
+            auto encoded = SerializeRpc(model);
             if (!encoded || encoded->empty()) continue;
             model.buffer = std::move(encoded);
             model.index = 0;

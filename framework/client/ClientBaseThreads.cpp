@@ -274,68 +274,27 @@ void ClientBase::NetworkException(std::exception_ptr error) {
 }
 
 bool ClientBase::NetworkFlowHandler() {
-    outflowTotal.fetch_add(sendCount.load());
-    inflowTotal.fetch_add(receiveCount.load());
+    // Each counter is taken and zeroed in one step: what the other threads add meanwhile counts for the
+    // next second instead of being lost between a read and a reset.
+    const int32_t sent = sendCount.exchange(0);
+    const int32_t received = receiveCount.exchange(0);
+    const Share::Dataflow flow{sendAmount.exchange(0),
+                               sent,
+                               receiveAmount.exchange(0),
+                               received,
+                               resolveAmount.exchange(0),
+                               sendLoopNum.exchange(0),
+                               revdLoopNum.exchange(0),
+                               outflowTotal.fetch_add(sent) + sent,
+                               inflowTotal.fetch_add(received) + received};
     if (!OnNetworkDataTraffic.Empty()) {
-        Share::Dataflow flow{sendAmount.load(),   sendCount.load(),     receiveAmount.load(),
-                             receiveCount.load(), resolveAmount.load(), sendLoopNum.load(),
-                             revdLoopNum.load(),  outflowTotal.load(),  inflowTotal.load()};
         try {
             OnNetworkDataTraffic(flow);
         } catch (const std::exception& error) {
             NDebug::LogError(platform::FullTextOf(error));
         }
     }
-    for (auto* counter : {&sendAmount, &sendCount, &receiveAmount, &receiveCount, &resolveAmount,
-                          &sendLoopNum, &revdLoopNum}) {
-        counter->store(0);
-    }
     return Connected.load();
 }
 
-// ---- serialize adapters named by the server ----
-
-namespace {
-constexpr std::array<std::string_view, 4> kAdapterNames = {
-    "Net.Adapter.SerializeAdapter", "Net.Adapter.SerializeFastAdapter", "Net.Adapter.SerializeAdapter2",
-    "Net.Adapter.SerializeAdapter3"};
-
-std::mutex g_adapterMutex;
-std::array<Share::SerializeAdapterFactory::Creator, 4> g_adapterCreators;
-
-int32_t AdapterSlot(std::string_view name) {
-    for (size_t i = 0; i < kAdapterNames.size(); ++i) {
-        if (kAdapterNames[i] == name) return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-}  // namespace
-
 }  // namespace Net::Client
-
-namespace Net::Share {
-
-bool SerializeAdapterFactory::IsKnownName(std::string_view typeName) {
-    return Client::AdapterSlot(typeName) >= 0;
-}
-
-void SerializeAdapterFactory::Register(std::string_view typeName, Creator creator) {
-    const int32_t slot = Client::AdapterSlot(typeName);
-    if (slot < 0) throw platform::ArgumentException("不是序列化适配器:" + std::string(typeName));
-    std::lock_guard lock(Client::g_adapterMutex);
-    Client::g_adapterCreators[static_cast<size_t>(slot)] = std::move(creator);
-}
-
-std::shared_ptr<ISerializeAdapter> SerializeAdapterFactory::Create(std::string_view typeName) {
-    const int32_t slot = Client::AdapterSlot(typeName);
-    Creator creator;
-    if (slot >= 0) {
-        std::lock_guard lock(Client::g_adapterMutex);
-        creator = Client::g_adapterCreators[static_cast<size_t>(slot)];
-    }
-    std::shared_ptr<ISerializeAdapter> adapter = creator ? creator() : nullptr;
-    if (!adapter) throw platform::InvalidOperationException("找不到序列化适配器:" + std::string(typeName));
-    return adapter;
-}
-
-}  // namespace Net::Share

@@ -90,8 +90,7 @@ void ClientManager::SetClient(std::shared_ptr<Client::ClientBase> value) {
 
 std::shared_ptr<Client::ClientBase> ClientManager::CreateClient() const {
     auto made = Client::ClientClassTable::Create(protocol, true);
-    made->host = ip;
-    made->port = port;
+    made->SetAddress(ip, port);
     made->LogRpc = debugRpc;
     made->SetMD5CRC(md5CRC);
     made->ReconnectCount = reconnectCount;
@@ -100,16 +99,15 @@ std::shared_ptr<Client::ClientBase> ClientManager::CreateClient() const {
     return made;
 }
 
-std::shared_future<bool> ClientManager::Connect() {
+platform::Task<bool> ClientManager::Connect() {
     Client::ClientBase& target = *client();
     const std::vector<std::string> addresses = ResolveIPv4(ip);
+    std::string chosen = ip;
     if (!addresses.empty()) {
         const int32_t count = static_cast<int32_t>(addresses.size());
-        target.host = addresses[static_cast<size_t>(Share::RandomHelper::Range(0, count))];
-    } else {
-        target.host = ip;
+        chosen = addresses[static_cast<size_t>(Share::RandomHelper::Range(0, count))];
     }
-    target.port = port;
+    target.SetAddress(std::move(chosen), port);
     RegisterWith(target);
     // The callback lives in the client's own queues, so the client outlives it.
     Client::ClientBase* self = &target;

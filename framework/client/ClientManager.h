@@ -66,9 +66,9 @@ public:
 
     // Resolves `ip` (IPv4, blocking), picks one address at random, registers the manager with the client
     // and starts the client's connect; after each successful connect one OtherCmd packet holding the
-    // single byte 0 is queued. Returns the client's own result. A host that does not resolve raises
-    // SocketException before any connection attempt.
-    std::shared_future<bool> Connect();
+    // single byte 0 is queued. Returns the client's own task (completed on the main thread). A host that does
+    // not resolve raises SocketException before any connection attempt.
+    platform::Task<bool> Connect();
 
     // ---- sends, forwarded to the existing client (nothing while there is none) ----
     void Send(const System::ByteArray& buffer) override;
@@ -104,7 +104,7 @@ public:
     static void AddRpc(const platform::Boxed& target);
     template <class T>
     static void AddRpc(const std::shared_ptr<T>& target) {
-        RequireInstance().client()->AddRpcHandle(target, false);
+        RequireInstance().client()->AddRpcHandle(target, false, {});
     }
     static void RemoveRpc(const platform::Boxed& target);
     // Runs `action` at the client's next NetworkTick (the manager's next frame).

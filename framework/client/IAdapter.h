@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "framework/client/NetworkState.h"
 #include "framework/client/RPCMethodBody.h"
+#include "framework/client/SyncVarInfo.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/share/FuncData.h"
 #include "framework/serialization/share/Operation.h"
@@ -39,7 +39,10 @@ public:
 // Replaces a client's handler registration and call dispatch.
 class IRPCAdapter : public virtual IAdapter {
 public:
-    virtual void AddRpcHandle(const platform::Boxed& target, bool append) = 0;
+    // Variables without an id go to `onSyncVarCollect` (may be empty), as in the client's own form.
+    virtual void AddRpcHandle(
+        const platform::Boxed& target, bool append,
+        const std::function<void(const std::shared_ptr<SyncVarInfo>&)>& onSyncVarCollect) = 0;
     virtual void OnRpcExecute(const RPCModel& model) = 0;
     virtual void RemoveRpc(const platform::Boxed& target) = 0;
     virtual std::shared_ptr<RPCMethodBody> OnRpcTaskRegister(uint16_t methodHash,
@@ -48,23 +51,5 @@ public:
 
 // Follows a client's connection events.
 class INetworkEvtAdapter : public virtual INetworkHandle, public virtual IAdapter {};
-
-// Creates the serialize adapters that an identify reply may name. Only the four protocol names are
-// accepted; the adapters register their creators here when they are built into the program. Any thread.
-class SerializeAdapterFactory {
-public:
-    using Creator = std::function<std::shared_ptr<ISerializeAdapter>()>;
-
-    SerializeAdapterFactory() = delete;
-
-    // True for "Net.Adapter.SerializeAdapter", "Net.Adapter.SerializeFastAdapter",
-    // "Net.Adapter.SerializeAdapter2" and "Net.Adapter.SerializeAdapter3".
-    static bool IsKnownName(std::string_view typeName);
-    // Installs the creator of one of the four names; another name raises ArgumentException.
-    static void Register(std::string_view typeName, Creator creator);
-    // A new adapter of that name; InvalidOperationException naming it for any other name or a known
-    // name whose adapter is not built in.
-    static std::shared_ptr<ISerializeAdapter> Create(std::string_view typeName);
-};
 
 }  // namespace Net::Share

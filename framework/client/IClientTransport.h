@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,8 +23,16 @@ public:
     virtual bool Poll(int32_t microseconds) = 0;
     // Receives one packet into [buffer, buffer + capacity): its length, or 0 when the link has closed.
     virtual int32_t Receive(uint8_t* buffer, int32_t capacity) = 0;
-    // Writes exactly the bytes [data, data + count) as one packet.
+    // Writes exactly the bytes [data, data + count) as one packet. A stream transport may keep what the
+    // link does not take at once and write it first next time (see Pending and Flush).
     virtual void Send(const uint8_t* data, int32_t count) = 0;
+    // Bytes kept from earlier sends, waiting to be written; a packet transport keeps none.
+    virtual size_t Pending() const { return 0; }
+    // Writes kept bytes while the link takes them; true when nothing is left.
+    virtual bool Flush() { return true; }
+    // True once the peer closed, a read failed or the link was shut down here. A packet transport that
+    // cannot tell answers false and reports a dead link through Receive.
+    virtual bool Broken() const { return false; }
     // Ends the link; with reuseSocket the transport may be connected again.
     virtual void Disconnect(bool reuseSocket) = 0;
     virtual void Close() = 0;

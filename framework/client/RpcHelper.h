@@ -82,6 +82,9 @@ public:
     static void Invoke(Share::IRpcHandler& handle, Server::NetPlayer* client, const Share::RPCModel& model,
                        const DispatchAction& action, const LogAction& log);
 
+    // Whether `type` declares an RPC handler whose attribute carries command `cmd`.
+    static bool DeclaresCommand(const platform::TypeInfo* type, uint8_t cmd);
+
     // The plain entry of a member for a target.
     static std::shared_ptr<Share::IRPCMethod> PlainEntry(const Share::MemberData& member,
                                                          const Share::RpcTarget& target);

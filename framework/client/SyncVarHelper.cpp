@@ -14,7 +14,20 @@ namespace Net::Helper {
 
 namespace {
 
-constexpr const char* kNoTemplateText = "请使用kiln菜单Tessera/Network/InvokeHelper工具生成字段，属性同步辅助类!";
+constexpr const char* kNoTemplateText =
+    "请使用kiln菜单Tessera/Network/InvokeHelper工具生成字段，属性同步辅助类!";
+
+// Whether a variable's value arrived less than the hold-off ago. The tick wraps, so the deadline is
+// compared wrap-safe; once it has passed it is cleared (0: none), so that a stamp left from long ago
+// never reads as a deadline ahead. Lost to a newer stamp the receive side just wrote, the clear is
+// dropped.
+bool HeldOff(Share::SyncVarInfo& info, uint32_t now) {
+    uint32_t until = info.tick.load(std::memory_order_relaxed);
+    if (until == 0) return false;
+    if (!platform::TickReached(now, until)) return true;
+    info.tick.compare_exchange_strong(until, 0, std::memory_order_relaxed);
+    return false;
+}
 
 }  // namespace
 
@@ -41,8 +54,9 @@ void SyncVarHelper::InitSyncVar(const platform::MemberInfo* member, const platfo
         // A hook name that names no method leaves the variable without a hook.
         if (const platform::MethodInfo* hook = type->FindMethod(syncVar->hook)) {
             if (hook->Parameters().size() != 2) {
-                throw platform::Exception(fmt::format("{0}.{1} 方法必须有两个参数, 第一个是oldValue, 第二个是newValue!",
-                                                      type->FullName(), hook->Name()));
+                throw platform::Exception(
+                    fmt::format("{0}.{1} 方法必须有两个参数, 第一个是oldValue, 第二个是newValue!",
+                                type->FullName(), hook->Name()));
             }
             info->onValueChanged = hook;
         }
@@ -58,7 +72,7 @@ System::ByteArray SyncVarHelper::CheckSyncVar(bool isLocal, SyncVarMap& syncVarI
     for (const auto& pair : syncVarInfos) {
         const std::shared_ptr<Share::SyncVarInfo>& info = pair.Value;
         if (!info || !(isLocal || info->authorize) || info->IsDispose()) continue;
-        if (now < info->tick.load(std::memory_order_relaxed)) continue;
+        if (HeldOff(*info, now)) continue;
         std::shared_ptr<void> pin = info->lifeline.Pin();
         if (!pin) continue;
         info->CheckHandlerValue(segment, true);
@@ -82,7 +96,8 @@ void SyncVarHelper::SyncVarHandler(SyncVarMap& syncVarDic, const System::ByteArr
         if (!syncVarDic.TryGetValue(id, info) || !info) return;
         std::shared_ptr<void> pin = info->lifeline.Pin();
         if (!pin) return;
-        info->tick.store(platform::Clock::TickCount() + ReceiveHoldOffMs, std::memory_order_relaxed);
+        const uint32_t until = platform::Clock::TickCount() + ReceiveHoldOffMs;
+        info->tick.store(until != 0 ? until : 1, std::memory_order_relaxed);  // 0 means none
         info->CheckHandlerValue(segment, false);
     }
 }

@@ -48,7 +48,8 @@ public:
     const platform::MethodInfo* onValueChanged = nullptr;
     // The target is gone: no longer checked for changes (still applied when a value arrives).
     std::atomic<bool> isDispose{false};
-    // Tick count (ms) before which the change check leaves the variable alone.
+    // Tick count (ms) before which the change check leaves the variable alone; 0 for none. Compared
+    // wrap-safe, and cleared by the check once passed.
     std::atomic<uint32_t> tick{0};
     // The target's life: once it has gone the variable is neither checked nor applied.
     Lifeline lifeline;

@@ -37,12 +37,9 @@ public:
     void Disconnect(bool reuseSocket) override;
     void Close() override;
 
-    // Writes kept bytes while the socket takes them; true when nothing is left.
-    bool Flush();
-    // Bytes waiting to be written.
-    size_t Pending() const;
-    // True once the peer closed, a read failed or the link was shut down here.
-    bool Broken() const { return broken_.load(); }
+    bool Flush() override;
+    size_t Pending() const override;
+    bool Broken() const override { return broken_.load(); }
 
 private:
     void ThrowIfClosed() const;

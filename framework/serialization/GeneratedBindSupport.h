@@ -87,14 +87,7 @@ bool IsEmpty(const C& collection) {
 // Refuses a count of records of at least `minBytes` bytes each that the bytes left cannot hold, before
 // anything is allocated for it; a negative count cannot make an array.
 inline void CheckCount(const Net::System::Segment& stream, int32_t count, int32_t minBytes) {
-    if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
-    const auto& buffer = stream.Buffer();
-    int64_t left = buffer ? static_cast<int64_t>(buffer->size()) - stream.Position() : 0;
-    if (left < 0) left = 0;
-    if (static_cast<int64_t>(count) * minBytes > left) {
-        throw platform::IndexOutOfRangeException(
-            fmt::format("The element count {0} exceeds the {1} bytes left.", count, left));
-    }
+    stream.CheckCount(count, minBytes);
 }
 
 // Every entry of a dictionary in its own enumeration order.

@@ -71,8 +71,6 @@ protected:
         if (found) body->TaskQueue.TryDequeue(task);
         return task;
     }
-
-    platform::TestEngine engine;
 };
 
 TEST_F(ClientCallTest, AnsweredCallCompletesAtTheNextFrameWithAPrivateCopyOfTheAnswer) {

@@ -34,8 +34,7 @@ TEST_F(ClientConnectTest, IdentifyRequestRepeatsEverySecondUntilTheReplyThenEven
         EXPECT_EQ(records[0].payload, std::vector<uint8_t>{0});  // PreUserId 0, value-encoded
     }
     peer.SendIdentifyReply(70000, "player-7");
-    ASSERT_EQ(done.wait_for(kWait), std::future_status::ready);
-    EXPECT_TRUE(done.get());
+    ASSERT_TRUE(WaitUntil([&] { return client->WorkerQueue.Count() > 0; }));  // the outcome, queued
     EXPECT_EQ(client->UID.load(), 70000);
     EXPECT_EQ(client->PreUserId.load(), 70000);
     EXPECT_EQ(client->Identify(), "player-7");
@@ -46,6 +45,11 @@ TEST_F(ClientConnectTest, IdentifyRequestRepeatsEverySecondUntilTheReplyThenEven
     EXPECT_TRUE(order.empty());  // nothing before the main thread's tick
     client->NetworkTick();
     EXPECT_EQ(order, (std::vector<std::string>{"connected", "result:true"}));
+    // The task completes on the frame loop, after the event and the result.
+    EXPECT_FALSE(done.IsCompleted());
+    engine->RunFrame(0.02f);
+    ASSERT_TRUE(done.IsCompleted());
+    EXPECT_TRUE(done.Result());
 }
 
 TEST_F(ClientConnectTest, WithoutAReplyTheConnectFailsAfterEightSecondsOfClockTime) {
@@ -55,10 +59,9 @@ TEST_F(ClientConnectTest, WithoutAReplyTheConnectFailsAfterEightSecondsOfClockTi
     ASSERT_TRUE(peer.NextPacket());
     clock->Advance(7999);
     ASSERT_TRUE(peer.NextPacket());  // the request of 1000 ms, and so on
-    EXPECT_NE(done.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    EXPECT_FALSE(done.IsCompleted());
     clock->Advance(1);
-    ASSERT_EQ(done.wait_for(kWait), std::future_status::ready);
-    EXPECT_FALSE(done.get());
+    EXPECT_EQ(Finish(done), false);
     EXPECT_TRUE(errors.WaitFor("连接失败原因:"));
     EXPECT_EQ(errors.Count("uid赋值失败!"), 1);
     EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectFailed);
@@ -71,10 +74,11 @@ TEST_F(ClientConnectTest, ASecondConnectWhileTheFirstRunsIsRefusedWithoutItsResu
     auto first = client->Connect();
     bool called = false;
     auto second = client->Connect([&](bool) { called = true; });
-    EXPECT_FALSE(second.get());
+    ASSERT_TRUE(second.IsCompleted());  // at once, without an engine step
+    EXPECT_FALSE(second.Result());
     ASSERT_TRUE(peer.NextPacket());
     peer.SendIdentifyReply(5, "x");
-    EXPECT_TRUE(first.get());
+    EXPECT_EQ(Finish(first), true);
     client->NetworkTick();
     EXPECT_FALSE(called);
 }
@@ -90,7 +94,7 @@ TEST_F(ClientConnectTest, AReplyNamingAnUnknownAdapterFailsTheConnectWithItsText
     TestPeer::AppendUInt32(payload, 12345678);
     TestPeer::AppendUInt32(payload, 1);
     peer.SendRecord('J', NetCmd::Identify, payload);
-    EXPECT_FALSE(done.get());
+    EXPECT_EQ(Finish(done), false);
     EXPECT_EQ(errors.Count("找不到序列化适配器:Evil.Adapter"), 1);
     EXPECT_EQ(client->UID.load(), 0);
 }
@@ -108,9 +112,38 @@ TEST_F(ClientConnectTest, AReplyWithAnotherServerVersionRaisesOnUpdateVersion) {
     TestPeer::AppendUInt32(payload, 0);
     TestPeer::AppendUInt32(payload, 3);
     peer.SendRecord('J', NetCmd::Identify, payload);
-    EXPECT_TRUE(done.get());
+    EXPECT_EQ(Finish(done), true);
     client->NetworkTick();
     EXPECT_EQ(seen, 3);
+}
+
+// The first attempt, ended by the Close, must neither report the second one's success as its own nor
+// touch the second one's link and state.
+TEST_F(ClientConnectTest, ACloseThenConnectDuringAHandshakeKeepsTheFirstAttemptOutOfTheSecond) {
+    int connected = 0;
+    int failed = 0;
+    client->OnConnectedHandle.Add([&] { ++connected; });
+    client->OnConnectFailedHandle.Add([&] { ++failed; });
+    auto first = client->Connect();
+    ASSERT_TRUE(peer.NextPacket());
+    client->Close(false, 0);
+    auto second = client->Connect();
+    ASSERT_TRUE(peer.NextPacket());
+    peer.SendIdentifyReply(21, "second");
+    EXPECT_EQ(Finish(second), true);
+    EXPECT_EQ(Finish(first), false);
+    EXPECT_TRUE(errors.WaitFor("客户端调用Close!"));
+    client->NetworkTick();
+    EXPECT_EQ(connected, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::Connected);
+    EXPECT_TRUE(client->Connected.load());
+    ASSERT_NE(client->Client(), nullptr);
+    EXPECT_NO_THROW(client->Client()->Poll(0));  // the second link is still open
+    int sendJobs = 0;
+    for (const auto& ev : timer.events.ToArray())
+        sendJobs += ev && !ev->isRemove.load() && ev->name == "SendHandler";
+    EXPECT_EQ(sendJobs, 1);
 }
 
 TEST_F(ClientConnectTest, StateHandlersAndMd5FrameSetting) {

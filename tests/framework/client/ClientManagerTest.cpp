@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,7 +95,7 @@ TEST_F(ClientManagerTest, StartsConnectedIdentifiedAndSendsOneZeroBytePacket) {
     engine.RunFrames(1);  // start: connect
     EXPECT_EQ(peer.AcceptAndIdentify(7, "u7"), 0u);
     ExpectOneZeroBytePacket(*client);
-    EXPECT_EQ(client->host, "127.0.0.1");
+    EXPECT_EQ(client->Host(), "127.0.0.1");
     EXPECT_EQ(ClientBase::Instance(), client.get());
 
     // The manager and its client are one send interface: either lands in the client's queue.
@@ -134,16 +135,56 @@ TEST_F(ClientManagerTest, WithoutStartConnectNothingConnectsUntilAskedAndEveryCo
     auto first = manager.Connect();
     EXPECT_EQ(peer.AcceptAndIdentify(3, "u3"), 0u);
     ExpectOneZeroBytePacket(*client);
-    ASSERT_EQ(first.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    EXPECT_TRUE(first.get());
+    EXPECT_EQ(Finish(first, *engine), true);
 
     // Connecting again closes the open link (its wait is clock time) and connects anew.
     auto second = manager.Connect();
     EXPECT_TRUE(peer.AcceptAndIdentify(4, "u4"));
     ExpectOneZeroBytePacket(*client);
-    ASSERT_EQ(second.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    EXPECT_TRUE(second.get());
+    EXPECT_EQ(Finish(second, *engine), true);
     EXPECT_EQ(client->UID.load(), 4);
+}
+
+// The game's login awaits the manager's connect inside a frame-loop coroutine.
+TEST_F(ClientManagerTest, TheConnectIsAwaitedOnTheFrameLoopAfterTheConnectEvent) {
+    ClientManager& manager = AddManager([&](ClientManager& m) {
+        m.startConnect = false;
+        m.port = peer.Port();
+    });
+    auto client = ClientOf(manager);
+    std::vector<std::string> order;
+    client->OnConnectedHandle.Add([&] { order.push_back("connected"); });
+    auto login = [&]() -> platform::Task<void> {
+        const bool ok = co_await manager.Connect();
+        order.push_back(ok ? "login:true" : "login:false");
+    };
+    platform::Task<void> running = login();
+    EXPECT_TRUE(peer.AcceptAndIdentify(6, "u6"));
+    ASSERT_TRUE(WaitUntil([&] {
+        engine.RunFrames(1);
+        return running.IsCompleted();
+    }));
+    EXPECT_EQ(order, (std::vector<std::string>{"connected", "login:true"}));
+}
+
+// The reconnection step reads the address on the event thread while the main thread sets it.
+TEST_F(ClientManagerTest, TheClientsAddressIsReadAsOnePairWhileItIsSet) {
+    ClientManager& manager = AddManager([&](ClientManager& m) { m.startConnect = false; });
+    auto client = ClientOf(manager);
+    client->SetAddress("10.0.0.0", 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const auto [host, port] = client->Address();
+            if (host != "10.0.0." + std::to_string(port % 256)) torn.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 20000; ++i) client->SetAddress("10.0.0." + std::to_string(i % 256), i);
+    stop.store(true);
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(client->Port(), 19999);
 }
 
 TEST_F(ClientManagerTest, TheClientIsMadeAtFirstUseWithTheSettingsCopied) {
@@ -155,8 +196,8 @@ TEST_F(ClientManagerTest, TheClientIsMadeAtFirstUseWithTheSettingsCopied) {
     ASSERT_NE(dynamic_cast<TcpClient*>(defaults.get()), nullptr);
     EXPECT_EQ(plain.client(), defaults);
     EXPECT_TRUE(defaults->UseMainThread);
-    EXPECT_EQ(defaults->host, "127.0.0.1");
-    EXPECT_EQ(defaults->port, 9543);
+    EXPECT_EQ(defaults->Host(), "127.0.0.1");
+    EXPECT_EQ(defaults->Port(), 9543);
     EXPECT_TRUE(defaults->LogRpc);
     EXPECT_EQ(defaults->frame(), 5);
     EXPECT_EQ(defaults->ReconnectCount, 10);
@@ -179,8 +220,8 @@ TEST_F(ClientManagerTest, TheClientIsMadeAtFirstUseWithTheSettingsCopied) {
     });
     EXPECT_FALSE(set.GetSceneObject().IsKeptAcrossLoads());
     auto client = set.client();
-    EXPECT_EQ(client->host, "10.1.2.3");
-    EXPECT_EQ(client->port, 4321);
+    EXPECT_EQ(client->Host(), "10.1.2.3");
+    EXPECT_EQ(client->Port(), 4321);
     EXPECT_FALSE(client->LogRpc);
     EXPECT_TRUE(client->MD5CRC());
     EXPECT_EQ(client->frame(), 21);
@@ -260,7 +301,8 @@ TEST_F(ClientManagerTest, LogModesRouteEachLevelToItsConsoleOutput) {
         EXPECT_EQ(LogHandlers(), baseline);
         console.Clear();
         NDebug::LogWarning("after");
-        EXPECT_EQ(console.Count(LogLevel::Info, "][Warning] after") + console.Count(LogLevel::Warning, "][Warning] after") +
+        EXPECT_EQ(console.Count(LogLevel::Info, "][Warning] after") +
+                      console.Count(LogLevel::Warning, "][Warning] after") +
                       console.Count(LogLevel::Error, "][Warning] after"),
                   0u);
     }

@@ -75,11 +75,11 @@ TEST_F(ClientSendTest, BigDataClosesItsPacketAndTheRestWaitsForTheNextPass) {
 
 TEST_F(ClientSendTest, FiveHundredAndOneOperationsLeaveAsBatchesOfFiveHundredAndOneInOnePass) {
     std::vector<size_t> batches;
-    client->OnSerializeOPT = [&](const Share::OperationList& list) {
+    client->SetOnSerializeOPT([&](const Share::OperationList& list) {
         batches.push_back(list.operations.size());
         EXPECT_EQ(list.frame, 0u);
         return System::NewByteArray({static_cast<uint8_t>(list.operations.size() & 0xFF)});
-    };
+    });
     for (int i = 0; i < 501; ++i) client->AddOperation(Share::Operation(100, i));
     client->SendDirect();
     EXPECT_EQ(batches, (std::vector<size_t>{500, 1}));
@@ -142,7 +142,7 @@ TEST_F(ClientSendTest, SendByteDataWritesExactlyTheGivenRange) {
 }
 
 TEST_F(ClientSendTest, ACallThatEncodesToNothingIsSkipped) {
-    client->OnSerializeRPC = [](const RPCModel&) { return System::NewByteArray(0); };
+    client->SetOnSerializeRPC([](const RPCModel&) { return System::NewByteArray(0); });
     client->Send(NetCmd::CallRpc, std::string("Foo"), {});
     client->Send(NetCmd::OtherCmd, System::NewByteArray({1}));
     client->SendDirect();

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "framework/client/ClientBase.h"
 #include "framework/client/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"
+#include "platform/engine/TestEngine.h"
 #include "platform/runtime/Clock.h"
+#include "platform/tasks/Task.h"
 #include "tests/framework/client/LoopbackPeer.h"
 
 namespace Net::Client::Testing {
@@ -71,6 +74,20 @@ private:
     std::vector<std::string> lines_;
 };
 
+// Runs frames of `engine` until `task` completes, ticking `client` (when given) before each frame as its
+// owner does: the task's value, or none when it has not completed within the bounded wait.
+inline std::optional<bool> Finish(platform::Task<bool>& task, platform::Engine& engine,
+                                  ClientBase* client = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + kWait;
+    while (!task.IsCompleted()) {
+        if (std::chrono::steady_clock::now() > until) return std::nullopt;
+        if (client != nullptr) client->NetworkTick();
+        engine.RunFrame(0.02f);
+        std::this_thread::yield();
+    }
+    return task.Result();
+}
+
 // A client (main-thread tick) on the loopback link, its jobs on a timer list the test steps itself.
 class ClientTest : public ::testing::Test {
 protected:
@@ -104,7 +121,10 @@ protected:
         auto request = peer.NextPacket();
         if (!request) return false;
         peer.SendIdentifyReply(uid, "id-" + std::to_string(uid));
-        return done.wait_for(kWait) == std::future_status::ready && done.get();
+        return Finish(done) == true;
+    }
+    std::optional<bool> Finish(platform::Task<bool>& task) {
+        return Testing::Finish(task, *engine, client.get());
     }
     template <class Pred>
     static bool WaitUntil(Pred pred) {
@@ -117,6 +137,8 @@ protected:
     }
 
     platform::ScopedManualClock clock{100'000};
+    // The frame loop that completes the connect's task.
+    platform::TestEngine engine;
     Event::TimerEvent timer;
     std::shared_ptr<LoopbackLink> link = std::make_shared<LoopbackLink>();
     TestPeer peer{link};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/framework/client/ClientTestSupport.h"
 
 namespace Net::Client::Testing {
@@ -116,7 +118,7 @@ TEST_F(ClientThreadsTest, TheSendAndFlowJobsRunOnTheSteppedTimer) {
     client->Send(NetCmd::OtherCmd, System::NewByteArray({6}));
     for (int i = 0; i < 1000; ++i) timer.UpdateEvent(1);
     ASSERT_EQ(flows.size(), 1u);
-    EXPECT_GE(flows[0].sendNumber, 2);  // the identify request and both packets
+    EXPECT_EQ(flows[0].sendNumber, 3);  // the identify request and both packets
     EXPECT_GT(flows[0].sendLoopNum, 90);
     EXPECT_LT(flows[0].sendLoopNum, 200);
     EXPECT_EQ(flows[0].outflowTotal, flows[0].sendCount);
@@ -161,13 +163,31 @@ TEST_F(ClientThreadsTest, ASocketErrorEmptiesTheQueuesAndReportsTheLoss) {
 }
 
 TEST_F(ClientThreadsTest, AReconnectingHandshakeLeavesOneReceiveThreadAndOneJobOfEachName) {
+    client->UseMainThread = false;  // so that the update job exists too
     ASSERT_TRUE(ConnectAndIdentify(15));
     client->StartupThread();  // as a second successful handshake does
     EXPECT_TRUE(client->HasThread("ReceiveHandle"));
-    int sendJobs = 0;
+    std::map<std::string, int> jobs;
     for (const auto& ev : timer.events.ToArray())
-        sendJobs += ev && !ev->isRemove.load() && ev->name == "SendHandler";
-    EXPECT_EQ(sendJobs, 1);
+        if (ev && !ev->isRemove.load()) ++jobs[ev->name];
+    EXPECT_EQ(jobs, (std::map<std::string, int>{{"HeartHandler", 1},
+                                                {"NetworkFlowHandler", 1},
+                                                {"SendHandler", 1},
+                                                {"SyncVarHandler", 1},
+                                                {"UpdateHandle", 1}}));
+}
+
+// Counts that grow while the flow job reports are not lost: what is added between the report's read
+// and the reset goes into the next second.
+TEST_F(ClientThreadsTest, TheFlowJobLosesNoCountAddedWhileItReports) {
+    client->Connected.store(true);
+    client->sendCount.store(10);
+    client->OnNetworkDataTraffic.Add([&](const Share::Dataflow&) { client->sendCount.fetch_add(5); });
+    client->NetworkFlowHandler();
+    EXPECT_EQ(client->outflowTotal.load(), 10);
+    EXPECT_EQ(client->sendCount.load(), 5);
+    client->NetworkFlowHandler();
+    EXPECT_EQ(client->outflowTotal.load(), 15);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ std::vector<uint8_t> Concat(std::vector<std::vector<uint8_t>> parts) {
     return all;
 }
 
-std::vector<uint8_t> Bytes(const System::ByteArray& array) { return array ? *array : std::vector<uint8_t>{}; }
+std::vector<uint8_t> Bytes(const System::ByteArray& array) {
+    return array ? *array : std::vector<uint8_t>{};
+}
 
 class SyncVarTest : public ::testing::Test {
 protected:
@@ -91,9 +93,9 @@ TEST_F(SyncVarTest, ReceivedValuesApplyAndHoldOffTheCheckFor500Ms) {
               Concat({Entry<int32_t>(7, 31), Entry<int32_t>(3, 56)}));
 
     // An unknown id stops: the rest is ignored. An empty payload applies nothing.
-    SyncVarHelper::SyncVarHandler(handler,
-                                  System::NewByteArray(Concat({Entry<int32_t>(7, 40), Entry<int32_t>(99, 1),
-                                                               Entry<int32_t>(3, 77)})));
+    SyncVarHelper::SyncVarHandler(
+        handler,
+        System::NewByteArray(Concat({Entry<int32_t>(7, 40), Entry<int32_t>(99, 1), Entry<int32_t>(3, 77)})));
     EXPECT_EQ(target->level, 40);
     EXPECT_EQ(target->hp->Value(), 56);
     SyncVarHelper::SyncVarHandler(handler, System::NewByteArray(std::vector<uint8_t>{}));
@@ -104,6 +106,22 @@ TEST_F(SyncVarTest, ReceivedValuesApplyAndHoldOffTheCheckFor500Ms) {
     cut.pop_back();
     EXPECT_THROW(SyncVarHelper::SyncVarHandler(handler, System::NewByteArray(cut)), platform::Exception);
     EXPECT_EQ(target->level, 41);
+}
+
+TEST_F(SyncVarTest, TheHoldOffSpansTheWrapOfTheTickCounter) {
+    clock->SetMilliseconds(0xFFFFFF00u);  // 256 ms before the 32-bit tick wraps
+    SyncVarHelper::SyncVarHandler(handler, System::NewByteArray(Entry<int32_t>(7, 30)));
+    target->level = 31;
+    clock->Advance(100);  // before the wrap, the deadline after it
+    EXPECT_EQ(SyncVarHelper::CheckSyncVar(handler, true), nullptr);
+    clock->Advance(399);
+    EXPECT_EQ(SyncVarHelper::CheckSyncVar(handler, true), nullptr);
+    clock->Advance(1);
+    EXPECT_EQ(Bytes(SyncVarHelper::CheckSyncVar(handler, true)), Entry<int32_t>(7, 31));
+    // A hold-off long over does not come back when the tick has moved half its range on.
+    target->level = 32;
+    clock->Advance(0x80000000u);
+    EXPECT_EQ(Bytes(SyncVarHelper::CheckSyncVar(handler, true)), Entry<int32_t>(7, 32));
 }
 
 TEST_F(SyncVarTest, DisposedVariablesReceiveButAreNotSent) {
@@ -145,8 +163,9 @@ TEST_F(SyncVarTest, RegistrationRulesForVariables) {
         RpcHelper::AddRpc(fresh, std::make_shared<Share::Testing::BadHookTarget>());
         FAIL() << "no error";
     } catch (const platform::Exception& error) {
-        EXPECT_STREQ(error.what(),
-                     "RpcTests.BadHookTarget.OnSpeed 方法必须有两个参数, 第一个是oldValue, 第二个是newValue!");
+        EXPECT_STREQ(
+            error.what(),
+            "RpcTests.BadHookTarget.OnSpeed 方法必须有两个参数, 第一个是oldValue, 第二个是newValue!");
     }
     EXPECT_EQ(fresh.MemberInfos().Count(), 0);
     EXPECT_EQ(fresh.RpcTargetHash().Count(), 0);

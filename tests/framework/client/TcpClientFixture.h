@@ -48,11 +48,15 @@ protected:
         } else {
             server.Write(reply);
         }
-        return done.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready && done.get();
+        return Finish(done) == true;
     }
     void Feed(const Bytes& bytes) { FeedAsOneRead(*client, bytes); }
+    std::optional<bool> Finish(platform::Task<bool>& task) {
+        return Testing::Finish(task, *engine, client.get());
+    }
 
     platform::ScopedManualClock clock{100'000};
+    platform::TestEngine engine;
     Event::TimerEvent timer;
     std::unique_ptr<TcpClient> client;
     LogLines errors;

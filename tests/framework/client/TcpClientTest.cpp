@@ -77,8 +77,9 @@ TEST_F(TcpClientTest, PeerCloseIsConnectionLost) {
     client->OnConnectLostHandle.Add([&] { ++lost; });
     ASSERT_TRUE(ConnectAndIdentify(5));
     peer.Close();
-    ASSERT_TRUE(WaitUntil([&] { return client->GetNetworkState() == NetworkState::ConnectLost; }));
-    EXPECT_FALSE(client->Connected.load());
+    // The state is stored just before the flag is cleared: wait for both.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return client->GetNetworkState() == NetworkState::ConnectLost && !client->Connected.load(); }));
     ASSERT_TRUE(WaitUntil([&] {
         client->NetworkTick();
         return lost == 1;
@@ -102,8 +103,7 @@ TEST_F(TcpClientTest, PeerClosingDuringTheHandshakeFailsAtOnce) {
     ASSERT_TRUE(peer.Accept());
     ASSERT_TRUE(peer.Read(1));
     peer.Close();
-    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    EXPECT_FALSE(done.get());
+    EXPECT_EQ(Finish(done), false);
     EXPECT_TRUE(errors.WaitFor("连接错误:"));
     EXPECT_FALSE(client->Client());
 }
@@ -116,15 +116,12 @@ TEST_F(TcpClientTest, ConnectToAClosedPortFails) {
     }
     bool reported = true;
     auto done = client->Connect("127.0.0.1", port, [&](bool ok) { reported = ok; });
-    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    EXPECT_FALSE(done.get());
+    EXPECT_EQ(Finish(done), false);
+    EXPECT_FALSE(reported);  // the result ran before the task completed
     EXPECT_TRUE(errors.WaitFor("连接错误:"));
     EXPECT_FALSE(client->Connected.load());
     EXPECT_FALSE(client->Client());
-    ASSERT_TRUE(WaitUntil([&] {
-        client->NetworkTick();
-        return !reported && client->GetNetworkState() == NetworkState::ConnectFailed;
-    }));
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectFailed);
 }
 
 TEST_F(TcpClientTest, SendsAreFramedWithTheDigestWhenMd5IsOn) {
@@ -134,8 +131,7 @@ TEST_F(TcpClientTest, SendsAreFramedWithTheDigestWhenMd5IsOn) {
     ASSERT_TRUE(peer.Accept());
     ASSERT_TRUE(peer.Read(3));
     peer.Write(Frame(IdentifyReply(9, "id"), true));
-    ASSERT_EQ(done.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    ASSERT_TRUE(done.get());
+    ASSERT_EQ(Finish(done), true);
 
     client->Send(NetCmd::OtherCmd, System::NewByteArray(Bytes{4, 5}));
     client->SendDirect();
@@ -266,6 +262,48 @@ TEST_F(TcpClientTest, CloseSendsDisconnectToTheServer) {
     EXPECT_EQ(*body, Raw(NetCmd::Disconnect, {}));
     EXPECT_EQ(client->UID.load(), 0);
     EXPECT_FALSE(client->Client());
+}
+
+// A transport that keeps bytes and can report a dead link, as a stream does, without being the TCP one:
+// the client reaches both through the transport interface.
+class KeepingTransport : public LoopbackTransport {
+public:
+    using LoopbackTransport::LoopbackTransport;
+    size_t Pending() const override { return pending.load(); }
+    bool Flush() override {
+        flushes.fetch_add(1);
+        pending.store(0);
+        return true;
+    }
+    bool Broken() const override { return broken.load(); }
+
+    std::atomic<size_t> pending{0};
+    std::atomic<int> flushes{0};
+    std::atomic<bool> broken{false};
+};
+
+TEST_F(TcpClientTest, KeptBytesAndABrokenLinkAreReadThroughTheTransportInterface) {
+    auto link = std::make_shared<LoopbackLink>();
+    auto transport = std::make_shared<KeepingTransport>(link);
+    transport->broken.store(true);
+    client->TransportFactory = [transport] { return transport; };
+    auto done = client->Connect("127.0.0.1", 1);
+    EXPECT_EQ(Finish(done), false);  // at once, not after the identify time-out
+    EXPECT_EQ(errors.Count("the server closed the connection"), 1);
+
+    transport->broken.store(false);
+    transport->pending.store(3);
+    client->Connected.store(true);
+    client->openClient.store(true);
+    struct Attach : TcpClient {
+        static void To(TcpClient& c, std::shared_ptr<IClientTransport> t) {
+            (c.*&Attach::SetClient)(std::move(t));
+        }
+    };
+    Attach::To(*client, transport);
+    client->SendRTDataHandle();
+    EXPECT_EQ(transport->flushes.load(), 1);
+    client->Connected.store(false);
 }
 
 }  // namespace
