@@ -83,6 +83,8 @@ mkdir -p "$work"
 run_target() {
     # Target segment_fuzz keeps its inputs in fuzz/corpus/segment/, fuzz/regression/segment/, ...
     local name="$1" exe="$build/fuzz/$1" dir="$work/$1" inputs="${1%_fuzz}"
+    # The corpus grows from run to run; the findings folder holds this run's only.
+    rm -rf "$dir/artifacts"
     mkdir -p "$dir/corpus" "$dir/artifacts"
     local log="$dir/log.txt"
     local regression=() seeds=()
