@@ -57,47 +57,31 @@ struct Filler {
 };
 inline constexpr int kFillerCount = 180;
 
-template <int... N>
+// Registers Filler<Offset> .. Filler<Offset + sizeof...(N) - 1> in order.
+template <int Offset, int... N>
 void RegisterFillers(platform::ModuleInfo& module, std::integer_sequence<int, N...>) {
-    (platform::TypeBuilder<Filler<N>>::Struct(module, ("FrameTest.Filler" + std::to_string(N)).c_str())
-         .Field(PLATFORM_MEMBER(Filler<N>, v))
+    (platform::TypeBuilder<Filler<Offset + N>>::Struct(
+         module, ("FrameTest.Filler" + std::to_string(Offset + N)).c_str())
+         .Field(PLATFORM_MEMBER(Filler<Offset + N>, v))
          .Done(),
      ...);
 }
+
+// The fillers are registered in four sources of kFillerPart each: one source instantiating every
+// filler's type builder takes over 2 GB of compiler memory.
+inline constexpr int kFillerPart = 45;
+static_assert(kFillerPart * 4 == kFillerCount);
+void RegisterFillersPart0(platform::ModuleInfo& module);
+void RegisterFillersPart1(platform::ModuleInfo& module);
+void RegisterFillersPart2(platform::ModuleInfo& module);
+void RegisterFillersPart3(platform::ModuleInfo& module);
 
 inline const platform::TypeInfo* FillerType(int n) {
     return platform::TypeRegistry::Instance().FindByName("FrameTest.Filler" + std::to_string(n));
 }
 
-inline void RegisterTypes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using platform::TypeBuilder;
-        Net::Share::RegisterShareTypes();
-        Net::Serialize::RegisterFrameworkTypes();
-        platform::ModuleInfo& m = platform::TypeRegistry::Instance().GetOrAddModule("FrameTest");
-        TypeBuilder<Reward>::Class(m, "FrameTest.Reward")
-            .Field(PLATFORM_MEMBER(Reward, id))
-            .Field(PLATFORM_MEMBER(Reward, name))
-            .Field(PLATFORM_MEMBER(Reward, counts))
-            .Done();
-        const platform::TypeInfo* bag =
-            TypeBuilder<Bag>::Class(m, "FrameTest.Bag").Field(PLATFORM_MEMBER(Bag, size)).Done();
-        TypeBuilder<Slot>::Class(m, platform::TypeName::Nested(bag, "Slot"))
-            .Field(PLATFORM_MEMBER(Slot, n))
-            .Done();
-        platform::RegisterArray<std::vector<std::shared_ptr<Reward>>>(&m);
-        TypeBuilder<Loose>::Class(m, "FrameTest.Loose").Field(PLATFORM_MEMBER(Loose, v)).Done();
-        RegisterFillers(m, std::make_integer_sequence<int, kFillerCount>{});
-
-        platform::ModuleInfo& mod = platform::TypeRegistry::Instance().GetOrAddModule(kModuleName);
-        TypeBuilder<ModA>::Struct(mod, "FrameMod.A.ModA").Field(PLATFORM_MEMBER(ModA, v)).Done();
-        TypeBuilder<ModAbstract>::Class(mod, "FrameMod.A.ModAbstract").Abstract().Done();
-        TypeBuilder<ModInterface>::Interface(mod, "FrameMod.A.ModInterface").Done();
-        TypeBuilder<ModB>::Struct(mod, "FrameMod.A.ModB").Field(PLATFORM_MEMBER(ModB, v)).Done();
-        TypeBuilder<ModC>::Struct(mod, "FrameMod.B.ModC").Field(PLATFORM_MEMBER(ModC, v)).Done();
-    });
-}
+// Registers the records above once with the runtime (FrameTestTypes.cpp).
+void RegisterTypes();
 
 // Collects the error lines logged while it lives (one at a time: the handler is shared).
 class ErrorLog {
