@@ -4,14 +4,31 @@
 #include <mutex>
 #include <string>
 
+#include "framework/client/adapters/SerializeAdapters.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Share {
 
 namespace {
 constexpr std::array<std::string_view, 4> kAdapterNames = {
-    "Net.Adapter.SerializeAdapter", "Net.Adapter.SerializeFastAdapter", "Net.Adapter.SerializeAdapter2",
-    "Net.Adapter.SerializeAdapter3"};
+    Adapter::SerializeAdapter::kFullName, Adapter::SerializeFastAdapter::kFullName,
+    Adapter::SerializeAdapter2::kFullName, Adapter::SerializeAdapter3::kFullName};
+
+// The built-in adapter of each name, in the order of kAdapterNames.
+std::shared_ptr<ISerializeAdapter> BuiltIn(int32_t slot) {
+    switch (slot) {
+        case 0:
+            return std::make_shared<Adapter::SerializeAdapter>();
+        case 1:
+            return std::make_shared<Adapter::SerializeFastAdapter>();
+        case 2:
+            return std::make_shared<Adapter::SerializeAdapter2>();
+        case 3:
+            return std::make_shared<Adapter::SerializeAdapter3>();
+        default:
+            return nullptr;
+    }
+}
 
 std::mutex g_adapterMutex;
 std::array<SerializeAdapterFactory::Creator, 4> g_adapterCreators;
@@ -42,7 +59,7 @@ std::shared_ptr<ISerializeAdapter> SerializeAdapterFactory::Create(std::string_v
         std::lock_guard lock(g_adapterMutex);
         creator = g_adapterCreators[static_cast<size_t>(slot)];
     }
-    std::shared_ptr<ISerializeAdapter> adapter = creator ? creator() : nullptr;
+    std::shared_ptr<ISerializeAdapter> adapter = creator ? creator() : BuiltIn(slot);
     if (!adapter) throw platform::InvalidOperationException("找不到序列化适配器:" + std::string(typeName));
     return adapter;
 }
