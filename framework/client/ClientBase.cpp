@@ -404,7 +404,7 @@ void ClientBase::AddStateHandler(NetworkState listen, std::function<void()> acti
 void ClientBase::AddAdapter(const std::shared_ptr<Share::IAdapter>& adapter) {
     if (std::dynamic_pointer_cast<Share::ISerializeAdapter>(adapter)) {
         AddAdapter(Share::AdapterType::Serialize, adapter);
-    } else if (std::dynamic_pointer_cast<Share::IRPCAdapter>(adapter)) {
+    } else if (std::dynamic_pointer_cast<Share::IRPCAdapter<>>(adapter)) {
         AddAdapter(Share::AdapterType::RPC, adapter);
     } else if (std::dynamic_pointer_cast<Share::INetworkEvtAdapter>(adapter)) {
         AddAdapter(Share::AdapterType::NetworkEvt, adapter);
@@ -423,7 +423,7 @@ void ClientBase::AddAdapter(Share::AdapterType type, const std::shared_ptr<Share
             break;
         }
         case Share::AdapterType::RPC: {
-            auto a = std::dynamic_pointer_cast<Share::IRPCAdapter>(adapter);
+            auto a = std::dynamic_pointer_cast<Share::IRPCAdapter<>>(adapter);
             if (!a) return;
             OnAddRpcHandle = [a](const platform::Boxed& t, bool append, const SyncVarCollect& collect) {
                 a->AddRpcHandle(t, append, collect);

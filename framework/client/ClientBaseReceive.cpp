@@ -389,25 +389,8 @@ void ClientBase::AddRpcWorkQueue(const Helper::RpcHelper::DispatchMap& methods, 
 }
 
 void ClientBase::RpcLog(int32_t log, const RPCModel& model) {
-    switch (log) {
-        case 0:
-            NDebug::LogWarning(
-                fmt::format("[mask:{0}]的远程方法未被收集!请定义[Rpc(hash = {1})] void xx方法和参数, "
-                            "并使用client.AddRpc方法收集rpc方法!",
-                            model.methodHash, model.methodHash));
-            break;
-        case 1:
-            NDebug::LogWarning(model.func + "的远程方法未被收集!请定义[Rpc]void " + model.func +
-                               "方法和参数, 并使用client.AddRpc方法收集rpc方法!");
-            break;
-        case 2:
-            NDebug::LogWarning(fmt::format(
-                "{0}的远程方法未被收集!请定义[Rpc]void xx方法和参数, 并使用client.AddRpc方法收集rpc方法!",
-                model.ToString()));
-            break;
-        default:
-            break;
-    }
+    const std::string text = Helper::RpcHelper::UnservedCallText(log, model, "client");
+    if (!text.empty()) NDebug::LogWarning(text);
 }
 
 void ClientBase::AddRpcHandle(const platform::Boxed& target, bool append,
@@ -428,15 +411,8 @@ void ClientBase::RemoveRpc(const platform::Boxed& target) {
 void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append,
                                 const SyncVarCollect& onSyncVarCollect) {
     if (target.IsNull()) return;
-    Share::RpcTarget rpcTarget;
-    const auto& storage = target.Storage();
-    // An owning box: its object lives while an owner does. A non-owning one (BoxRef) has no owner to
-    // follow, so its lifeline stays unbound and the caller keeps the object alive.
-    rpcTarget.object = platform::Boxed::FromStorage(
-        target.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), target.Data()));
-    if (storage.use_count() > 0) rpcTarget.lifeline = Share::Lifeline(std::weak_ptr<void>(storage));
     std::lock_guard lock(RpcSyncRoot());
-    Helper::RpcHelper::AddRpc(*this, rpcTarget, append, onSyncVarCollect);
+    Helper::RpcHelper::AddRpc(*this, Share::RpcTarget::FromBox(target), append, onSyncVarCollect);
 }
 
 void ClientBase::RemoveRpcInternal(const platform::Boxed& target) {

@@ -36,8 +36,14 @@ public:
     virtual OperationList OnDeserializeOpt(const System::ByteArray& buffer, int32_t index, int32_t count) = 0;
 };
 
+// IRPCAdapter<Player> replaces a server's handler registration and call dispatch, Player being the
+// server's connection class; IRPCAdapter<> is the client's form.
+template <class Player = void>
+class IRPCAdapter;
+
 // Replaces a client's handler registration and call dispatch.
-class IRPCAdapter : public virtual IAdapter {
+template <>
+class IRPCAdapter<void> : public virtual IAdapter {
 public:
     // Variables without an id go to `onSyncVarCollect` (may be empty), as in the client's own form.
     virtual void AddRpcHandle(
@@ -47,6 +53,17 @@ public:
     virtual void RemoveRpc(const platform::Boxed& target) = 0;
     virtual std::shared_ptr<RPCMethodBody> OnRpcTaskRegister(uint16_t methodHash,
                                                              const std::string& callbackFunc) = 0;
+};
+
+template <class Player>
+class IRPCAdapter : public virtual IAdapter {
+public:
+    virtual void AddRpcHandle(
+        const platform::Boxed& target, bool append,
+        const std::function<void(const std::shared_ptr<SyncVarInfo>&)>& onSyncVarCollect) = 0;
+    // Dispatches one call received from `client`.
+    virtual void OnRpcExecute(const std::shared_ptr<Player>& client, const RPCModel& model) = 0;
+    virtual void RemoveRpc(const platform::Boxed& target) = 0;
 };
 
 // Follows a client's connection events.

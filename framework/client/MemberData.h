@@ -8,10 +8,14 @@
 #include "framework/client/RPCFun.h"
 #include "platform/runtime/TypeInfo.h"
 
+namespace Net::Adapter {
+template <class... T>
+class RPCPTR;
+}
+
 namespace Net::Share {
 
 class SyncVarInfo;
-class RPCPTR;
 
 // One member of the RPC registry's per-type table: the reflected field, property or method, its RPC
 // attribute, its synchronised-variable template and its typed invoker (each may be null). Built at
@@ -23,7 +27,7 @@ public:
     Reflected member;
     std::shared_ptr<const RPCFun> rpc;
     std::shared_ptr<SyncVarInfo> syncVar;
-    std::shared_ptr<RPCPTR> ptr;
+    std::shared_ptr<Adapter::RPCPTR<>> ptr;
 
     // The member's name.
     std::string ToString() const {

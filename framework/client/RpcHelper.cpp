@@ -228,6 +228,26 @@ void RpcHelper::Invoke(IRpcHandler& handle, Server::NetPlayer* client, const Sha
     if (action) action(methods, client, model);
 }
 
+std::string RpcHelper::UnservedCallText(int32_t code, const Share::RPCModel& model, std::string_view side) {
+    switch (code) {
+        case 0:
+            return fmt::format(
+                "[mask:{0}]的远程方法未被收集!请定义[Rpc(hash = {1})] void xx方法和参数, "
+                "并使用{2}.AddRpc方法收集rpc方法!",
+                model.methodHash, model.methodHash, side);
+        case 1:
+            return fmt::format(
+                "{0}的远程方法未被收集!请定义[Rpc]void {0}方法和参数, 并使用{1}.AddRpc方法收集rpc方法!",
+                model.func, side);
+        case 2:
+            return fmt::format(
+                "{0}的远程方法未被收集!请定义[Rpc]void xx方法和参数, 并使用{1}.AddRpc方法收集rpc方法!",
+                model.ToString(), side);
+        default:
+            return {};
+    }
+}
+
 void RpcRegistration::Reset() noexcept {
     life_.reset();
     if (Share::IRpcHandler* handle = std::exchange(handle_, nullptr)) {

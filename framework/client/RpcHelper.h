@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/client/IRpcHandler.h"
@@ -81,6 +83,10 @@ public:
     // errors pass to the caller.
     static void Invoke(Share::IRpcHandler& handle, Server::NetPlayer* client, const Share::RPCModel& model,
                        const DispatchAction& action, const LogAction& log);
+
+    // The warning for an unserved call of Invoke's log `code` (0, 1 or 2), naming `side`'s AddRpc
+    // ("client" or "server"); empty for any other code.
+    static std::string UnservedCallText(int32_t code, const Share::RPCModel& model, std::string_view side);
 
     // The plain entry of a member for a target.
     static std::shared_ptr<Share::IRPCMethod> PlainEntry(const Share::MemberData& member,

@@ -56,6 +56,16 @@ struct RpcTarget {
         if (!object) return {};
         return RpcTarget{BoxRef(*object), Lifeline(std::weak_ptr<void>(std::shared_ptr<void>(object)))};
     }
+    // The target a registration box names: an owning box (made from a std::shared_ptr) gives a target
+    // that lives while an owner does; a non-owning one (BoxRef) has no owner to follow, so its lifeline
+    // stays unbound and the caller keeps the object alive.
+    static RpcTarget FromBox(const platform::Boxed& box) {
+        RpcTarget target;
+        target.object = platform::Boxed::FromStorage(
+            box.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), box.Data()));
+        if (box.Storage().use_count() > 0) target.lifeline = Lifeline(std::weak_ptr<void>(box.Storage()));
+        return target;
+    }
     // A target whose life is `life` (an RpcRegistration's), or unbound.
     template <class T>
     static RpcTarget Ref(T& object, Lifeline life = {}) {
