@@ -149,7 +149,8 @@ struct ConnectOutcome {
 };
 
 platform::Task<bool> AwaitOutcome(std::shared_ptr<ConnectOutcome> outcome, std::weak_ptr<void> pending) {
-    co_await platform::WaitUntil([outcome, pending] { return outcome->done.load() || pending.expired(); });
+    // Checked once per frame (a plain loop: no condition object lives across the suspension).
+    while (!outcome->done.load() && !pending.expired()) co_await platform::NextFrame();
     co_return outcome->done.load() && outcome->ok.load();
 }
 
@@ -265,29 +266,70 @@ std::shared_future<bool> ClientBase::ConnectResult(const std::string& h, int32_t
     }
 }
 
-std::shared_future<bool> ClientBase::RunHandshake(std::function<void()> body, std::string failurePrefix,
-                                                  ResultCallback result) {
+namespace {
+constexpr const char* kClosedDuringHandshake = "客户端调用Close!";
+}  // namespace
+
+bool ClientBase::IsCurrent(const HandshakeAttempt& attempt) const {
+    std::lock_guard lock(handshakeMutex_);
+    return handshakeGeneration_ == attempt.generation && openClient.load();
+}
+
+void ClientBase::ClearClientIf(const std::shared_ptr<IClientTransport>& transport) {
+    std::lock_guard lock(clientMutex_);
+    if (client_ == transport) client_.reset();
+}
+
+std::shared_future<bool> ClientBase::RunHandshake(std::shared_ptr<IClientTransport> transport,
+                                                  std::function<void(HandshakeAttempt&)> body,
+                                                  std::string failurePrefix, ResultCallback result) {
+    HandshakeAttempt attempt{0, std::move(transport)};
+    {
+        std::lock_guard lock(handshakeMutex_);
+        attempt.generation = ++handshakeGeneration_;
+        latestAttempt_ = attempt.generation;
+    }
     auto promise = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> outcome = promise->get_future().share();
-    RunOnPool([this, body = std::move(body), failurePrefix = std::move(failurePrefix),
-               result = std::move(result), promise] {
+    RunOnPool([this, attempt = std::move(attempt), body = std::move(body),
+               failurePrefix = std::move(failurePrefix), result = std::move(result), promise]() mutable {
         try {
-            body();
-            Connected.store(true);
+            body(attempt);
+            {
+                // Connected is set in one step with the check, so that a Close either sees it (and
+                // clears it) or has already made the attempt stale.
+                std::lock_guard lock(handshakeMutex_);
+                if (handshakeGeneration_ != attempt.generation || !openClient.load())
+                    throw platform::Exception(kClosedDuringHandshake);
+                Connected.store(true);
+            }
             StartupThread();
+            if (!IsCurrent(attempt)) {
+                // A Close came while the threads started: they must not outlive it.
+                AbortedThread();
+                throw platform::Exception(kClosedDuringHandshake);
+            }
             result(true);
             promise->set_value(true);
         } catch (const std::exception& error) {
-            NDebug::LogError(failurePrefix + platform::FullTextOf(error));
-            Connected.store(false);
-            if (auto transport = Client()) {
+            bool current = false;
+            bool superseded = false;
+            {
+                std::lock_guard lock(handshakeMutex_);
+                current = handshakeGeneration_ == attempt.generation;
+                superseded = latestAttempt_ != attempt.generation;
+            }
+            NDebug::LogError(failurePrefix +
+                             (current ? platform::FullTextOf(error) : kClosedDuringHandshake));
+            if (current) Connected.store(false);
+            if (attempt.transport) {
                 try {
-                    transport->Close();
+                    attempt.transport->Close();
                 } catch (...) {
                 }
-                SetClient(nullptr);
+                ClearClientIf(attempt.transport);
             }
-            result(false);
+            if (!superseded) result(false);
             promise->set_value(false);
         }
     });
@@ -296,16 +338,18 @@ std::shared_future<bool> ClientBase::RunHandshake(std::function<void()> body, st
 
 std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, ResultCallback result) {
     return RunHandshake(
-        [this, begin = std::move(begin)] {
+        Client(),
+        [this, begin = std::move(begin)](HandshakeAttempt& attempt) {
             if (begin) begin();
             const uint32_t t0 = platform::Clock::TickCount();
             uint32_t next = t0;
             while (UID.load() == 0) {
-                Receive(true);
+                ReceiveFrom(attempt.transport, true);
+                ThrowIfIdentifyFailed();
                 const uint32_t now = platform::Clock::TickCount();
                 if (platform::TickReached(now, t0 + kIdentifyTimeoutMs))
                     throw platform::Exception("uid赋值失败!");
-                if (!openClient.load()) throw platform::Exception("客户端调用Close!");
+                if (!IsCurrent(attempt)) throw platform::Exception(kClosedDuringHandshake);
                 if (platform::TickReached(now, next)) {
                     next = now;
                     auto segment = System::BufferPool::Take();
@@ -471,11 +515,35 @@ void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
                     if (handler)
                         InvokeInMainThread([handler, version] { handler(static_cast<int32_t>(version)); });
                 }
-                if (!typeName.empty()) InstallNamedAdapter(typeName, encrypt, static_cast<int32_t>(password));
+                if (!typeName.empty()) {
+                    try {
+                        InstallNamedAdapter(typeName, encrypt, static_cast<int32_t>(password));
+                    } catch (...) {
+                        // During the handshake the failure is the connect's (its loop raises it); a later
+                        // reply's is logged and the adapter in force stays.
+                        if (UID.load() != 0) {
+                            NDebug::LogError("身份验证回复:" +
+                                             platform::FullTextOf(std::current_exception()));
+                            return;
+                        }
+                        std::lock_guard lock(identifyMutex_);
+                        identifyError_ = std::current_exception();
+                        return;
+                    }
+                }
             }
         }
     }
     UID.store(static_cast<int32_t>(uid));
+}
+
+void ClientBase::ThrowIfIdentifyFailed() {
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(identifyMutex_);
+        error = std::exchange(identifyError_, nullptr);
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 void ClientBase::InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password) {
@@ -553,6 +621,10 @@ void ClientBase::FlushForClose() {
 }
 
 void ClientBase::EndLink(bool await, int32_t millisecondsTimeout) {
+    {
+        std::lock_guard lock(handshakeMutex_);
+        ++handshakeGeneration_;  // a handshake in flight is stale from here on
+    }
     openClient.store(false);
     networkState.store(NetworkState::ConnectClosed);
     Connected.store(false);

@@ -512,9 +512,12 @@ public:
         AddRpcHandle(target, append, onSyncVarCollect);
     }
     void BindRpc(const platform::Boxed& target) { AddRpcHandle(target, false); }
-    // Registers an object not held by std::shared_ptr (a scene component) until the token goes.
+    // Registers an object not held by std::shared_ptr (a scene component) until the token goes. Such a
+    // target cannot be kept alive for a call on the receive thread, so a class with ThreadRpc handlers
+    // is refused (InvalidOperationException), as it is for a non-owning box.
     template <class T>
     [[nodiscard]] Helper::RpcRegistration Register(T& target, const SyncVarCollect& onSyncVarCollect = {}) {
+        RefuseUnpinnedThreadRpc(Share::RpcTarget::BoxRef(target).Type());
         return Helper::RpcHelper::Register(*this, target, onSyncVarCollect);
     }
     void RemoveRpc(const platform::Boxed& target) override;
@@ -527,11 +530,15 @@ protected:
     bool Admit(const System::QueueSafe<RPCModel>& queue) const;
     void AddRpcInternal(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect);
     void RemoveRpcInternal(const platform::Boxed& target);
+    // Raises when `type` declares a ThreadRpc handler: for targets whose object a call cannot pin.
+    void RefuseUnpinnedThreadRpc(const platform::TypeInfo* type);
     // Identify reply (command 18), on the parsing thread.
     void OnIdentifyReply(System::Segment& segment, int32_t end);
     // The serialize adapter an identify reply names: installed unless the set in force already came from
     // the same name and settings (the server repeats them in every reply).
     void InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password);
+    // Raises (once) the failure of an identify reply that the handshake's own receiving processed.
+    void ThrowIfIdentifyFailed();
     // Publishes the set `change` makes from a copy of the one in force; writers take turns.
     void ChangeCodecs(const std::function<void(CodecHooks&)>& change);
     void InvokeNetworkEvent(std::function<void()> action, ResultCallback action1, bool isConnect);
@@ -542,11 +549,27 @@ protected:
     // ConnectClosed, the close event, the optional wait, threads and jobs stopped, transport closed).
     void FlushForClose();
     void EndLink(bool await, int32_t millisecondsTimeout);
-    // Runs a handshake `body` on the worker pool. When it returns, the client is connected (threads and
-    // jobs started) and result(true) runs; when it raises, `failurePrefix` + the error is logged, the
-    // link is dropped and result(false) runs. The future gives the same outcome.
-    std::shared_future<bool> RunHandshake(std::function<void()> body, std::string failurePrefix,
-                                          ResultCallback result);
+    // One handshake: its own link and its number. A Close, or a newer attempt, makes it stale: it then
+    // ends without touching the client's link, flags or state.
+    struct HandshakeAttempt {
+        uint64_t generation = 0;
+        std::shared_ptr<IClientTransport> transport;
+    };
+    // True while `attempt` is the latest one and the client has not been closed since it began.
+    bool IsCurrent(const HandshakeAttempt& attempt) const;
+    // Runs a handshake `body` on the worker pool over `transport` (which the body may set when it makes
+    // the link itself). When it returns and the attempt is still current, the client is connected
+    // (threads and jobs started) and result(true) runs. When it raises, or the attempt went stale,
+    // `failurePrefix` + the error ("客户端调用Close!" for a stale one) is logged, the attempt's own link is
+    // closed, and result(false) runs, unless a newer attempt owns the client by then (its result is then
+    // dropped). The future gives the same outcome.
+    std::shared_future<bool> RunHandshake(std::shared_ptr<IClientTransport> transport,
+                                          std::function<void(HandshakeAttempt&)> body,
+                                          std::string failurePrefix, ResultCallback result);
+    // One poll of `transport`, processing what arrived, as Receive does for the client's link.
+    void ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep);
+    // Clears the link when it is still `transport`.
+    void ClearClientIf(const std::shared_ptr<IClientTransport>& transport);
     // Adds a timer job whose body runs only while this client is alive; returns its id.
     int32_t AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body);
     // Runs `body` on the worker pool while the client stays alive for it.
@@ -583,6 +606,11 @@ private:
 
     std::atomic<std::shared_ptr<const CodecHooks>> codecs_{std::make_shared<const CodecHooks>()};
     std::mutex codecWriteMutex_;
+    // Handshake numbers: every attempt and every close advance `handshakeGeneration_`; an attempt is
+    // current while it still holds the number it took.
+    mutable std::mutex handshakeMutex_;
+    uint64_t handshakeGeneration_ = 0;
+    uint64_t latestAttempt_ = 0;
     mutable std::mutex addressMutex_;
     std::string host_ = "127.0.0.1";
     int32_t port_ = 9543;
@@ -595,6 +623,7 @@ private:
     RTProgressHandler revdRTProgress_;
     RTProgressHandler sendRTProgress_;
     std::string identify_;
+    std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
     mutable std::mutex threadMutex_;
     std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;

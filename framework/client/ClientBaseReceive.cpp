@@ -82,7 +82,10 @@ bool ClientBase::SingleReceiveHandler() {
 }
 
 void ClientBase::Receive(bool isSleep) {
-    auto transport = Client();
+    ReceiveFrom(Client(), isSleep);
+}
+
+void ClientBase::ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep) {
     if (!transport) {
         if (isSleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
@@ -183,7 +186,13 @@ void ClientBase::DataHandle(System::Segment& buffer) {
             view.methodHash = decoded.hash;
             view.pars = std::move(decoded.pars);
         }
-        RPCDataHandle(view, buffer);
+        // A failing handler ends its own record: it is reported like any receive error and the next
+        // record starts where this one's length says, whatever the handler read.
+        try {
+            RPCDataHandle(view, buffer);
+        } catch (...) {
+            NetworkException(std::current_exception());
+        }
         buffer.SetPosition(static_cast<int32_t>(end));
     }
 }
@@ -411,8 +420,18 @@ void ClientBase::RemoveRpc(const platform::Boxed& target) {
 void ClientBase::AddRpcInternal(const platform::Boxed& target, bool append,
                                 const SyncVarCollect& onSyncVarCollect) {
     if (target.IsNull()) return;
+    Share::RpcTarget rpcTarget = Share::RpcTarget::FromBox(target);
+    if (!rpcTarget.lifeline.PinsTarget()) RefuseUnpinnedThreadRpc(target.Type());
     std::lock_guard lock(RpcSyncRoot());
-    Helper::RpcHelper::AddRpc(*this, Share::RpcTarget::FromBox(target), append, onSyncVarCollect);
+    Helper::RpcHelper::AddRpc(*this, rpcTarget, append, onSyncVarCollect);
+}
+
+void ClientBase::RefuseUnpinnedThreadRpc(const platform::TypeInfo* type) {
+    if (!Helper::RpcHelper::DeclaresCommand(type, NetCmd::ThreadRpc)) return;
+    throw platform::InvalidOperationException(
+        (type != nullptr ? type->FullName() : std::string("target")) +
+        ": a ThreadRpc handler runs on the receive thread while the main thread may destroy its target; "
+        "register the target through a std::shared_ptr, which the call keeps alive");
 }
 
 void ClientBase::RemoveRpcInternal(const platform::Boxed& target) {

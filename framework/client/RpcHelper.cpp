@@ -171,6 +171,16 @@ void RpcHelper::AddRpc(IRpcHandler& handle, const Share::RpcTarget& target, cons
     }
 }
 
+bool RpcHelper::DeclaresCommand(const platform::TypeInfo* type, uint8_t cmd) {
+    if (type == nullptr) return false;
+    const platform::TypeInfo* rpcType = platform::RequireTypeOf<Share::RPCFun>();
+    for (const platform::MethodInfo* method : type->Methods()) {
+        const platform::Boxed* attribute = method->FindAttribute(rpcType);
+        if (attribute != nullptr && attribute->Get<std::shared_ptr<Share::RPCFun>>()->cmd == cmd) return true;
+    }
+    return false;
+}
+
 std::shared_ptr<RPCMethodBody> RpcHelper::BodyOf(IRpcHandler& handle, uint16_t number, const std::string& name) {
     return number != 0 ? BodyIn(handle.RpcHashDic(), number) : BodyIn(handle.RpcDic(), name);
 }

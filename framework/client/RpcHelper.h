@@ -84,6 +84,9 @@ public:
     static void Invoke(Share::IRpcHandler& handle, Server::NetPlayer* client, const Share::RPCModel& model,
                        const DispatchAction& action, const LogAction& log);
 
+    // Whether `type` declares an RPC handler whose attribute carries command `cmd`.
+    static bool DeclaresCommand(const platform::TypeInfo* type, uint8_t cmd);
+
     // The warning for an unserved call of Invoke's log `code` (0, 1 or 2), naming `side`'s AddRpc
     // ("client" or "server"); empty for any other code.
     static std::string UnservedCallText(int32_t code, const Share::RPCModel& model, std::string_view side);

@@ -17,9 +17,15 @@ namespace Net::Share {
 class Lifeline {
 public:
     Lifeline() = default;
-    explicit Lifeline(std::weak_ptr<void> life) : life_(std::move(life)), bound_(true) {}
+    // `pinsTarget`: `life` is the target itself, so a pin keeps the object alive; otherwise it is only
+    // the life of the target's registration, which says whether the target still exists.
+    explicit Lifeline(std::weak_ptr<void> life, bool pinsTarget = false)
+        : life_(std::move(life)), bound_(true), pinsTarget_(pinsTarget) {}
 
     bool IsBound() const { return bound_; }
+    // Whether Pin keeps the target object itself alive (a std::shared_ptr target), so that it may be
+    // used on another thread while its owner lets it go.
+    bool PinsTarget() const { return pinsTarget_; }
     bool Expired() const { return bound_ && life_.expired(); }
     // Keeps the target's life alive while the caller uses the target; null once it has gone.
     std::shared_ptr<void> Pin() const {
@@ -30,6 +36,7 @@ public:
 private:
     std::weak_ptr<void> life_;
     bool bound_ = false;
+    bool pinsTarget_ = false;
 };
 
 // A registered target: a non-owning box of the object (identity equality, so it keys the registry's
@@ -54,16 +61,16 @@ struct RpcTarget {
     template <class T>
     static RpcTarget Of(const std::shared_ptr<T>& object) {
         if (!object) return {};
-        return RpcTarget{BoxRef(*object), Lifeline(std::weak_ptr<void>(std::shared_ptr<void>(object)))};
+        return RpcTarget{BoxRef(*object), Lifeline(std::weak_ptr<void>(std::shared_ptr<void>(object)), true)};
     }
     // The target a registration box names: an owning box (made from a std::shared_ptr) gives a target
-    // that lives while an owner does; a non-owning one (BoxRef) has no owner to follow, so its lifeline
-    // stays unbound and the caller keeps the object alive.
+    // that lives while an owner does, pinned for each call; a non-owning one (BoxRef) has no owner to
+    // follow, so its lifeline stays unbound and the caller keeps the object alive.
     static RpcTarget FromBox(const platform::Boxed& box) {
         RpcTarget target;
         target.object = platform::Boxed::FromStorage(
             box.Type(), std::shared_ptr<void>(std::shared_ptr<void>(), box.Data()));
-        if (box.Storage().use_count() > 0) target.lifeline = Lifeline(std::weak_ptr<void>(box.Storage()));
+        if (box.Storage().use_count() > 0) target.lifeline = Lifeline(std::weak_ptr<void>(box.Storage()), true);
         return target;
     }
     // A target whose life is `life` (an RpcRegistration's), or unbound.

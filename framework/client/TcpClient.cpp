@@ -59,12 +59,15 @@ void TcpClient::SetMD5CRC(bool value) {
 std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t p, int32_t local,
                                                   ResultCallback result) {
     return RunHandshake(
-        [this, h, p, local] {
+        nullptr,
+        [this, h, p, local](HandshakeAttempt& attempt) {
+            if (!IsCurrent(attempt)) throw platform::Exception("客户端调用Close!");
             if (!TransportFactory)
                 throw platform::InvalidOperationException("no transport is set for this client");
             auto transport = TransportFactory();
             if (!transport)
                 throw platform::InvalidOperationException("the transport factory gave no transport");
+            attempt.transport = transport;
             // The stream exists before the identify reply: that reply may come split across reads.
             ResetStream();
             SetClient(transport);
@@ -78,12 +81,13 @@ std::shared_future<bool> TcpClient::ConnectResult(const std::string& h, int32_t 
 
             const uint32_t t0 = platform::Clock::TickCount();
             while (UID.load() == 0) {
-                Receive(true);
+                ReceiveFrom(transport, true);
+                ThrowIfIdentifyFailed();
                 if (UID.load() != 0) break;
                 if (transport->Broken()) throw platform::SocketException("the server closed the connection");
                 if (platform::TickReached(platform::Clock::TickCount(), t0 + kIdentifyTimeoutMs))
                     throw platform::Exception("uid赋值失败!连接超时处理");
-                if (!openClient.load()) throw platform::Exception("客户端调用Close!");
+                if (!IsCurrent(attempt)) throw platform::Exception("客户端调用Close!");
             }
         },
         "连接错误:", std::move(result));
@@ -253,11 +257,12 @@ void TcpClient::ParseFrames(System::SegmentPtr& block) {
         }
         block->SetCount(static_cast<int32_t>(frameEnd));
         block->SetPosition(p + kHead);
+        // A frame that fails to parse ends there: its length is known, so the next frame and the head of
+        // one cut by this read are kept and the stream keeps its edges.
         try {
             ClientBase::ResolveBuffer(block, true);
         } catch (...) {
-            block->SetCount(end);
-            throw;
+            NetworkException(std::current_exception());
         }
         block->SetCount(end);
         // The next frame starts at this one's end, whatever the record parser made of the body.

@@ -83,9 +83,16 @@ std::shared_ptr<Share::IRPCMethod> CallSiteRpcAdapter<>::MakeEntry(const Share::
 void CallSiteRpcAdapter<>::AddRpcHandle(const platform::Boxed& target, bool append,
                                         const SyncVarCollect& onSyncVarCollect) {
     if (target.IsNull()) return;
-    Helper::RpcHelper::AddRpc(handle, Share::RpcTarget::FromBox(target), target.Type(), append,
-                              onSyncVarCollect, &CallSiteRpcAdapter<>::BindInvoker,
-                              &CallSiteRpcAdapter<>::MakeEntry);
+    Share::RpcTarget rpcTarget = Share::RpcTarget::FromBox(target);
+    // A ThreadRpc handler runs on the receive thread: only a target that the call can pin may have one.
+    if (!rpcTarget.lifeline.PinsTarget() &&
+        Helper::RpcHelper::DeclaresCommand(target.Type(), NetCmd::ThreadRpc)) {
+        throw platform::InvalidOperationException(
+            target.Type()->FullName() +
+            ": register a target with ThreadRpc handlers through a std::shared_ptr");
+    }
+    Helper::RpcHelper::AddRpc(handle, rpcTarget, target.Type(), append, onSyncVarCollect,
+                              &CallSiteRpcAdapter<>::BindInvoker, &CallSiteRpcAdapter<>::MakeEntry);
 }
 
 void CallSiteRpcAdapter<>::RemoveRpc(const platform::Boxed& target) {

@@ -117,6 +117,35 @@ TEST_F(ClientConnectTest, AReplyWithAnotherServerVersionRaisesOnUpdateVersion) {
     EXPECT_EQ(seen, 3);
 }
 
+// The first attempt, ended by the Close, must neither report the second one's success as its own nor
+// touch the second one's link and state.
+TEST_F(ClientConnectTest, ACloseThenConnectDuringAHandshakeKeepsTheFirstAttemptOutOfTheSecond) {
+    int connected = 0;
+    int failed = 0;
+    client->OnConnectedHandle.Add([&] { ++connected; });
+    client->OnConnectFailedHandle.Add([&] { ++failed; });
+    auto first = client->Connect();
+    ASSERT_TRUE(peer.NextPacket());
+    client->Close(false, 0);
+    auto second = client->Connect();
+    ASSERT_TRUE(peer.NextPacket());
+    peer.SendIdentifyReply(21, "second");
+    EXPECT_EQ(Finish(second), true);
+    EXPECT_EQ(Finish(first), false);
+    EXPECT_TRUE(errors.WaitFor("客户端调用Close!"));
+    client->NetworkTick();
+    EXPECT_EQ(connected, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::Connected);
+    EXPECT_TRUE(client->Connected.load());
+    ASSERT_NE(client->Client(), nullptr);
+    EXPECT_NO_THROW(client->Client()->Poll(0));  // the second link is still open
+    int sendJobs = 0;
+    for (const auto& ev : timer.events.ToArray())
+        sendJobs += ev && !ev->isRemove.load() && ev->name == "SendHandler";
+    EXPECT_EQ(sendJobs, 1);
+}
+
 TEST_F(ClientConnectTest, StateHandlersAndMd5FrameSetting) {
     int hits = 0;
     client->AddStateHandler(NetworkState::TryToConnectFailed, [&] { ++hits; });

@@ -166,6 +166,25 @@ TEST_F(ClientRpcTest, AVariableWithoutAnIdGoesToTheCollectorAndTravelsUnderTheId
     EXPECT_EQ(records[0].payload[1], 0x03);
 }
 
+// A ThreadRpc handler runs on the parsing thread while the main thread may destroy its target: only a
+// target the call can keep alive (held by std::shared_ptr) may declare one.
+TEST_F(ClientRpcTest, ThreadRpcHandlersNeedATargetTheCallCanKeepAlive) {
+    Share::Testing::ThreadTarget unowned;
+    EXPECT_THROW((void)client->Register(unowned), platform::InvalidOperationException);
+    EXPECT_THROW(client->AddRpcHandle(Share::RpcTarget::BoxRef(unowned)),
+                 platform::InvalidOperationException);
+    {
+        std::lock_guard lock(client->RpcSyncRoot());
+        EXPECT_EQ(client->RpcTargetHash().Count(), 0);
+    }
+    auto owned = std::make_shared<Share::Testing::ThreadTarget>();
+    client->AddRpcHandle(owned);
+    peer.SendBody(CallRecord(55, "", {platform::Boxed::From(int32_t{1})}));
+    ReceiveAll();
+    EXPECT_EQ(owned->calls.load(), 1);  // at once, on the parsing thread
+    EXPECT_EQ(client->RpcWorkQueue().Count(), 0);
+}
+
 TEST_F(ClientRpcTest, OperationBatchesRoundTripThroughTheBinderRecord) {
     Share::OperationList list(0, {Share::Operation(NetCmd::OtherCmd, std::vector<uint8_t>{1, 2, 3})});
     auto bytes = client->OnSerializeOptInternal(list);

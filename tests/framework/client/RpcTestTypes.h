@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "framework/client/SyncVarInfo.h"
 #include "framework/client/SyncVariable.h"
 #include "framework/serialization/NetConvertBinary.h"
+#include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/TypeBuilder.h"
 
 namespace Net::Share::Testing {
@@ -40,6 +42,12 @@ struct VarTarget {
     std::string title;
     std::vector<std::pair<int32_t, int32_t>> hooks;
     void OnLevel(int32_t oldValue, int32_t newValue) { hooks.emplace_back(oldValue, newValue); }
+};
+
+// A handler that runs on the receive thread (ThreadRpc).
+struct ThreadTarget {
+    std::atomic<int32_t> calls{0};
+    void OnFast(int32_t) { calls.fetch_add(1); }
 };
 
 // A marked member without a filed template.
@@ -93,6 +101,10 @@ inline void RegisterRpcTestTypes() {
             .Field(PLATFORM_MEMBER(VarTarget, title))
             .Attribute(MakeSyncVar(8, {}, false))
             .Method(PLATFORM_MEMBER(VarTarget, OnLevel))
+            .Done();
+        platform::TypeBuilder<ThreadTarget>::Class(module, "RpcTests.ThreadTarget")
+            .Method(PLATFORM_MEMBER(ThreadTarget, OnFast))
+            .Attribute(MakeRpc(55, NetCmd::ThreadRpc))
             .Done();
         platform::TypeBuilder<UntemplatedTarget>::Class(module, "RpcTests.UntemplatedTarget")
             .Field(PLATFORM_MEMBER(UntemplatedTarget, mana))

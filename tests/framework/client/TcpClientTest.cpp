@@ -77,8 +77,9 @@ TEST_F(TcpClientTest, PeerCloseIsConnectionLost) {
     client->OnConnectLostHandle.Add([&] { ++lost; });
     ASSERT_TRUE(ConnectAndIdentify(5));
     peer.Close();
-    ASSERT_TRUE(WaitUntil([&] { return client->GetNetworkState() == NetworkState::ConnectLost; }));
-    EXPECT_FALSE(client->Connected.load());
+    // The state is stored just before the flag is cleared: wait for both.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return client->GetNetworkState() == NetworkState::ConnectLost && !client->Connected.load(); }));
     ASSERT_TRUE(WaitUntil([&] {
         client->NetworkTick();
         return lost == 1;

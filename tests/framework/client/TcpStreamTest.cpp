@@ -15,6 +15,7 @@
 #include "framework/client/TcpClient.h"
 #include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Exceptions.h"
 #include "tests/framework/client/ClientTestSupport.h"
 #include "tests/framework/client/TcpClientFixture.h"
 #include "tests/framework/client/TcpTestPeer.h"
@@ -57,6 +58,31 @@ TEST_F(TcpStreamTest, AFrameHeldAcrossReadsReportsHeldBytesAgainstItsBodyLength)
         EXPECT_TRUE(r.name.empty());
     }
     EXPECT_EQ(received, std::vector<Bytes>{payload});
+}
+
+// A handler that raises ends its own record only: the records after it, the next frame and the head of a
+// frame that the read cut still arrive, and the stream keeps its frame edges.
+TEST_F(TcpStreamTest, AFailingHandlerEndsItsRecordOnly) {
+    client->Connected.store(true);  // so that the failure is logged as a receive error
+    std::vector<Bytes> received;
+    client->OnReceiveDataHandle.Add([&](const RPCModel& m) {
+        Bytes payload(m.buffer->begin() + m.index, m.buffer->begin() + m.index + m.count);
+        if (payload == Bytes{0xEE}) throw platform::InvalidOperationException("handler failed");
+        received.push_back(std::move(payload));
+    });
+    // ThreadRpc raw records reach the handler at once, on the parsing thread.
+    const Bytes first = Frame(Join({Raw(NetCmd::ThreadRpc, {0xEE}), Raw(NetCmd::ThreadRpc, {1})}));
+    const Bytes second = Frame(Raw(NetCmd::ThreadRpc, {2}));
+    const Bytes third = Frame(Raw(NetCmd::ThreadRpc, {3}));
+    Feed(Join({first, second, Bytes(third.begin(), third.begin() + 3)}));
+    EXPECT_EQ(received, (std::vector<Bytes>{{1}, {2}}));
+    EXPECT_EQ(client->HeldBytes(), 3u);
+    Feed(Bytes(third.begin() + 3, third.end()));
+    EXPECT_EQ(received, (std::vector<Bytes>{{1}, {2}, {3}}));
+    EXPECT_EQ(client->HeldBytes(), 0u);
+    EXPECT_EQ(errors.Count("发送或接收异常:"), 1);
+    EXPECT_EQ(errors.Count("handler failed"), 1);
+    client->Connected.store(false);
 }
 
 TEST_F(TcpStreamTest, FramesCloseBeforeTheirBodyWouldPassPackageSizeAndAnOversizedRecordIsDropped) {

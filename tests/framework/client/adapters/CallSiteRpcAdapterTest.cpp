@@ -33,7 +33,7 @@ RPCModel CallOf(uint16_t hash, std::vector<Boxed> pars, const std::string& name 
 }
 
 Boxed Box(const std::shared_ptr<Hero>& hero) {
-    return Share::RpcTarget::Of(hero).object;
+    return Boxed::From(hero);  // an owning box: the registry follows the owner
 }
 
 template <class Pred>
@@ -95,7 +95,7 @@ TEST_F(CallSiteRpcAdapterTest, EachHandlerGetsTheInvokerOfItsParameterList) {
     EXPECT_EQ(InvokerOf(type, "OnScore")->GetActionType(), nullptr);
     // A method declared without a filed site keeps the reflective call, and still runs.
     auto plain = std::make_shared<Plain>();
-    adapter.AddRpcHandle(Share::RpcTarget::Of(plain).object, false, {});
+    adapter.AddRpcHandle(Boxed::From(plain), false, {});
     EXPECT_NE(std::dynamic_pointer_cast<RPCPTRMethod>(InvokerOf(platform::RequireTypeOf<Plain>(), "OnValue")),
               nullptr);
     adapter.OnRpcExecute(CallOf(510, {Boxed::From(int32_t{4})}));
@@ -128,7 +128,7 @@ TEST_F(CallSiteRpcAdapterTest, ArgumentsAreConvertedToTheHandlersTypes) {
         const char* what;
         uint16_t hash;
         std::vector<Boxed> pars;
-        std::string call;                                // what the handler records, or empty
+        std::string call;                              // what the handler records, or empty
         ExceptionKind error = ExceptionKind::General;  // when no call
     };
     auto item = std::make_shared<Item>();
@@ -204,7 +204,7 @@ TEST_F(CallSiteRpcAdapterTest, ElevenParametersBindAndAVoidHandlerWithTwelveIsRe
     EXPECT_EQ(hero->calls, std::vector<std::string>{"sum:66"});
 
     auto twelve = std::make_shared<Twelve>();
-    const Boxed box = Share::RpcTarget::Of(twelve).object;
+    const Boxed box = Boxed::From(twelve);
     try {
         adapter.AddRpcHandle(box, false, {});
         ADD_FAILURE() << "registered";
@@ -248,6 +248,19 @@ TEST_F(CallSiteRpcAdapterTest, UnservedCallsAreWarnedWithTheClientsTexts) {
                   "的远程方法未被收集!请定义[Rpc]void xx方法和参数, 并使用client.AddRpc方法收集rpc方法!"),
               1);
     EXPECT_EQ(warnings.Size(), 3);
+}
+
+TEST_F(CallSiteRpcAdapterTest, ATargetItCannotPinMayNotHaveThreadRpcHandlers) {
+    Hero hero;  // not held by std::shared_ptr: a receive-thread call could outlive it
+    const Boxed box = Share::RpcTarget::BoxRef(hero);
+    EXPECT_THROW(adapter.AddRpcHandle(box, false, {}), platform::InvalidOperationException);
+    EXPECT_FALSE(handle.RpcTargetHash().ContainsKey(box));
+    Plain plain;  // no ThreadRpc handler: accepted
+    adapter.AddRpcHandle(Share::RpcTarget::BoxRef(plain), false, {});
+    adapter.OnRpcExecute(CallOf(510, {Boxed::From(int32_t{1})}));
+    RunQueued();
+    EXPECT_EQ(plain.values, std::vector<int32_t>{1});
+    adapter.RemoveRpc(Share::RpcTarget::BoxRef(plain));
 }
 
 TEST_F(CallSiteRpcAdapterTest, AQueuedCallWhoseTargetWentIsSkipped) {
@@ -302,7 +315,7 @@ TEST_F(ServerCallSiteTest, AFailingHandlerIsLoggedAndTheNextOneStillRuns) {
 
 TEST_F(ServerCallSiteTest, SafeCallAsyncRunsOnTheWorkerPoolAndSingleCallOnTheTimer) {
     auto hero = std::make_shared<AsyncHero>();
-    server.AddRpcHandle(Share::RpcTarget::Of(hero).object, false, {});
+    server.AddRpcHandle(Boxed::From(hero), false, {});
     server.OnRpcExecute(player, CallOf(530, {Boxed::From(int32_t{5})}));
     server.OnRpcExecute(player, CallOf(531, {Boxed::From(int32_t{6})}));
     server.OnRpcExecute(player, CallOf(531, {Boxed::From(int32_t{7})}));
