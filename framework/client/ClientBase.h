@@ -210,7 +210,7 @@ public:
     CodecHooks::DeserializeOpt OnDeserializeOPT() const { return Codecs()->deserializeOpt; }
     void SetOnDeserializeOPT(CodecHooks::DeserializeOpt hook);
     // The hook set in force; never null.
-    std::shared_ptr<const CodecHooks> Codecs() const { return codecs_.load(); }
+    std::shared_ptr<const CodecHooks> Codecs() const;
     // Encodes and decodes through the hook set in force (the client's own codec where a hook is empty).
     System::ByteArray SerializeRpc(const RPCModel& model);
     Share::FuncData DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count);
@@ -604,8 +604,10 @@ private:
     Share::FlowControlMode flowControl_ = Share::FlowControlMode::Normal;
     std::atomic<int32_t> sendInterval_{1};
 
-    std::atomic<std::shared_ptr<const CodecHooks>> codecs_{std::make_shared<const CodecHooks>()};
-    std::mutex codecWriteMutex_;
+    // The published set: only the pointer is guarded, for the moment of a copy or a swap (the set itself
+    // is immutable, so the codecs run without the lock).
+    mutable std::mutex codecMutex_;
+    std::shared_ptr<const CodecHooks> codecs_ = std::make_shared<const CodecHooks>();
     // Handshake numbers: every attempt and every close advance `handshakeGeneration_`; an attempt is
     // current while it still holds the number it took.
     mutable std::mutex handshakeMutex_;

@@ -8,6 +8,7 @@
 
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/base/logging/NDebug.h"
+#include "framework/serialization/RpcFrame.h"
 #include "framework/serialization/binding/BindingType.h"
 #include "platform/runtime/DBNull.h"
 #include "platform/runtime/DateTime.h"
@@ -32,6 +33,8 @@ struct Registry {
     // Every row of the binder tables read by the last initialisation.
     System::MyDictionary<const TypeInfo*, BindRow> BindTypes;
     std::vector<NetConvertFast2::BindingTableFactory> tables;
+    // Binders built at run time for types no table lists; not cleared by Init.
+    System::MyDictionary<const TypeInfo*, BindRow> runtimeBinders;
 };
 
 Registry& State() {
@@ -182,6 +185,10 @@ void NetConvertFast2::AddSerializeType(const TypeInfo* type) {
         Register(type, row.create());
         return;
     }
+    if (state.runtimeBinders.TryGetValue(type, row)) {
+        Register(type, row.create());
+        return;
+    }
     throw platform::Exception(
         fmt::format("类型{0}尚未实现绑定类型,请使用工具生成绑定类型!", type->FullName()));
 }
@@ -244,6 +251,13 @@ void NetConvertFast2::ClearBindingTables() {
     State().tables.clear();
 }
 
+void NetConvertFast2::AddRuntimeBinder(const TypeInfo* type,
+                                       std::function<std::shared_ptr<ISerialize<>>()> create) {
+    if (type == nullptr) throw platform::ArgumentNullException("type");
+    if (!create) throw platform::ArgumentNullException("create");
+    State().runtimeBinders.Set(type, BindRow{type, std::move(create)});
+}
+
 const TypeInfo* NetConvertFast2::IndexToType(uint16_t typeIndex) {
     EnsureInit();
     const TypeInfo* type = nullptr;
@@ -302,12 +316,7 @@ Boxed NetConvertFast2::DeserializeObject(const TypeInfo* type, System::Segment& 
 std::vector<uint8_t> NetConvertFast2::SerializeModel(const Share::RPCModel& model) {
     System::SegmentPtr segment = System::BufferPool::Take();
     try {
-        uint8_t flags = 0;
-        if (!model.func.empty()) flags |= 0x01;
-        if (model.methodHash != 0) flags |= 0x02;
-        segment->WriteByte(flags);
-        if ((flags & 0x01) != 0) segment->Write(model.func);
-        if ((flags & 0x02) != 0) segment->Write(model.methodHash);
+        RpcFrame::WriteHead(*segment, model.func, model.methodHash);
         for (const Boxed& par : model.pars) {
             if (par.IsNull()) {
                 segment->Write(TypeToIndex(platform::RequireTypeOf<platform::DBNull>()));
@@ -330,23 +339,15 @@ std::vector<uint8_t> NetConvertFast2::SerializeModel(const Share::RPCModel& mode
 Share::FuncData NetConvertFast2::DeserializeModel(System::Segment& segment, bool isPush) {
     Share::FuncData data;
     try {
-        uint8_t flags = segment.ReadByte();
-        if ((flags & 0x01) != 0) data.name = segment.ReadString();
-        if ((flags & 0x02) != 0) data.hash = segment.ReadUInt16();
-        const TypeInfo* dbNull = platform::RequireTypeOf<platform::DBNull>();
-        int32_t end = segment.Offset() + segment.Count();
-        while (segment.Position() < end) {
-            const TypeInfo* type = IndexToType(segment.ReadUInt16());
-            if (type == nullptr) {
-                data.error = true;
-                break;
-            }
-            if (type == dbNull) {
-                data.pars.emplace_back();
-                continue;
-            }
-            data.pars.push_back(DeserializeObject(type, segment, false));
-        }
+        RpcFrame::ReadHead(segment, data);
+        const int32_t end = RpcFrame::End(segment);
+        RpcFrame::CheckInside(segment, end);
+        // An unknown type index ends the parameters, keeping those read before it.
+        const bool known = RpcFrame::ReadParameters(
+            segment, end, data.pars, [](System::Segment& s) { return s.ReadUInt16(); },
+            [](uint16_t typeIndex) { return IndexToType(typeIndex); },
+            [](System::Segment& s, const TypeInfo* type) { return DeserializeObject(type, s, false); });
+        if (!known) data.error = true;
         if (isPush) System::BufferPool::Push(segment);
     } catch (const std::exception& error) {
         data.error = true;

@@ -171,6 +171,7 @@ TEST_F(ClientManagerTest, TheConnectIsAwaitedOnTheFrameLoopAfterTheConnectEvent)
 TEST_F(ClientManagerTest, TheClientsAddressIsReadAsOnePairWhileItIsSet) {
     ClientManager& manager = AddManager([&](ClientManager& m) { m.startConnect = false; });
     auto client = ClientOf(manager);
+    client->SetAddress("10.0.0.0", 0);
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
     std::thread reader([&] {
@@ -300,7 +301,8 @@ TEST_F(ClientManagerTest, LogModesRouteEachLevelToItsConsoleOutput) {
         EXPECT_EQ(LogHandlers(), baseline);
         console.Clear();
         NDebug::LogWarning("after");
-        EXPECT_EQ(console.Count(LogLevel::Info, "][Warning] after") + console.Count(LogLevel::Warning, "][Warning] after") +
+        EXPECT_EQ(console.Count(LogLevel::Info, "][Warning] after") +
+                      console.Count(LogLevel::Warning, "][Warning] after") +
                       console.Count(LogLevel::Error, "][Warning] after"),
                   0u);
     }
