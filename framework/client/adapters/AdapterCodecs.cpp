@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "framework/serialization/NetConvertBinary.h"
-#include "framework/serialization/NetConvertBinaryFrame.h"
 #include "framework/serialization/NetConvertFast.h"
 #include "framework/serialization/NetConvertFast2.h"
 #include "framework/serialization/Segment.h"
@@ -32,11 +31,11 @@ System::ByteArray BytesOf(const System::SegmentPtr& segment) {
 }  // namespace
 
 System::ByteArray BinaryCallCodec::Encode(const Share::RPCModel& model) {
-    return Serialize::NetConvertBinaryFrame::SerializeModel(model, false);
+    return Serialize::NetConvertBinary::SerializeModel(model, false);
 }
 
 Share::FuncData BinaryCallCodec::Decode(const System::ByteArray& buffer, int32_t index, int32_t count) {
-    return Serialize::NetConvertBinaryFrame::DeserializeModel(buffer, index, count, false, false);
+    return Serialize::NetConvertBinary::DeserializeModel(buffer, index, count, false, false);
 }
 
 System::ByteArray FastCallCodec::Encode(const Share::RPCModel& model) {

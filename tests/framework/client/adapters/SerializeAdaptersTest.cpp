@@ -17,7 +17,6 @@
 #include "framework/client/adapters/ListenerAdapter.h"
 #include "framework/client/adapters/SerializeAdapters.h"
 #include "framework/serialization/NetConvertBinary.h"
-#include "framework/serialization/NetConvertBinaryFrame.h"
 #include "framework/serialization/NetConvertFast.h"
 #include "framework/serialization/NetConvertFast2.h"
 #include "platform/runtime/Exceptions.h"
@@ -56,7 +55,7 @@ struct AdapterRow {
 
 std::vector<AdapterRow> Rows() {
     auto binaryCall = [](const Share::RPCModel& m) {
-        return Of(Serialize::NetConvertBinaryFrame::SerializeModel(m, false));
+        return Of(Serialize::NetConvertBinary::SerializeModel(m, false));
     };
     auto fastCall = [](const Share::RPCModel& m) {
         return Of(Serialize::NetConvertFast::Serialize(m, false));
