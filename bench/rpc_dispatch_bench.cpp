@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/IRpcHandler.h"
-#include "framework/client/RpcHelper.h"
-#include "framework/client/RpcTarget.h"
-#include "framework/client/ShareTypes.h"
 #include "framework/client/adapters/CallSiteRpcAdapter.h"
 #include "framework/client/adapters/RpcCallSites.h"
+#include "framework/client/core/ShareTypes.h"
+#include "framework/client/rpc/IRpcHandler.h"
+#include "framework/client/rpc/RpcHelper.h"
+#include "framework/client/rpc/RpcTarget.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/TypeBuilder.h"
 

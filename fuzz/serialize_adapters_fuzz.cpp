@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "framework/client/SerializeAdapterFactory.h"
-#include "framework/client/ShareTypes.h"
+#include "framework/client/adapters/SerializeAdapterFactory.h"
 #include "framework/client/adapters/SerializeAdapters.h"
+#include "framework/client/core/ShareTypes.h"
 #include "platform/engine/Console.h"
 #include "platform/runtime/Exceptions.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/RPCData.h"
-#include "framework/client/RPCMethod.h"
-#include "framework/client/RpcTarget.h"
 #include "framework/client/adapters/RPCPTR.h"
+#include "framework/client/rpc/RPCData.h"
+#include "framework/client/rpc/RPCMethod.h"
+#include "framework/client/rpc/RpcTarget.h"
 #include "platform/runtime/Boxed.h"
 
 namespace Net::Share {

@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
-#include "framework/client/IAdapter.h"
-#include "framework/client/IRpcHandler.h"
-#include "framework/client/MemberData.h"
-#include "framework/client/RpcHelper.h"
-#include "framework/client/RpcTarget.h"
+#include "framework/client/adapters/IAdapter.h"
+#include "framework/client/rpc/IRpcHandler.h"
+#include "framework/client/rpc/MemberData.h"
+#include "framework/client/rpc/RpcHelper.h"
+#include "framework/client/rpc/RpcTarget.h"
 #include "platform/runtime/Boxed.h"
 #include "platform/runtime/TypeInfo.h"
 

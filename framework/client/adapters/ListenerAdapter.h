@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "framework/client/IAdapter.h"
+#include "framework/client/adapters/IAdapter.h"
 
 namespace Net::Adapter {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "framework/client/IAdapter.h"
+#include "framework/client/adapters/IAdapter.h"
 
 namespace Net::Adapter {
 

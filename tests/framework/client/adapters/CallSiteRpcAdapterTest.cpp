@@ -12,9 +12,9 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
-#include "framework/client/IRpcHandler.h"
 #include "framework/client/adapters/CallSiteEntries.h"
 #include "framework/client/adapters/CallSiteRpcAdapter.h"
+#include "framework/client/rpc/IRpcHandler.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ThreadPool.h"
 #include "tests/framework/client/ClientTestSupport.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/RPCFun.h"
-#include "framework/client/ShareTypes.h"
 #include "framework/client/adapters/RpcCallSites.h"
+#include "framework/client/core/ShareTypes.h"
+#include "framework/client/rpc/RPCFun.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/TypeBuilder.h"
 

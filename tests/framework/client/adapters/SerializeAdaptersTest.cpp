@@ -11,11 +11,11 @@
 
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/base/logging/NDebug.h"
-#include "framework/client/SerializeAdapterFactory.h"
-#include "framework/client/ShareTypes.h"
 #include "framework/client/adapters/AdapterCodecs.h"
 #include "framework/client/adapters/ListenerAdapter.h"
+#include "framework/client/adapters/SerializeAdapterFactory.h"
 #include "framework/client/adapters/SerializeAdapters.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/NetConvertFast.h"
 #include "framework/serialization/NetConvertFast2.h"
