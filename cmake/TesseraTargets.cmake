@@ -19,6 +19,10 @@ function(tessera_add_library target)
     target_link_libraries(${target} PUBLIC tessera_options ${ARG_DEPS})
 endfunction()
 
+# The one time limit of every test, in seconds (ctest's --timeout does not override a test's own
+# TIMEOUT, so this is the limit that holds; sanitizer builds under load need the room).
+set(TESSERA_TEST_TIMEOUT 300 CACHE STRING "Time limit of each test in seconds")
+
 # tessera_add_tests(<executable> LIBS <targets>): one GoogleTest executable from every .cpp below
 # the current folder, registered with CTest.
 function(tessera_add_tests name)
@@ -31,7 +35,7 @@ function(tessera_add_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120)
+        PROPERTIES TIMEOUT ${TESSERA_TEST_TIMEOUT})
 endfunction()
 
 # tessera_add_subdirectories(<folders>): adds the listed folders that already hold a CMakeLists.txt,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the headless game client. Arguments go to the client (e.g. --frames 120).
+# Builds only the client and the libraries it links, not the tests and benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build
+TESSERA_BUILD_TARGET=game_client scripts/setup.sh build
 exec build/apps/game_client "$@"

@@ -19,4 +19,5 @@ scripts/setup.sh "$build_dir" "${cmake_args[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+# Each test's time limit is TESSERA_TEST_TIMEOUT (cmake/TesseraTargets.cmake, 300 s).
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -14,7 +15,10 @@ namespace platform {
 
 namespace {
 
+// The live engine. Changed under g_currentMutex, which PostToCurrent also holds, so an engine being
+// destroyed is never posted to; read lock-free by TryCurrent.
 std::atomic<Engine*> g_current{nullptr};
+std::mutex g_currentMutex;
 
 std::filesystem::path DefaultPersistentFolder() {
     if (const char* dir = std::getenv("TESSERA_DATA_DIR"); dir && *dir) return dir;
@@ -65,6 +69,7 @@ Engine::Engine(EngineOptions options)
                                       options_.persistentDataPath.string(), error.message()));
     }
     settings_ = std::make_unique<SettingsStore>(options_.persistentDataPath / options_.settingsFileName);
+    std::lock_guard lock(g_currentMutex);
     Engine* expected = nullptr;
     if (!g_current.compare_exchange_strong(expected, this)) {
         throw InvalidOperationException(
@@ -75,11 +80,26 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
     try {
         Shutdown();
-    } catch (const std::exception& failure) {
-        Console::LogError(fmt::format("Engine shutdown failed: {}", FullTextOf(failure)));
+    } catch (...) {
+        Console::LogError(fmt::format("Engine shutdown failed: {}", FullTextOf(std::current_exception())));
     }
+    // From here on no thread is inside PostToCurrent with this engine.
+    std::lock_guard lock(g_currentMutex);
     Engine* expected = this;
     g_current.compare_exchange_strong(expected, nullptr);
+}
+
+bool Engine::IsCurrentMainThread() {
+    std::lock_guard lock(g_currentMutex);
+    const Engine* engine = g_current.load();
+    return engine != nullptr && engine->IsMainThread();
+}
+
+Engine::PostResult Engine::PostToCurrent(std::function<void()>& work) {
+    std::lock_guard lock(g_currentMutex);
+    Engine* engine = g_current.load();
+    if (engine == nullptr) return PostResult::NoEngine;
+    return engine->posted_.TryPost(work) ? PostResult::Posted : PostResult::Dropped;
 }
 
 Engine& Engine::Current() {
@@ -105,16 +125,17 @@ SceneObject& Engine::Instantiate(std::string_view templatePath, SceneObject* par
 }
 
 void Engine::RunFrame(float dt) {
-    if (shutDown_) throw InvalidOperationException("The engine has shut down.");
+    if (shutDown_.load()) throw InvalidOperationException("The engine has shut down.");
     if (inFrame_) throw InvalidOperationException("RunFrame cannot be called from inside a frame.");
+    // Every edge of the frame catches its own errors; should anything still escape, the next frame can
+    // run.
+    struct FrameScope {
+        bool& inFrame;
+        ~FrameScope() { inFrame = false; }
+    } scope{inFrame_};
     inFrame_ = true;
     mainThread_.store(std::this_thread::get_id());
-    try {
-        clock_.Advance(dt);
-    } catch (...) {
-        inFrame_ = false;
-        throw;
-    }
+    clock_.Advance(dt);
     posted_.RunPending();
     steps_.Run(FramePhase::BeforeUpdate);
     graph_.RunStartPass();
@@ -127,7 +148,6 @@ void Engine::RunFrame(float dt) {
     steps_.Run(FramePhase::EndOfFrame);
     settings_->SaveIfChanged();
     graph_.ReleaseDestroyed();
-    inFrame_ = false;
 }
 
 int64_t Engine::Run(int64_t maxFrames) {
@@ -154,9 +174,9 @@ int64_t Engine::Run(int64_t maxFrames) {
 }
 
 void Engine::Shutdown() {
-    if (shutDown_) return;
-    shutDown_ = true;
+    if (shutDown_.exchange(true)) return;
     mainThread_.store(std::this_thread::get_id());
+    posted_.Close();  // later posts are dropped; waiting work is destroyed unrun
     graph_.QuitAll();
     graph_.DestroyAll();
     // Services go before the objects' memory: a coroutine frame destroyed by the task service may still

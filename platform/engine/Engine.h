@@ -26,7 +26,8 @@ namespace platform {
 // The headless player: scene objects and their components, named scenes, the frame loop and its clock,
 // inserted frame steps, work posted to the main thread, application flags, the settings store and the
 // resources. One engine exists at a time (Current()); the main thread is the thread that runs its loop.
-// Everything but Post, IsMainThread and the application's quit flag belongs to the main thread.
+// Everything but Post, PostToCurrent, IsMainThread, IsCurrentMainThread, IsShutDown and the
+// application's quit flag belongs to the main thread.
 //
 // One frame (RunFrame) runs, in this order:
 //   1. the clock advances (frame count, delta and total times, scaled and unscaled);
@@ -51,6 +52,14 @@ public:
     static Engine& Current();
     static Engine* TryCurrent();
 
+    enum class PostResult { Posted, Dropped, NoEngine };
+    // Any thread: posts `work` to the live engine without touching an engine that is being destroyed
+    // (the live engine cannot go away during the call). Posted moves `work` away; on Dropped (that
+    // engine has shut down) and NoEngine (none runs) it is left to the caller.
+    static PostResult PostToCurrent(std::function<void()>& work);
+    // Any thread: true when a live engine runs and the caller is its main thread.
+    static bool IsCurrentMainThread();
+
     // --- frame loop ---
     // One frame with `dt` seconds of real time (tests: any fixed value, as fast as the CPU allows).
     void RunFrame(float dt);
@@ -60,7 +69,7 @@ public:
     // Quit steps, then every object destroyed, services released, settings saved. Idempotent; the
     // destructor calls it.
     void Shutdown();
-    bool IsShutDown() const { return shutDown_; }
+    bool IsShutDown() const { return shutDown_.load(); }
 
     FrameClock& Time() { return clock_; }
     const FrameClock& Time() const { return clock_; }
@@ -70,8 +79,10 @@ public:
     }
 
     // --- main thread ---
-    // Any thread: runs `work` on the main thread at the start of the next frame.
-    void Post(std::function<void()> work) { posted_.Post(std::move(work)); }
+    // Any thread: runs `work` on the main thread at the start of the next frame. False once the engine
+    // has shut down: the work is then destroyed unrun. A thread that does not own the engine's lifetime
+    // posts through PostToCurrent instead.
+    bool Post(std::function<void()> work) { return posted_.Post(std::move(work)); }
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
     std::thread::id MainThreadId() const { return mainThread_.load(); }
 
@@ -139,7 +150,7 @@ private:
     std::vector<ServiceEntry> services_;
     std::atomic<std::thread::id> mainThread_;
     bool inFrame_ = false;
-    bool shutDown_ = false;
+    std::atomic<bool> shutDown_{false};
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/engine/FrameSteps.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <fmt/format.h>
 
@@ -36,8 +37,9 @@ void FrameSteps::Run(FramePhase phase) {
         std::function<void()> run = steps_[i].run;
         try {
             run();
-        } catch (const std::exception& error) {
-            Console::LogError(fmt::format("Frame step '{}' failed: {}", steps_[i].name, FullTextOf(error)));
+        } catch (...) {
+            Console::LogError(fmt::format("Frame step '{}' failed: {}", steps_[i].name,
+                                          FullTextOf(std::current_exception())));
         }
     }
     if (--running_ == 0) std::erase_if(steps_, [](const Step& s) { return s.removed; });

@@ -16,8 +16,8 @@ enum class FramePhase {
 };
 
 // The steps inserted into the frame loop (the framework's main-thread tick, the coroutine scheduler).
-// Steps of one phase run in the order added; an exception is logged and the next step runs. Steps added
-// while a phase runs wait for the next frame. Main thread only.
+// Steps of one phase run in the order added; an error of any type is logged and the next step runs. Steps
+// added while a phase runs wait for the next frame. Main thread only.
 class FrameSteps {
 public:
     using Token = uint64_t;

@@ -1,5 +1,7 @@
 #include "platform/engine/MainThreadQueue.h"
 
+#include <exception>
+
 #include <fmt/format.h>
 
 #include "platform/engine/Console.h"
@@ -7,10 +9,12 @@
 
 namespace platform {
 
-void MainThreadQueue::Post(std::function<void()> work) {
+bool MainThreadQueue::TryPost(std::function<void()>& work) {
     if (!work) throw ArgumentNullException("work");
     std::lock_guard lock(mutex_);
+    if (closed_.load()) return false;
     pending_.push_back(std::move(work));
+    return true;
 }
 
 size_t MainThreadQueue::RunPending() {
@@ -22,8 +26,9 @@ size_t MainThreadQueue::RunPending() {
     for (auto& work : batch) {
         try {
             work();
-        } catch (const std::exception& error) {
-            Console::LogError(fmt::format("Work posted to the main thread failed: {}", FullTextOf(error)));
+        } catch (...) {
+            Console::LogError(fmt::format("Work posted to the main thread failed: {}",
+                                          FullTextOf(std::current_exception())));
         }
     }
     return batch.size();
@@ -32,6 +37,16 @@ size_t MainThreadQueue::RunPending() {
 size_t MainThreadQueue::PendingCount() const {
     std::lock_guard lock(mutex_);
     return pending_.size();
+}
+
+void MainThreadQueue::Close() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        closed_.store(true);
+        dropped.swap(pending_);
+    }
+    // Destroyed outside the lock: their captures may post again.
 }
 
 }  // namespace platform

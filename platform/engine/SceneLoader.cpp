@@ -1,5 +1,7 @@
 #include "platform/engine/SceneLoader.h"
 
+#include <exception>
+
 #include <fmt/format.h>
 
 #include "platform/engine/Console.h"
@@ -34,13 +36,15 @@ bool SceneLoader::Load(const std::string& name) {
     active_ = name;
     try {
         graph_.BuildBatch([&] { builder(engine_); });
-    } catch (const std::exception& error) {
-        Console::LogError(fmt::format("Building scene '{}' failed: {}", name, FullTextOf(error)));
+    } catch (...) {
+        Console::LogError(
+            fmt::format("Building scene '{}' failed: {}", name, FullTextOf(std::current_exception())));
     }
     try {
         SceneChanged.Invoke(previous, active_);
-    } catch (const std::exception& error) {
-        Console::LogError(fmt::format("A scene-changed listener failed: {}", FullTextOf(error)));
+    } catch (...) {
+        Console::LogError(
+            fmt::format("A scene-changed listener failed: {}", FullTextOf(std::current_exception())));
     }
     return true;
 }

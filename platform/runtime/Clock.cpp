@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -13,14 +14,36 @@ namespace {
 constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
 constexpr int64_t kTicksPerSecond = 10'000'000LL;
 
-std::mutex& SourceMutex() {
-    static std::mutex mutex;
-    return mutex;
+// The installed source. Replaced under the mutex, which also bumps the generation; never destroyed, as
+// threads may read the clock while statics go at exit.
+struct Installed {
+    std::mutex mutex;
+    std::shared_ptr<IClockSource> source = std::make_shared<SystemClockSource>();
+    std::atomic<uint64_t> generation{1};
+};
+
+Installed& TheInstalled() {
+    static auto* installed = new Installed();
+    return *installed;
 }
 
-std::shared_ptr<IClockSource>& SourceSlot() {
-    static std::shared_ptr<IClockSource> source = std::make_shared<SystemClockSource>();
-    return source;
+// Each thread keeps the source it last read with its generation, so a read takes no lock and copies
+// no shared pointer: one atomic load, and the lock only in the first read after a source was installed.
+// The thread's copy keeps a replaced source alive while that thread may still be inside it.
+struct ThreadCache {
+    uint64_t generation = 0;
+    std::shared_ptr<IClockSource> source;
+};
+
+const std::shared_ptr<IClockSource>& CurrentSource() {
+    thread_local ThreadCache cache;
+    Installed& installed = TheInstalled();
+    if (cache.generation != installed.generation.load(std::memory_order_acquire)) {
+        std::lock_guard lock(installed.mutex);
+        cache.source = installed.source;
+        cache.generation = installed.generation.load(std::memory_order_relaxed);
+    }
+    return cache.source;
 }
 
 }  // namespace
@@ -91,28 +114,36 @@ void ManualClockSource::SetLocalOffsetTicks(int64_t offsetTicks) {
 }
 
 std::shared_ptr<IClockSource> Clock::Source() {
-    std::lock_guard lock(SourceMutex());
-    return SourceSlot();
+    return CurrentSource();
 }
 
 std::shared_ptr<IClockSource> Clock::SetSource(std::shared_ptr<IClockSource> source) {
     if (!source) source = std::make_shared<SystemClockSource>();
-    std::lock_guard lock(SourceMutex());
-    auto previous = SourceSlot();
-    SourceSlot() = std::move(source);
+    Installed& installed = TheInstalled();
+    std::lock_guard lock(installed.mutex);
+    auto previous = std::exchange(installed.source, std::move(source));
+    installed.generation.fetch_add(1, std::memory_order_release);
     return previous;
 }
 
-uint64_t Clock::Milliseconds() { return Source()->Milliseconds(); }
+uint64_t Clock::Milliseconds() {
+    return CurrentSource()->Milliseconds();
+}
 
-uint32_t Clock::TickCount() { return static_cast<uint32_t>(Milliseconds()); }
+uint32_t Clock::TickCount() {
+    return static_cast<uint32_t>(Milliseconds());
+}
 
-void Clock::Sleep(uint64_t milliseconds) { Source()->Sleep(milliseconds); }
+void Clock::Sleep(uint64_t milliseconds) {
+    CurrentSource()->Sleep(milliseconds);
+}
 
-int64_t Clock::UtcNowTicks() { return Source()->UtcNowTicks(); }
+int64_t Clock::UtcNowTicks() {
+    return CurrentSource()->UtcNowTicks();
+}
 
 int64_t Clock::LocalNowTicks() {
-    auto source = Source();
+    const auto& source = CurrentSource();
     int64_t utc = source->UtcNowTicks();
     return utc + source->LocalOffsetTicks(utc);
 }
@@ -121,6 +152,8 @@ ScopedManualClock::ScopedManualClock(uint64_t startMilliseconds, int64_t utcTick
     : clock_(std::make_shared<ManualClockSource>(startMilliseconds, utcTicks)),
       previous_(Clock::SetSource(clock_)) {}
 
-ScopedManualClock::~ScopedManualClock() { Clock::SetSource(previous_); }
+ScopedManualClock::~ScopedManualClock() {
+    Clock::SetSource(previous_);
+}
 
 }  // namespace platform

@@ -33,7 +33,8 @@ public:
 // A clock that moves only when told to. Thread-safe.
 class ManualClockSource final : public IClockSource {
 public:
-    explicit ManualClockSource(uint64_t startMilliseconds = 0, int64_t utcTicks = 0, int64_t localOffsetTicks = 0);
+    explicit ManualClockSource(uint64_t startMilliseconds = 0, int64_t utcTicks = 0,
+                               int64_t localOffsetTicks = 0);
 
     uint64_t Milliseconds() override;
     int64_t UtcNowTicks() override;
@@ -54,7 +55,9 @@ private:
     int64_t localOffsetTicks_;
 };
 
-// The process-wide clock. Any thread may read it; installing a source is meant for start-up and tests.
+// The process-wide clock. Any thread may read it, without a lock (the event thread reads it thousands
+// of times a second); installing a source is meant for start-up and tests, and a read that began before
+// an install may still see the previous source.
 class Clock {
 public:
     Clock() = delete;
@@ -80,7 +83,9 @@ public:
 constexpr int32_t TickDiff(uint32_t later, uint32_t earlier) {
     return static_cast<int32_t>(later - earlier);
 }
-constexpr bool TickReached(uint32_t now, uint32_t deadline) { return TickDiff(now, deadline) >= 0; }
+constexpr bool TickReached(uint32_t now, uint32_t deadline) {
+    return TickDiff(now, deadline) >= 0;
+}
 
 // Installs a ManualClockSource for the lifetime of a scope (tests).
 class ScopedManualClock {

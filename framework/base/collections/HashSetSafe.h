@@ -483,7 +483,9 @@ private:
     int32_t m_freeList = -1;
     Comparer m_comparer{};
     int32_t m_version = 0;
-    std::mutex syncRoot;  // held by Add and Remove only
+    // Held by Add and Remove only; re-entrant, as the platform monitor is: a comparer or a caller holding
+    // it may call them again on the same thread.
+    std::recursive_mutex syncRoot;
     std::shared_ptr<const SerializationInfo> m_siInfo;
 };
 

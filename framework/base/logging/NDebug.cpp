@@ -50,9 +50,28 @@ Row RowOf(LogType type) {
             platform::LogLevel::Info};
 }
 
-// The bound view.
-std::mutex g_debugMutex;
-std::shared_ptr<IDebug> g_debug;
+// The bound view; never destroyed, as the events are not.
+struct BoundView {
+    std::mutex mutex;
+    std::shared_ptr<IDebug> view;
+};
+
+BoundView& TheBoundView() {
+    static auto* bound = new BoundView();
+    return *bound;
+}
+
+// Subscribes or unsubscribes `view` on Output; the caller holds the bound view's lock.
+void SubscribeView(const std::shared_ptr<IDebug>& view) {
+    // The event keeps the view alive while it is bound.
+    NDebug::Output.Add(
+        OutputHandler(view.get(), [view](platform::DateTime time, LogType log, const std::string& msg) {
+            view->Output(time, log, msg);
+        }));
+}
+void UnsubscribeView(const std::shared_ptr<IDebug>& view) {
+    NDebug::Output.Remove(OutputHandler(view.get(), [](platform::DateTime, LogType, const std::string&) {}));
+}
 
 // The write-file mode: the open file, the renewal event and the mode itself.
 struct LogFile {
@@ -70,22 +89,71 @@ LogFile& TheLogFile() {
 
 int32_t MillisecondsToNextMidnight() {
     const platform::DateTime now = platform::DateTime::Now();
-    const int64_t ms = (now.Date().AddDays(1).Ticks() - now.Ticks()) / platform::TimeSpan::TicksPerMillisecond;
+    const int64_t ms =
+        (now.Date().AddDays(1).Ticks() - now.Ticks()) / platform::TimeSpan::TicksPerMillisecond;
     return static_cast<int32_t>(ms < 1 ? 1 : ms);
 }
 
+// The persistent-data folder, read before the file's lock is taken: off the main thread the read waits
+// for the main thread, which may itself be waiting for that lock.
+std::string LogFolderBase() {
+    try {
+        return Config::Config::ConfigPath();
+    } catch (...) {
+        return {};
+    }
+}
+
+// Opens a new log file below `base` in place of the open one; the caller holds the file's lock.
+// Returns the failure's full text, empty on success: it is logged once the lock is released, as the
+// line may itself go to the file.
+std::string OpenLogFile(LogFile& state, const std::string& base) {
+    try {
+        const platform::DateTime now = platform::DateTime::Now();
+        if (base.empty())
+            throw platform::InvalidOperationException(
+                "No persistent-data folder: the engine is not running.");
+        const std::filesystem::path folder = std::filesystem::path(base) / "Log" /
+                                             fmt::format("{}", now.Year()) /
+                                             fmt::format("{:02}", now.Month());
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path path =
+            folder / fmt::format("{:04}{:02}{:02}{:02}{:02}{:02}.txt", now.Year(), now.Month(), now.Day(),
+                                 now.Hour(), now.Minute(), now.Second());
+        if (state.file != nullptr) {
+            std::fclose(state.file);
+            state.file = nullptr;
+            state.path.clear();
+        }
+        std::FILE* file = std::fopen(path.c_str(), "ab");
+        if (file == nullptr)
+            throw platform::IOException(fmt::format("Could not open the log file '{}'.", path.string()));
+        state.file = file;
+        state.path = path.string();
+        return {};
+    } catch (const std::exception& error) {
+        return platform::FullTextOf(error);
+    }
+}
+
+void LogFailure(const std::string& failure) {
+    if (!failure.empty()) NDebug::LogError(failure);
+}
+
 // The renewal event: a new file, then the period set to the delay until the following midnight (the
-// pass starts the next period from now).
+// pass starts the next period from now). Ends itself when the mode was switched off meanwhile.
 bool RenewLogFile() {
-    NDebug::CreateLogFile();
     LogFile& state = TheLogFile();
-    int32_t id;
+    const std::string base = LogFolderBase();
+    std::string failure;
     {
         std::lock_guard lock(state.mutex);
-        id = state.renewalId;
+        if (state.renewalId == 0) return false;
+        failure = OpenLogFile(state, base);
+        if (auto ev = ThreadManager::Event().GetEvent(state.renewalId))
+            ev->timeMax.store(static_cast<uint64_t>(MillisecondsToNextMidnight()));
     }
-    if (auto ev = ThreadManager::Event().GetEvent(id))
-        ev->timeMax.store(static_cast<uint64_t>(MillisecondsToNextMidnight()));
+    LogFailure(failure);
     return true;
 }
 
@@ -107,7 +175,9 @@ void NDebug::Write(LogType type, std::string_view message) noexcept {
         const std::string text(message);
         std::string line;
         const auto formatted = [&]() -> const std::string& {
-            if (line.empty()) line = fmt::format(fmt::runtime(row.format), platform::DateTime::Now().ToString(kLogTimeFormat), text);
+            if (line.empty())
+                line = fmt::format(fmt::runtime(row.format),
+                                   platform::DateTime::Now().ToString(kLogTimeFormat), text);
             return line;
         };
         if (!row.handler.Empty()) row.handler.Invoke(formatted());
@@ -161,21 +231,21 @@ void NDebug::RemoveLogAll(const LogHandler& log, const LogHandler& warning, cons
 }
 
 void NDebug::BindDebug(std::shared_ptr<IDebug> debug) {
-    RemoveDebug();
+    BoundView& bound = TheBoundView();
+    std::lock_guard lock(bound.mutex);
+    if (bound.view) UnsubscribeView(bound.view);
+    bound.view.reset();
     if (!debug) return;
-    std::lock_guard lock(g_debugMutex);
-    IDebug* view = debug.get();
-    // The event keeps the view alive while it is bound.
-    Output.Add(OutputHandler(
-        view, [debug](platform::DateTime time, LogType log, const std::string& msg) { debug->Output(time, log, msg); }));
-    g_debug = std::move(debug);
+    SubscribeView(debug);
+    bound.view = std::move(debug);
 }
 
 void NDebug::RemoveDebug() {
-    std::lock_guard lock(g_debugMutex);
-    if (!g_debug) return;
-    Output.Remove(OutputHandler(g_debug.get(), [](platform::DateTime, LogType, const std::string&) {}));
-    g_debug.reset();
+    BoundView& bound = TheBoundView();
+    std::lock_guard lock(bound.mutex);
+    if (!bound.view) return;
+    UnsubscribeView(bound.view);
+    bound.view.reset();
 }
 
 void NDebug::BindConsoleLog() {
@@ -183,13 +253,15 @@ void NDebug::BindConsoleLog() {
 }
 
 std::shared_ptr<IDebug> NDebug::Debug() {
-    std::lock_guard lock(g_debugMutex);
-    return g_debug;
+    BoundView& bound = TheBoundView();
+    std::lock_guard lock(bound.mutex);
+    return bound.view;
 }
 
 void NDebug::SetDebug(std::shared_ptr<IDebug> debug) {
-    std::lock_guard lock(g_debugMutex);
-    g_debug = std::move(debug);
+    BoundView& bound = TheBoundView();
+    std::lock_guard lock(bound.mutex);
+    bound.view = std::move(debug);
 }
 
 WriteLogMode NDebug::WriteFileMode() {
@@ -200,70 +272,47 @@ WriteLogMode NDebug::WriteFileMode() {
 
 void NDebug::SetWriteFileMode(WriteLogMode value) {
     LogFile& state = TheLogFile();
-    bool open = false;
-    bool scheduled = false;
-    {
-        std::lock_guard lock(state.mutex);
+    std::string base;
+    bool haveBase = false;
+    std::string failure;
+    for (;;) {
+        // One step under the lock: two concurrent calls open one file and schedule one renewal.
+        std::unique_lock lock(state.mutex);
+        if (value != WriteLogMode::None && state.file == nullptr && !haveBase) {
+            lock.unlock();  // the folder is read without the lock, then the state looked at again
+            base = LogFolderBase();
+            haveBase = true;
+            continue;
+        }
         state.mode = value;
-        open = state.file != nullptr;
-        scheduled = state.renewalId != 0;
-    }
-    if (value != WriteLogMode::None) {
-        if (!open) CreateLogFile();
-        if (!scheduled) {
-            const int32_t id =
-                ThreadManager::Invoke("CreateLogFile", MillisecondsToNextMidnight(), &RenewLogFile);
-            std::lock_guard lock(state.mutex);
-            state.renewalId = id;
+        if (value != WriteLogMode::None) {
+            if (state.file == nullptr) failure = OpenLogFile(state, base);
+            if (state.renewalId == 0)
+                state.renewalId =
+                    ThreadManager::Invoke("CreateLogFile", MillisecondsToNextMidnight(), &RenewLogFile);
+        } else {
+            if (state.file != nullptr) {
+                std::fclose(state.file);
+                state.file = nullptr;
+                state.path.clear();
+            }
+            if (state.renewalId != 0) ThreadManager::Event().RemoveEvent(state.renewalId);
+            state.renewalId = 0;
         }
-        return;
+        break;
     }
-    int32_t id = 0;
-    {
-        std::lock_guard lock(state.mutex);
-        if (state.file != nullptr) {
-            std::fclose(state.file);
-            state.file = nullptr;
-            state.path.clear();
-        }
-        id = state.renewalId;
-        state.renewalId = 0;
-    }
-    if (id != 0) ThreadManager::Event().RemoveEvent(id);
+    LogFailure(failure);
 }
 
 bool NDebug::CreateLogFile() {
+    LogFile& state = TheLogFile();
+    const std::string base = LogFolderBase();
     std::string failure;
-    try {
-        const platform::DateTime now = platform::DateTime::Now();
-        const std::string base = Config::Config::ConfigPath();
-        if (base.empty())
-            throw platform::InvalidOperationException(
-                "No persistent-data folder: the engine is not running.");
-        const std::filesystem::path folder = std::filesystem::path(base) / "Log" /
-                                             fmt::format("{}", now.Year()) /
-                                             fmt::format("{:02}", now.Month());
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path path =
-            folder / fmt::format("{:04}{:02}{:02}{:02}{:02}{:02}.txt", now.Year(), now.Month(), now.Day(),
-                                 now.Hour(), now.Minute(), now.Second());
-        LogFile& state = TheLogFile();
+    {
         std::lock_guard lock(state.mutex);
-        if (state.file != nullptr) {
-            std::fclose(state.file);
-            state.file = nullptr;
-            state.path.clear();
-        }
-        std::FILE* file = std::fopen(path.c_str(), "ab");
-        if (file == nullptr)
-            throw platform::IOException(fmt::format("Could not open the log file '{}'.", path.string()));
-        state.file = file;
-        state.path = path.string();
-    } catch (const std::exception& error) {
-        failure = platform::FullTextOf(error);
+        failure = OpenLogFile(state, base);
     }
-    // Logged outside the file's lock: the line may itself go to the file.
-    if (!failure.empty()) LogError(failure);
+    LogFailure(failure);
     return true;
 }
 

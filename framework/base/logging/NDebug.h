@@ -10,8 +10,8 @@
 #include "framework/base/collections/QueueSafe.h"
 #include "framework/base/logging/IDebug.h"
 #include "framework/base/logging/LogEvent.h"
-#include "platform/runtime/DateTime.h"
 #include "framework/base/logging/LogType.h"
+#include "platform/runtime/DateTime.h"
 
 namespace Net::Event {
 
@@ -31,16 +31,19 @@ class NDebug {
 public:
     NDebug() = delete;
 
-    static inline LogEvent<const std::string&> LogHandle;
-    static inline LogEvent<const std::string&> LogWarningHandle;
-    static inline LogEvent<const std::string&> LogErrorHandle;
-    static inline LogEvent<platform::DateTime, LogType, const std::string&> Output;
+    // The events and queues are never destroyed: pool workers and a thread left running at exit may
+    // still log while static objects are torn down.
+    static inline LogEvent<const std::string&>& LogHandle = *new LogEvent<const std::string&>();
+    static inline LogEvent<const std::string&>& LogWarningHandle = *new LogEvent<const std::string&>();
+    static inline LogEvent<const std::string&>& LogErrorHandle = *new LogEvent<const std::string&>();
+    static inline LogEvent<platform::DateTime, LogType, const std::string&>& Output =
+        *new LogEvent<platform::DateTime, LogType, const std::string&>();
 
     // Pending lines of each kind; the limits test their counts (nothing fills them, so only a limit of
     // 0 or below drops lines).
-    static inline System::QueueSafe<std::string> logQueue;
-    static inline System::QueueSafe<std::string> warningQueue;
-    static inline System::QueueSafe<std::string> errorQueue;
+    static inline System::QueueSafe<std::string>& logQueue = *new System::QueueSafe<std::string>();
+    static inline System::QueueSafe<std::string>& warningQueue = *new System::QueueSafe<std::string>();
+    static inline System::QueueSafe<std::string>& errorQueue = *new System::QueueSafe<std::string>();
 
     static void Log(std::string_view message) noexcept;
     static void LogWarning(std::string_view message) noexcept;
@@ -65,7 +68,8 @@ public:
     static void RemoveLogAll(const LogHandler& log) { RemoveLogAll(log, log, log); }
     static void RemoveLogAll(const LogHandler& log, const LogHandler& warning, const LogHandler& error);
 
-    // Binds a view to Output, replacing the one bound before.
+    // Binds a view to Output, replacing the one bound before (as one step: of two concurrent binds, one
+    // view stays bound).
     static void BindDebug(std::shared_ptr<IDebug> debug);
     static void RemoveDebug();
     // Binds a new ConsoleDebug on the process console.

@@ -42,8 +42,7 @@ State& TheState() {
 }
 
 std::shared_ptr<SynchronizationContext> ContextOfCurrentThread() {
-    platform::Engine* engine = platform::Engine::TryCurrent();
-    if (engine != nullptr && engine->IsMainThread()) return std::make_shared<EngineSynchronizationContext>();
+    if (platform::Engine::IsCurrentMainThread()) return std::make_shared<EngineSynchronizationContext>();
     return std::make_shared<SynchronizationContext>();
 }
 

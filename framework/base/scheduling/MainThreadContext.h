@@ -40,6 +40,12 @@ struct ReleaseOnDrop {
     std::shared_ptr<Waiter> waiter;
 };
 
+// Releases the waiter when the scope of the run work ends, also when the work raises.
+struct ReleaseOnExit {
+    Waiter& waiter;
+    ~ReleaseOnExit() { waiter.Release(); }
+};
+
 }  // namespace main_thread_detail
 
 // The framework's bridge to the engine's main thread: remembers the main thread's context and id and
@@ -97,10 +103,7 @@ std::invoke_result_t<F&> MainThreadContext::Get(F&& d) {
     Context()->Post(
         [record, release](const std::any&) {
             // The result is stored before the waiter is released, also when the function raises.
-            struct ReleaseOnExit {
-                main_thread_detail::Waiter& waiter;
-                ~ReleaseOnExit() { waiter.Release(); }
-            } onExit{*release->waiter};
+            main_thread_detail::ReleaseOnExit onExit{*release->waiter};
             record->result = record->function();
         },
         {});

@@ -21,33 +21,32 @@ void SynchronizationContext::Send(SendOrPostCallback d, std::any state) {
 
 void EngineSynchronizationContext::Post(SendOrPostCallback d, std::any state) {
     if (!d) throw platform::ArgumentNullException("d");
-    platform::Engine* engine = platform::Engine::TryCurrent();
-    if (engine == nullptr || engine->IsShutDown()) {
-        SynchronizationContext::Post(std::move(d), std::move(state));
-        return;
+    std::function<void()> work = [d = std::move(d), state = std::move(state)] { d(state); };
+    // Dropped: the engine has shut down, and `work` (which may hold a waiter's release) goes unrun.
+    if (platform::Engine::PostToCurrent(work) == platform::Engine::PostResult::NoEngine) {
+        SynchronizationContext::Post([work = std::move(work)](const std::any&) { work(); }, {});
     }
-    engine->Post([d = std::move(d), state = std::move(state)] { d(state); });
 }
 
 void EngineSynchronizationContext::Send(SendOrPostCallback d, std::any state) {
     if (!d) throw platform::ArgumentNullException("d");
-    platform::Engine* engine = platform::Engine::TryCurrent();
-    if (engine == nullptr || engine->IsShutDown() || engine->IsMainThread()) {
+    if (platform::Engine::IsCurrentMainThread()) {
         d(state);
         return;
     }
     auto waiter = std::make_shared<main_thread_detail::Waiter>();
-    auto release = std::make_shared<main_thread_detail::ReleaseOnDrop>(waiter);
-    engine->Post([d = std::move(d), state = std::move(state), release] {
-        try {
-            d(state);
-        } catch (...) {
-            release->waiter->Release();
-            throw;
-        }
-        release->waiter->Release();
-    });
-    release.reset();
+    std::function<void()> work = [d, state,
+                                  release = std::make_shared<main_thread_detail::ReleaseOnDrop>(waiter)] {
+        // Released on every exit, also when `d` raises (the engine logs the error).
+        main_thread_detail::ReleaseOnExit onExit{*release->waiter};
+        d(state);
+    };
+    if (platform::Engine::PostToCurrent(work) != platform::Engine::PostResult::Posted) {
+        // No engine runs, or it has shut down: no frame will come, so the work runs on the caller.
+        d(state);
+        return;
+    }
+    work = nullptr;
     waiter->Wait();
 }
 

@@ -24,8 +24,10 @@ public:
 
 // The engine's main-thread context: Post hands the work to the running engine, which runs it at the
 // start of its next frame; Send from the main thread runs it at once and from another thread waits until
-// the main thread has run it. While no engine runs, work falls back to the default context, so that no
-// caller waits for a frame that never comes.
+// the main thread has run it. Work posted to an engine that has shut down is dropped unrun (a waiting Get
+// is released with the empty value); while no engine runs, work falls back to the default context, so
+// that no caller waits for a frame that never comes. Safe against the engine's destruction on the main
+// thread at the same time.
 class EngineSynchronizationContext : public SynchronizationContext {
 public:
     void Post(SendOrPostCallback d, std::any state) override;

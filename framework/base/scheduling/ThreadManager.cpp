@@ -2,16 +2,23 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "framework/base/config/Config.h"
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/MainThreadContext.h"
 #include "framework/base/scheduling/ThreadStop.h"
 #include "platform/engine/Engine.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ThreadPool.h"
 
@@ -22,27 +29,121 @@ namespace {
 std::atomic<uint32_t> g_interval{1};
 std::atomic<bool> g_isRuning{false};
 
-// The event thread. Held by a static whose destruction stops the thread before the statics it uses
-// (the log facade's, constructed earlier) are torn down.
-struct EventThread {
-    std::mutex mutex;
-    std::unique_ptr<std::jthread> thread;
+// How long a stop waits for the event thread to end. A callback stuck in a blocking call (a send on a
+// stalled socket) holds the thread; after this the thread is left to end by itself when the call
+// returns, and it steps nothing more.
+constexpr uint64_t kStopWaitMs = 3000;
 
-    // Asks the thread to stop and joins it; false when none ran.
-    bool StopThread() {
-        std::unique_ptr<std::jthread> old;
+// Held by whichever thread steps the shared list, for one fixed-rate step: an event thread being
+// replaced finishes its pass before the new one steps. Never destroyed: a thread left running after a
+// bounded stop may still release it at exit.
+class StepBaton {
+public:
+    // Waits until no other thread steps; false when `stop` was raised first.
+    bool Acquire(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        if (!free_.wait(lock, stop, [this] { return !held_; })) return false;
+        held_ = true;
+        return true;
+    }
+    void Release() {
         {
-            std::lock_guard lock(mutex);
-            old = std::move(thread);
+            std::lock_guard lock(mutex_);
+            held_ = false;
         }
-        if (!old) return false;
-        old->request_stop();
-        if (old->get_id() == std::this_thread::get_id()) {
-            old->detach();  // asked from one of its own callbacks: it ends after the current step
-        } else {
-            old->join();
+        free_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any free_;
+    bool held_ = false;
+};
+
+StepBaton& TheStepBaton() {
+    static auto* baton = new StepBaton();
+    return *baton;
+}
+
+// Holds the baton for a scope.
+class SteppingScope {
+public:
+    explicit SteppingScope(const std::stop_token& stop) : held_(TheStepBaton().Acquire(stop)) {}
+    ~SteppingScope() {
+        if (held_) TheStepBaton().Release();
+    }
+    SteppingScope(const SteppingScope&) = delete;
+    SteppingScope& operator=(const SteppingScope&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    bool held_;
+};
+
+// One event thread and whether its loop has ended.
+struct Runner {
+    std::jthread thread;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+
+    void MarkFinished() {
+        std::lock_guard lock(mutex);
+        finished = true;
+        ended.notify_all();
+    }
+    // Waits for the loop to end, at most kStopWaitMs by the platform clock; true when it ended.
+    bool WaitFinished() {
+        const uint64_t start = platform::Clock::Milliseconds();
+        std::unique_lock lock(mutex);
+        while (!finished) {
+            if (platform::Clock::Milliseconds() - start >= kStopWaitMs) return false;
+            ended.wait_for(lock, std::chrono::milliseconds(1));
         }
         return true;
+    }
+};
+
+// The event thread and the threads replaced from one of their own callbacks (which cannot join
+// themselves), joined by the next stop from another thread. Held by a static whose destruction stops
+// them before the statics they use are torn down.
+struct EventThread {
+    std::mutex mutex;
+    std::shared_ptr<Runner> current;
+    std::vector<std::shared_ptr<Runner>> retired;
+
+    // Asks the thread to stop and, from another thread, waits for it and every retired one; false when
+    // none ran.
+    bool StopThread() {
+        std::vector<std::shared_ptr<Runner>> ending;
+        bool hadCurrent = false;
+        {
+            std::lock_guard lock(mutex);
+            if (current) {
+                hadCurrent = true;
+                current->thread.request_stop();
+                retired.push_back(std::move(current));
+            }
+            const bool onEventThread = std::any_of(retired.begin(), retired.end(), [](const auto& runner) {
+                return runner->thread.get_id() == std::this_thread::get_id();
+            });
+            // Called from one of the event thread's own callbacks: it ends after the current call, and
+            // the next stop from another thread joins it.
+            if (onEventThread) return hadCurrent;
+            ending.swap(retired);
+        }
+        for (auto& runner : ending) {
+            if (runner->WaitFinished()) {
+                runner->thread.join();
+                continue;
+            }
+            NDebug::LogWarning(fmt::format(
+                "事件线程: did not end within {} ms of the stop; a callback is still in a blocking call. The "
+                "thread ends by itself when that call returns and steps the list no more.",
+                kStopWaitMs));
+            runner->thread.detach();
+        }
+        return hadCurrent;
     }
     ~EventThread() { StopThread(); }
 };
@@ -116,7 +217,7 @@ void ThreadManager::SetIsRuning(bool value) {
 bool ThreadManager::HasMainThread() {
     EventThread& holder = TheEventThread();
     std::lock_guard lock(holder.mutex);
-    return holder.thread != nullptr;
+    return holder.current != nullptr;
 }
 
 void ThreadManager::Initialize() {
@@ -130,14 +231,21 @@ void ThreadManager::Initialize() {
 void ThreadManager::Start() {
     if (Config::Config::MainThreadTick()) return;
     Stop();
-    Event();  // the shared list exists before the thread reads it
+    Event();         // the shared list exists before the thread reads it
+    TheStepBaton();  // as does the step baton
+    auto runner = std::make_shared<Runner>();
     EventThread& holder = TheEventThread();
     std::lock_guard lock(holder.mutex);
-    holder.thread = std::make_unique<std::jthread>([](std::stop_token token) {
+    // The thread keeps its own share of the runner: it may outlive a bounded stop.
+    runner->thread = std::jthread([runner](std::stop_token token) {
         pthread_setname_np(pthread_self(), "事件线程");
-        ScopedThreadStopToken stop(std::move(token));
-        Execute();
+        {
+            ScopedThreadStopToken stop(std::move(token));
+            Execute();
+        }
+        runner->MarkFinished();
     });
+    holder.current = std::move(runner);
 }
 
 void ThreadManager::Stop() {
@@ -151,18 +259,24 @@ void ThreadManager::Run() {
 
 void ThreadManager::Run(uint32_t interval) {
     Stop();
+    const SteppingScope step{std::stop_token()};
     Event().UpdateEventFixed(interval, false);
 }
 
 void ThreadManager::Execute() {
     const std::stop_token stop = CurrentThreadStopToken();
     TimerEvent& list = Event();
+    const auto stopping = [&] {
+        if (!stop.stop_requested()) return false;
+        NDebug::LogWarning("事件线程:" +
+                           platform::ThreadAbortException("Thread was being aborted.").Message());
+        return true;
+    };
     while (IsRuning()) {
-        if (stop.stop_requested()) {
-            NDebug::LogWarning("事件线程:" +
-                               platform::ThreadAbortException("Thread was being aborted.").Message());
-            return;
-        }
+        if (stopping()) return;
+        // Waits while a replaced thread finishes its pass; gives up when this one is asked to stop.
+        const SteppingScope step(stop);
+        if (stopping()) return;  // also the end of a wait that gave up, which only a stop request ends
         try {
             list.UpdateEventFixed(Interval(), true);
         } catch (...) {

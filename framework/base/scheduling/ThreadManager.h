@@ -69,10 +69,14 @@ public:
     // scene has loaded. Once per engine; when the engine shuts down the event thread is stopped and
     // IsRuning cleared, as nothing steps the list any more.
     static void Initialize();
-    // Starts the event thread, replacing one that runs; nothing in main-thread-tick mode.
+    // Starts the event thread, replacing one that runs; nothing in main-thread-tick mode. From one of
+    // the event thread's own callbacks the old thread first ends its pass: one thread steps at a time.
     static void Start();
-    // Ends the event thread (a cooperative stop between steps; the thread is joined, so when Stop
-    // returns the old thread no longer steps the list), then ResetEvents. IsRuning is left as it was.
+    // Ends the event thread (a cooperative stop between callbacks), then ResetEvents. IsRuning is left
+    // as it was. From another thread Stop waits for the thread, and for any replaced from its own
+    // callbacks, to end: at most a few seconds, after which a thread still held by a blocking call is
+    // logged and left to end when that call returns, stepping nothing more. From one of the event
+    // thread's own callbacks it returns at once; the thread ends after that callback.
     static void Stop();
     // Stop, then the event thread's loop on the calling thread.
     static void Run();

@@ -3,7 +3,8 @@
 #include <exception>
 
 #include "framework/base/logging/NDebug.h"
-#include "framework/base/scheduling/TickWait.h"
+#include "framework/base/scheduling/FixedRateWindow.h"
+#include "framework/base/scheduling/ThreadStop.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FloatToInt.h"
@@ -13,10 +14,6 @@ namespace Net::Event {
 
 namespace {
 
-constexpr uint32_t kWindowMs = 1000;
-// A window end this far ahead of the tick counter means the counter wrapped or jumped back.
-constexpr uint32_t kRecoverDistanceMs = 2000;
-
 void LogTimerFailure(std::exception_ptr error) noexcept {
     NDebug::LogError("计时器异常:" + platform::FullTextOf(error));
 }
@@ -24,7 +21,7 @@ void LogTimerFailure(std::exception_ptr error) noexcept {
 }  // namespace
 
 TimerEvent::TimerEvent(platform::ThreadPool* pool) : startTick(platform::Clock::TickCount()), pool_(pool) {
-    nextTick = startTick + kWindowMs;
+    nextTick = startTick + FixedRateWindow::kWindowMs;
 }
 
 TimerEvent::~TimerEvent() {
@@ -89,11 +86,8 @@ void TimerEvent::ResetTimeInterval(int32_t eventID, uint64_t interval) {
 }
 
 void TimerEvent::ResetEvents() {
-    std::lock_guard lock(events.SyncRoot());
-    for (int32_t i = 0; i < events.Count(); ++i) {
-        const EventPtr& ev = events[i];
-        if (ev && !ev->workerActive_.load()) ev->complete.store(true);
-    }
+    // `complete` is false only while a worker item holds the event (QueueWorker, FinishWorker): there is
+    // nothing stale to reset, and freeing a held event would let a second worker start beside the first.
 }
 
 void TimerEvent::UpdateEventFixed(uint32_t interval, bool sleep) {
@@ -101,36 +95,30 @@ void TimerEvent::UpdateEventFixed(uint32_t interval, bool sleep) {
 }
 
 void TimerEvent::UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep) {
-    const uint32_t steps = interval == 0 ? 0 : kWindowMs / interval;
-    // Window ends are compared wrap-safe: a window that ends past the top of the 32-bit counter ends
-    // when the wrapped counter reaches it, and the clock never runs ahead of the counter at the wrap.
-    if (platform::TickReached(tick, nextTick)) {
-        if (frame < steps) UpdateEvent((steps - frame) * interval);
-        frame = 0;
-        startTick = tick;
-        nextTick = tick + kWindowMs;
-    } else if (frame < steps && tick - startTick >= frame * interval) {
-        UpdateEvent(interval);
-        ++frame;
-    } else {
-        UpdateEvent(0);
-        if (nextTick - tick >= kRecoverDistanceMs) {
-            nextTick = tick;  // the next call opens a new window
-        } else if (sleep) {
-            // Wait for the absolute tick of the next step, not for a fixed length of time: a relative
-            // sleep oversleeps a little every time and the steps it loses pile up at the window's end.
-            const uint32_t deadline = frame < steps ? startTick + frame * interval : nextTick;
-            WaitUntilTick(deadline);
-        }
+    FixedRateWindow window{frame, startTick, nextTick};
+    uint32_t missedMs = 0;
+    switch (window.Advance(tick, interval, missedMs)) {
+        case FixedRateWindow::Step::NewWindow:
+            if (missedMs != 0) UpdateEvent(missedMs);  // the ended window's missed steps, in one pass
+            break;
+        case FixedRateWindow::Step::Step:
+            UpdateEvent(interval);
+            break;
+        case FixedRateWindow::Step::Ahead:
+            UpdateEvent(0);
+            window.Idle(tick, interval, sleep);
+            break;
     }
 }
 
 void TimerEvent::UpdateEvent(uint32_t interval) {
     const uint64_t clock = time.load(std::memory_order_relaxed) + interval;
     time.store(clock);
+    // An event thread asked to stop leaves the rest of the pass to the thread that replaces it.
+    const std::stop_token stop = CurrentThreadStopToken();
     int32_t count = events.Count();
     int32_t i = 0;
-    while (i < count) {
+    while (i < count && !stop.stop_requested()) {
         EventPtr ev = SlotAt(i);
         if (!ev) {
             ++i;
@@ -159,7 +147,7 @@ TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
     try {
         if (e.ptr1 || e.ptr2) {
             if (e.async) {
-                if (!e.complete.load()) return Outcome::Keep;  // its worker still runs
+                // Passed over while its worker still runs; the worker applies the repeat rule.
                 QueueWorker(ev, e.ptr1 ? &TimerEvent::WorkExecute1 : &TimerEvent::WorkExecute2);
                 return Outcome::Keep;
             }
@@ -172,8 +160,7 @@ TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
         }
         if (e.ptr3 || e.ptr4) {
             if (e.async) {
-                if (e.complete.load())
-                    QueueWorker(ev, e.ptr3 ? &TimerEvent::WorkExecute3 : &TimerEvent::WorkExecute4);
+                QueueWorker(ev, e.ptr3 ? &TimerEvent::WorkExecute3 : &TimerEvent::WorkExecute4);
                 return Outcome::Keep;
             }
             const bool again = e.ptr3 ? e.ptr3() : e.ptr4(e.obj);
@@ -204,8 +191,14 @@ TimerEvent::Outcome TimerEvent::RepeatRule(Event& ev, uint64_t clock) {
 }
 
 void TimerEvent::QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&)) {
-    ev->complete.store(false);
-    ev->workerActive_.store(true);
+    bool idle = true;
+    if (!ev->complete.compare_exchange_strong(idle, false)) return;  // its worker still runs
+    // The pass looked at the event before the claim; a worker that finished in between may have marked
+    // it for removal or set its next due time (it writes both before it frees the event).
+    if (ev->isRemove.load() || ev->time.load() > time.load()) {
+        ev->complete.store(true);
+        return;
+    }
     {
         std::lock_guard lock(workersMutex_);
         ++workersInFlight_;
@@ -217,7 +210,6 @@ void TimerEvent::QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const 
 }
 
 void TimerEvent::FinishWorker(Event& ev) {
-    ev.workerActive_.store(false);
     ev.complete.store(true);  // last: the stepping thread may queue the next worker from here on
     std::lock_guard lock(workersMutex_);
     --workersInFlight_;

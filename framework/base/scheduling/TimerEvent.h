@@ -50,18 +50,15 @@ public:
         std::atomic<uint64_t> timeMax{0};
         int32_t eventId = 0;
         bool async = false;
-        // No worker is running for this event.
+        // No worker holds this event. The one hand-over state of an asynchronous event: only the
+        // stepping thread clears it, by compare-and-swap, before it queues a worker; only that worker
+        // sets it again, after all its other writes (also when the pool refuses the item).
         std::atomic<bool> complete{true};
         // Dropped at the next pass, due or not.
         std::atomic<bool> isRemove{false};
 
         void SetIntervalTime(uint32_t value) { timeMax.store(value); }
         const std::string& ToString() const { return name; }
-
-    private:
-        friend class TimerEvent;
-        // A worker item exists for this event (queued or running).
-        std::atomic<bool> workerActive_{false};
     };
 
     using EventPtr = std::shared_ptr<Event>;
@@ -157,8 +154,9 @@ public:
     EventPtr GetEvent(int32_t eventId) const;
     // Period `interval` and next due time clock + `interval`.
     void ResetTimeInterval(int32_t eventID, uint64_t interval);
-    // Marks idle every event whose worker is not running. A running worker keeps its event busy, so a
-    // second worker of the same event never starts beside it.
+    // Marks idle every event that no worker holds. An event is busy exactly while a worker item for it
+    // exists, and that item frees the event itself when it ends (run or refused by the pool), so no
+    // event is left busy without a worker and a busy event is never freed for a second one.
     void ResetEvents();
 
     // --- stepping (the stepping thread only) ---
@@ -190,6 +188,7 @@ private:
     void RemoveSlot(int32_t index, const EventPtr& ev);
     Outcome Run(const EventPtr& ev, uint64_t clock);
     static Outcome RepeatRule(Event& ev, uint64_t clock);
+    // Claims the idle event for a worker and queues it; nothing when a worker holds it.
     void QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&));
     void FinishWorker(Event& ev);
     template <class Call>

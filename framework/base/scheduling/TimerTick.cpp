@@ -1,34 +1,18 @@
 #include "framework/base/scheduling/TimerTick.h"
 
-#include "framework/base/scheduling/TickWait.h"
+#include "framework/base/scheduling/FixedRateWindow.h"
 #include "platform/runtime/Clock.h"
 
 namespace Net::Event {
 
-namespace {
-constexpr uint32_t kWindowMs = 1000;
-constexpr uint32_t kRecoverDistanceMs = 2000;
-}  // namespace
-
-TimerTick::TimerTick() : startTick(platform::Clock::TickCount()), nextTick(startTick + kWindowMs) {}
+TimerTick::TimerTick()
+    : startTick(platform::Clock::TickCount()), nextTick(startTick + FixedRateWindow::kWindowMs) {}
 
 bool TimerTick::CheckTimeout(uint32_t tick, uint32_t interval, bool sleep) {
-    const uint32_t steps = interval == 0 ? 0 : kWindowMs / interval;
-    if (platform::TickReached(tick, nextTick)) {  // wrap-safe, as the timer list's window
-        frame = 0;
-        startTick = tick;
-        nextTick = tick + kWindowMs;
-        return true;
-    }
-    if (frame < steps && tick - startTick >= frame * interval) {
-        ++frame;
-        return true;
-    }
-    if (nextTick - tick >= kRecoverDistanceMs) {
-        nextTick = tick;
-    } else if (sleep) {
-        WaitUntilTick(frame < steps ? startTick + frame * interval : nextTick);
-    }
+    FixedRateWindow window{frame, startTick, nextTick};
+    uint32_t missedMs = 0;  // a late window is not made up here
+    if (window.Advance(tick, interval, missedMs) != FixedRateWindow::Step::Ahead) return true;
+    window.Idle(tick, interval, sleep);
     return false;
 }
 

@@ -107,6 +107,32 @@ TEST(FrameLoopTest, WorkPostedDuringAFrameRunsAtTheStartOfTheNext) {
     EXPECT_EQ(frameOfWork, 2);
 }
 
+TEST(FrameLoopTest, ErrorsOfAnyTypeAtTheFrameEdgesAreLoggedAndTheNextFrameRuns) {
+    TestEngine engine;
+    engine->Scenes().Register("Broken", [](Engine&) { throw 7; });
+    int ran = 0;
+    engine->Post([] { throw 1; });
+    engine->Post([&] { ++ran; });
+    engine->AddFrameStep(FramePhase::BeforeUpdate, "int-thrower", [] { throw 2; });
+    engine->AddFrameStep(FramePhase::EndOfFrame, "counter", [&] { ++ran; });
+    engine->Scenes().LoadAtEndOfFrame("Broken");
+    engine->RunFrame(0.02f);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(engine.ConsoleLines().Count(LogLevel::Error, "Work posted to the main thread failed"), 1u);
+    EXPECT_EQ(engine.ConsoleLines().Count(LogLevel::Error, "int-thrower"), 1u);
+    EXPECT_EQ(engine.ConsoleLines().Count(LogLevel::Error, "Broken"), 1u);
+    EXPECT_NO_THROW(engine->RunFrame(0.02f));  // not left "inside a frame"
+    EXPECT_EQ(ran, 3);
+}
+
+TEST(FrameLoopTest, WorkPostedAfterShutdownIsDroppedUnrun) {
+    TestEngine engine;
+    auto item = std::make_shared<int>(0);
+    engine->Shutdown();
+    EXPECT_FALSE(engine->Post([item] { ++*item; }));
+    EXPECT_EQ(item.use_count(), 1);  // the work was destroyed at once, not kept
+}
+
 TEST(FrameLoopTest, RealTimeLoopPacesFramesByTheClockAndStopsOnQuit) {
     ScopedManualClock clock(1'000);
     TemporaryFolder folder;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -42,6 +47,40 @@ TEST(ClockTest, ScopeRestoresPreviousSource) {
         EXPECT_NE(Clock::Source(), before);
     }
     EXPECT_EQ(Clock::Source(), before);
+}
+
+// Readers on other threads keep reading while sources are installed: a read that starts after an
+// install has returned sees the new source, never a stale one.
+TEST(ClockTest, ReadersOnOtherThreadsSeeEachInstalledSource) {
+    constexpr int kReaders = 3;
+    constexpr int kRounds = 200;
+    std::atomic<int> round{-1};
+    std::atomic<int> acks{0};
+    std::atomic<int> stale{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&] {
+            int seen = -1;
+            while (seen < kRounds - 1) {
+                const int now = round.load();
+                (void)Clock::TickCount();  // reads between rounds too
+                if (now == seen) continue;
+                if (Clock::Milliseconds() != 1'000'000u + static_cast<uint64_t>(now)) stale.fetch_add(1);
+                seen = now;
+                acks.fetch_add(1);
+            }
+        });
+    }
+    auto previous = Clock::Source();
+    for (int k = 0; k < kRounds; ++k) {
+        Clock::SetSource(std::make_shared<ManualClockSource>(1'000'000u + static_cast<uint64_t>(k)));
+        round.store(k);
+        while (acks.load() < (k + 1) * kReaders) std::this_thread::yield();
+    }
+    for (auto& reader : readers) reader.join();
+    Clock::SetSource(previous);
+    EXPECT_EQ(stale.load(), 0);
+    EXPECT_EQ(Clock::Source(), previous);
 }
 
 }  // namespace

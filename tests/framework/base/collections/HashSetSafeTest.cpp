@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <forward_list>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -380,6 +381,44 @@ TEST(HashSetSafeTest, LockedAddAndRemoveFromTwoThreads) {
         EXPECT_EQ(set.Contains(i), i % 2 == 1);
         EXPECT_EQ(set.Contains(1000000 + i), i % 2 == 1);
     }
+}
+
+// A comparer that calls back into the set's locked members while the set holds its lock.
+struct ReentrantComparer;
+using ReentrantSet = HashSetSafe<int, ReentrantComparer>;
+ReentrantSet* g_reentrantSet = nullptr;
+struct ReentrantComparer {
+    bool Equals(int a, int b) const { return a == b; }
+    int32_t GetHashCode(int v) const {
+        if (v == 1 && g_reentrantSet != nullptr) g_reentrantSet->Remove(99);  // absent: changes nothing
+        if (v == 2 && g_reentrantSet != nullptr) g_reentrantSet->Add(3);
+        return v;
+    }
+    bool operator==(const ReentrantComparer&) const = default;
+};
+
+TEST(HashSetSafeTest, TheLockIsReentrantForTheSameThread) {
+    ReentrantSet set;
+    g_reentrantSet = &set;
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread caller([&] {
+        set.Add(7);  // arrays exist before a nested call looks at them
+        set.Add(1);
+        set.Remove(1);
+        set.Add(2);
+        done.set_value();
+    });
+    if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        caller.detach();  // stuck on its own lock
+        FAIL() << "a nested Add or Remove on the same thread blocked on the set's lock";
+    }
+    caller.join();
+    g_reentrantSet = nullptr;
+    EXPECT_TRUE(set.Contains(7));
+    EXPECT_FALSE(set.Contains(1));
+    EXPECT_TRUE(set.Contains(2));
+    EXPECT_TRUE(set.Contains(3));
 }
 
 }  // namespace

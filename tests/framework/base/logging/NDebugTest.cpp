@@ -1,9 +1,11 @@
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -62,9 +64,10 @@ TEST_F(NDebugTest, ThreeLineFormatsWithTheLocalTime) {
 
 TEST_F(NDebugTest, OutputReceivesTheUnformattedLineAndErrorsAreWrittenAsTheirFullText) {
     std::vector<std::tuple<int64_t, LogType, std::string>> seen;
-    NDebug::Output.Add(OutputHandler(this, [&](platform::DateTime time, LogType type, const std::string& msg) {
-        seen.emplace_back(time.Ticks(), type, msg);
-    }));
+    NDebug::Output.Add(
+        OutputHandler(this, [&](platform::DateTime time, LogType type, const std::string& msg) {
+            seen.emplace_back(time.Ticks(), type, msg);
+        }));
     NDebug::LogError(platform::InvalidOperationException("bad state"));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(std::get<0>(seen[0]), kMay1st0930);
@@ -91,7 +94,8 @@ TEST_F(NDebugTest, EngineConsoleGetsTheMessageOnlyWhileTheEventThreadDoesNotRun)
 TEST_F(NDebugTest, ZeroLimitSilencesInfoLinesOnly) {
     NDebug::BindLogAll(&Keep);
     int outputs = 0;
-    NDebug::Output.Add(OutputHandler(this, [&](platform::DateTime, LogType, const std::string&) { ++outputs; }));
+    NDebug::Output.Add(
+        OutputHandler(this, [&](platform::DateTime, LogType, const std::string&) { ++outputs; }));
     engine.ConsoleLines().Clear();
     NDebug::SetLogMax(0);
     NDebug::Log("quiet");
@@ -176,6 +180,33 @@ TEST_F(NDebugTest, WriteFileModeOpensOneFileAndOneRenewalEvent) {
     EXPECT_EQ(NDebug::LogFilePath(), "");
     EXPECT_EQ(NDebug::WriteFileModeId(), 0);
     EXPECT_EQ(CountEventsNamed("CreateLogFile"), 0);
+}
+
+// Two threads switch the write-file mode on, or bind a view, at the same time: one file and one renewal
+// event, one bound view, and switching off (or removing) leaves nothing behind.
+TEST_F(NDebugTest, ConcurrentModeChangesAndBindingsLeaveOneEventAndOneView) {
+    struct Quiet : IDebug {
+        void Output(platform::DateTime, LogType, const std::string&) override {}
+    };
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            NDebug::SetWriteFileMode(WriteLogMode::All);  // may read the folder through the main thread
+            NDebug::BindDebug(std::make_shared<Quiet>());
+            done.store(true);
+        });
+        NDebug::SetWriteFileMode(WriteLogMode::Error);
+        NDebug::BindDebug(std::make_shared<Quiet>());
+        while (!done.load()) engine->RunFrame(0.02f);
+        other.join();
+        ASSERT_EQ(CountEventsNamed("CreateLogFile"), 1) << "round " << round;
+        ASSERT_EQ(NDebug::Output.Count(), 1u) << "round " << round;
+        NDebug::SetWriteFileMode(WriteLogMode::None);
+        NDebug::RemoveDebug();
+        ASSERT_EQ(CountEventsNamed("CreateLogFile"), 0) << "round " << round;
+        ASSERT_EQ(NDebug::Output.Count(), 0u) << "round " << round;
+        ThreadManager::Event().UpdateEvent(0);  // drops the removed events
+    }
 }
 
 TEST_F(NDebugTest, LogFileRenewsAtEveryLocalMidnight) {

@@ -1,8 +1,10 @@
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,34 @@ TEST_F(MainThreadContextTest, WaiterIsReleasedWhenTheEngineStopsWithTheWorkQueue
     ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(result.get(), 0);
     MainThreadContext::SetContext(nullptr);
+}
+
+// Threads keep posting through the captured context while the main thread destroys and restarts the
+// engine: every post either reaches a live engine, is dropped by one that has shut down, or falls back
+// to the default context once none runs; none touches an engine being destroyed.
+TEST_F(MainThreadContextTest, PostingFromThreadsWhileTheEngineIsDestroyedIsSafe) {
+    const std::shared_ptr<SynchronizationContext> context = MainThreadContext::Context();
+    std::atomic<bool> stop{false};
+    std::atomic<int> posts{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 3; ++t) {
+        posters.emplace_back([&] {
+            while (!stop.load()) {
+                context->Post([](const std::any&) {}, {});
+                posts.fetch_add(1);
+            }
+        });
+    }
+    for (int round = 0; round < 20; ++round) {
+        const int before = posts.load();
+        while (posts.load() < before + 50) std::this_thread::yield();
+        engine->RunFrame(0.02f);
+        engine.Restart();
+    }
+    stop.store(true);
+    for (auto& poster : posters) poster.join();
+    engine->RunFrame(0.02f);
+    SUCCEED();
 }
 
 TEST_F(MainThreadContextTest, SendWaitsForTheMainThreadAndPostReturnsAtOnce) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -28,10 +29,10 @@ class LogLines {
 public:
     LogHandler Handler() {
         return LogHandler(this, [this](const std::string& line) {
-            {
-                std::lock_guard lock(mutex_);
-                lines_.push_back(line);
-            }
+            // Notified under the lock: once WaitFor sees the line, this handler no longer touches the
+            // object, which the test may then destroy.
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
             cv_.notify_all();
         });
     }
@@ -89,6 +90,17 @@ std::string CurrentThreadName() {
     return name;
 }
 
+// Threads of this process named as the event thread.
+int EventThreadsAlive() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name == "事件线程") ++count;
+    }
+    return count;
+}
+
 TEST_F(ThreadManagerTest, EventThreadStepsTheSharedListAndStopsCleanly) {
     ThreadManager::Initialize();
     EXPECT_TRUE(ThreadManager::IsRuning());
@@ -140,6 +152,90 @@ TEST_F(ThreadManagerTest, EventThreadStepsTheSharedListAndStopsCleanly) {
     EXPECT_TRUE(warnings.WaitFor("[Warning] 事件线程:"));
     clock->Advance(100);
     EXPECT_FALSE(ranAfterStop.load());
+    ThreadManager::Event().RemoveEvent(id);
+}
+
+// A timer callback that restarts the event thread (Stop, then Start, on the event thread itself): the
+// old thread ends its pass before the new one steps, so exactly one thread steps the list at a time,
+// and Stop from the main thread joins both.
+TEST_F(ThreadManagerTest, RestartFromATimerCallbackLeavesOneSteppingThread) {
+    ThreadManager::Initialize();
+    std::atomic<int> restarts{0};
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> runs{0};
+    std::atomic<bool> restarting{false};
+    const int32_t restarter = ThreadManager::Invoke("restart", [&] {
+        if (runs.load() >= (restarts.load() + 1) * 20 && restarts.load() < 10) {
+            restarts.fetch_add(1);
+            restarting.store(true);
+            ThreadManager::Stop();
+            ThreadManager::Start();
+            // Lingers in the old thread's pass: a new thread that stepped now would run the probe.
+            for (int i = 0; i < 2000 && overlaps.load() == 0; ++i) std::this_thread::yield();
+            restarting.store(false);
+        }
+        return true;
+    });
+    const int32_t probe = ThreadManager::Invoke("probe", [&] {
+        if (inside.fetch_add(1) != 0 || restarting.load()) overlaps.fetch_add(1);
+        std::this_thread::yield();
+        inside.fetch_sub(1);
+        runs.fetch_add(1);
+        return true;
+    });
+    ASSERT_TRUE(AdvanceUntil([&] { return restarts.load() == 10 && runs.load() >= 240; }));
+    ThreadManager::Stop();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_FALSE(ThreadManager::HasMainThread());
+    EXPECT_EQ(EventThreadsAlive(), 0);  // the replaced threads were joined, not left behind
+    ThreadManager::Event().RemoveEvent(restarter);
+    ThreadManager::Event().RemoveEvent(probe);
+}
+
+// A callback stuck in a blocking call (the client's send job on a stalled socket) does not hold up
+// Stop for ever: the wait is bounded, logged, and the thread steps nothing more once the call returns.
+TEST_F(ThreadManagerTest, StopWaitsABoundedTimeForACallbackStuckInABlockingCall) {
+    ThreadManager::Initialize();
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool entered = false;
+    bool released = false;
+    std::atomic<int> runs{0};
+    const int32_t id = ThreadManager::Invoke("stuck", [&] {
+        runs.fetch_add(1);
+        std::unique_lock lock(mutex);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return released; });  // not a stop-aware wait, as a blocking socket call
+        return true;
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return entered; }));
+    }
+    std::atomic<bool> stopped{false};
+    std::thread mover([&] {
+        while (!stopped.load()) {
+            clock->Advance(10);
+            std::this_thread::yield();
+        }
+    });
+    ThreadManager::Stop();
+    stopped.store(true);
+    mover.join();
+    EXPECT_FALSE(ThreadManager::HasMainThread());
+    EXPECT_TRUE(warnings.WaitFor("did not end"));
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    cv.notify_all();
+    // The stuck thread ends after its call returns and runs the job no more.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (EventThreadsAlive() != 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    EXPECT_EQ(EventThreadsAlive(), 0);
+    EXPECT_EQ(runs.load(), 1);
     ThreadManager::Event().RemoveEvent(id);
 }
 

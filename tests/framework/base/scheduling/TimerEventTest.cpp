@@ -234,8 +234,39 @@ TEST_F(TimerEventTest, AsyncEventIsNotQueuedAgainWhileItsWorkerRuns) {
     list.RemoveEvent(id);
     ASSERT_TRUE(WaitUntil([&] {
         list.UpdateEvent(1);
-        return list.events.Count() == 0;
+        return list.events.Count() == 0 && list.WorkersInFlight() == 0;  // no worker outlives the locals
     }));
+}
+
+// One thread steps an asynchronous event that is due at every pass while another keeps calling
+// ResetEvents: the event's workers never overlap.
+TEST_F(TimerEventTest, ResetEventsOnAnotherThreadNeverStartsASecondWorker) {
+    std::atomic<int> running{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> runs{0};
+    const int32_t id = list.AddEvent(
+        0.0f, -1,
+        [&](const std::any&) {
+            if (running.fetch_add(1) != 0) overlaps.fetch_add(1);
+            for (int i = 0; i < 20; ++i) std::this_thread::yield();
+            running.fetch_sub(1);
+            runs.fetch_add(1);
+        },
+        {}, true);
+    std::atomic<bool> stop{false};
+    std::thread resetter([&] {
+        while (!stop.load()) list.ResetEvents();
+    });
+    for (int pass = 0; pass < 20'000; ++pass) list.UpdateEvent(1);
+    stop.store(true);
+    resetter.join();
+    list.RemoveEvent(id);
+    ASSERT_TRUE(WaitUntil([&] {
+        list.UpdateEvent(1);
+        return list.events.Count() == 0 && list.WorkersInFlight() == 0;
+    }));
+    EXPECT_GT(runs.load(), 0);
+    EXPECT_EQ(overlaps.load(), 0);
 }
 
 TEST_F(TimerEventTest, AsyncFunctionReturningFalseIsDroppedAtTheNextPass) {
@@ -250,7 +281,7 @@ TEST_F(TimerEventTest, AsyncFunctionReturningFalseIsDroppedAtTheNextPass) {
         true);
     ASSERT_TRUE(WaitUntil([&] {
         list.UpdateEvent(1);
-        return list.events.Count() == 0;
+        return list.events.Count() == 0 && list.WorkersInFlight() == 0;
     }));
     EXPECT_EQ(runs.load(), 2);
     EXPECT_NE(ranOn.load(), std::this_thread::get_id());
@@ -267,7 +298,7 @@ TEST_F(TimerEventTest, RaisingAsyncCallbackIsLoggedAndRunsAgain) {
         true);
     ASSERT_TRUE(WaitUntil([&] {
         list.UpdateEvent(1);
-        return list.events.Count() == 0;
+        return list.events.Count() == 0 && list.WorkersInFlight() == 0;
     }));
     EXPECT_EQ(runs.load(), 2);
     ASSERT_FALSE(Errors().empty());
