@@ -12,6 +12,7 @@
 #include "framework/client/adapters/CallSiteEntries.h"
 #include "framework/client/adapters/RpcCallSites.h"
 #include "framework/client/rpc/RPCMethod.h"
+#include "framework/client/rpc/RpcCalls.h"
 #include "framework/client/rpc/RpcWorkParameter.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/Exceptions.h"
@@ -76,6 +77,8 @@ void CallSiteRpcAdapter<>::BindInvoker(const platform::MethodInfo* method, Share
 
 std::shared_ptr<Share::IRPCMethod> CallSiteRpcAdapter<>::MakeEntry(const Share::MemberData& data,
                                                                    const Share::RpcTarget& target) {
+    // A class collected before the adapter was installed has no invokers: its targets keep plain entries.
+    if (!data.ptr) return Helper::RpcHelper::PlainEntry(data, target);
     return std::make_shared<Share::RPCMethodPtr>(target, MethodOf(data), data.rpc ? data.rpc->cmd : 0,
                                                  data.ptr);
 }
@@ -126,13 +129,16 @@ void CallSiteRpcAdapter<>::RpcLog(int32_t log, Server::NetPlayer* /*client*/, co
 void CallSiteRpcAdapter<>::AddRpcWorkQueue(const DispatchMap& methods, Server::NetPlayer* /*client*/,
                                            const Share::RPCModel& model) {
     for (const auto& pair : methods) {
-        const auto entry = std::dynamic_pointer_cast<Share::RPCMethodPtr>(pair.Value);
-        if (!entry) continue;  // registered before the adapter was installed: not this adapter's to run
+        const std::shared_ptr<Share::IRPCMethod>& entry = pair.Value;
+        if (!entry) continue;
         if (entry->cmd() == NetCmd::ThreadRpc) {
             entry->Invoke(model.pars);
-        } else {
+        } else if (auto typed = std::dynamic_pointer_cast<Share::RPCMethodPtr>(entry)) {
             handle.RpcWorkQueue().Enqueue(std::make_shared<Share::RPCDataPtr>(
-                entry->rpcTarget(), entry->method(), entry->ptr, model.pars));
+                typed->rpcTarget(), typed->method(), typed->ptr, model.pars));
+        } else {
+            // A plain entry, registered before the adapter was installed: queued as the client queues it.
+            handle.RpcWorkQueue().Enqueue(std::make_shared<Share::RpcMethodCall>(entry, model.pars));
         }
     }
 }

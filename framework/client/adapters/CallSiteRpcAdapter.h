@@ -30,7 +30,8 @@ namespace Net::Adapter {
 // anything is entered.
 //
 // CallSiteRpcAdapter<> is the client's form, installed with ClientBase::AddAdapter before any target is
-// registered on its handler; CallSiteRpcAdapter<Player> is the server's (below).
+// registered on its handler (a class collected before that keeps plain, reflective entries, which still
+// run); CallSiteRpcAdapter<Player> is the server's (below).
 template <class Player = void>
 class CallSiteRpcAdapter;
 

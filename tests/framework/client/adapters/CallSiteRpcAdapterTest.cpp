@@ -103,6 +103,18 @@ TEST_F(CallSiteRpcAdapterTest, EachHandlerGetsTheInvokerOfItsParameterList) {
     EXPECT_EQ(plain->values, std::vector<int32_t>{4});
 }
 
+TEST_F(CallSiteRpcAdapterTest, TargetsRegisteredBeforeTheAdapterKeepTheirPlainEntriesAndStillRun) {
+    auto before = std::make_shared<Hero>();
+    Helper::RpcHelper::AddRpc(handle, before);  // the class is collected without invokers
+    auto after = std::make_shared<Hero>();
+    adapter.AddRpcHandle(Box(after), false, {});
+    adapter.OnRpcExecute(CallOf(502, {Boxed::From(int32_t{1}), Boxed::From(std::string("a"))}));
+    adapter.OnRpcExecute(CallOf(505, {Boxed::From(int32_t{2})}));
+    EXPECT_EQ(RunQueued(), 2);
+    EXPECT_EQ(before->calls, (std::vector<std::string>{"thread:2", "a:1"}));
+    EXPECT_EQ(after->calls, (std::vector<std::string>{"thread:2", "a:1"}));
+}
+
 TEST_F(CallSiteRpcAdapterTest, TwoTargetsOfOneClassEachGetTheCallOnce) {
     auto first = std::make_shared<Hero>();
     auto second = std::make_shared<Hero>();
