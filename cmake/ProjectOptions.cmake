@@ -47,3 +47,5 @@ elseif(TESSERA_SANITIZE STREQUAL "thread")
 elseif(NOT TESSERA_SANITIZE STREQUAL "")
     message(FATAL_ERROR "TESSERA_SANITIZE must be '', 'address' or 'thread'")
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Fuzzing.cmake)

@@ -21,3 +21,4 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 # Each test's time limit is TESSERA_TEST_TIMEOUT (cmake/TesseraTargets.cmake, 300 s).
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+if [[ "$build_dir" == build-asan ]]; then scripts/fuzz.sh --seconds 20; fi

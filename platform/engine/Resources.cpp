@@ -148,18 +148,43 @@ std::vector<std::shared_ptr<const TextAsset>> Resources::LoadAllText(std::string
     return result;
 }
 
-std::vector<std::shared_ptr<const Sprite>> Resources::LoadAllSprites(std::string_view rawFolder) {
+std::vector<LoadedAsset> Resources::LoadAll(std::string_view folder) {
+    std::vector<LoadedAsset> result;
+    auto append = [&result](const auto& assets) {
+        for (const auto& asset : assets) {
+            using Asset = typename std::decay_t<decltype(asset)>::element_type;
+            result.push_back({asset, typeid(Asset)});
+        }
+    };
+    append(LoadAllText(folder));
+    append(LoadAllSprites(folder));
+    append(LoadAllAudioClips(folder));
+    return result;
+}
+
+template <class Asset>
+std::vector<std::shared_ptr<const Asset>> Resources::LoadAllOf(
+    std::string_view rawFolder, Kind kind,
+    std::shared_ptr<const Asset> (Resources::*load)(std::string_view)) {
     const std::string folder = Normalise(rawFolder);
     if (!IsSafePath(folder)) {
         Console::LogError(
             fmt::format("Refused resource folder '{}': it leaves the resource folder.", folder));
         return {};
     }
-    std::vector<std::shared_ptr<const Sprite>> result;
-    for (const auto& path : ListFolder(folder, Kind::Sprite)) {
-        if (auto asset = LoadSprite(path)) result.push_back(std::move(asset));
+    std::vector<std::shared_ptr<const Asset>> result;
+    for (const auto& path : ListFolder(folder, kind)) {
+        if (auto asset = (this->*load)(path)) result.push_back(std::move(asset));
     }
     return result;
+}
+
+std::vector<std::shared_ptr<const Sprite>> Resources::LoadAllSprites(std::string_view folder) {
+    return LoadAllOf(folder, Kind::Sprite, &Resources::LoadSprite);
+}
+
+std::vector<std::shared_ptr<const AudioClip>> Resources::LoadAllAudioClips(std::string_view folder) {
+    return LoadAllOf(folder, Kind::Audio, &Resources::LoadAudioClip);
 }
 
 void Resources::AddText(std::string_view rawPath, std::string text) {

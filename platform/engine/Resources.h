@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/engine/Assets.h"
@@ -13,6 +14,12 @@
 namespace platform {
 
 class SceneObject;
+
+// One asset of a load-all: the shared record (a TextAsset, Sprite or AudioClip) and its kind.
+struct LoadedAsset {
+    std::shared_ptr<const void> object;
+    std::type_index type = typeid(void);
+};
 
 // Resources by path below the resource folder (by default "assets"): paths are "/"-separated, relative
 // to the folder and given without extension ("Config/tbprop" finds "Config/tbprop.json"). Text assets
@@ -35,6 +42,11 @@ public:
     // Every asset of the kind in the folder and its subfolders, ordered by path.
     std::vector<std::shared_ptr<const TextAsset>> LoadAllText(std::string_view folder);
     std::vector<std::shared_ptr<const Sprite>> LoadAllSprites(std::string_view folder);
+    std::vector<std::shared_ptr<const AudioClip>> LoadAllAudioClips(std::string_view folder);
+    // Every asset of every kind in the folder ("" for all), in the load order: the text assets, then
+    // the sprites, then the audio clips, each kind ordered by path. Peers with the same resources get
+    // the same order. Object templates are builders, not loaded objects, and are not listed.
+    std::vector<LoadedAsset> LoadAll(std::string_view folder);
 
     // An in-memory text asset that shadows any file of the same path (tests, generated data).
     void AddText(std::string_view path, std::string text);
@@ -51,6 +63,10 @@ private:
     // The file of `path` with one of the kind's extensions, or empty.
     std::filesystem::path Locate(std::string_view path, Kind kind) const;
     std::vector<std::string> ListFolder(std::string_view folder, Kind kind) const;
+    template <class Asset>
+    std::vector<std::shared_ptr<const Asset>> LoadAllOf(
+        std::string_view folder, Kind kind,
+        std::shared_ptr<const Asset> (Resources::*load)(std::string_view));
     static bool IsSafePath(std::string_view path);
     static std::string Normalise(std::string_view path);
 

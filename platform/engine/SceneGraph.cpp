@@ -85,6 +85,19 @@ SceneObject& SceneGraph::Clone(const SceneObject& original, SceneObject* parent)
     return *copy;
 }
 
+SceneObject& SceneGraph::InstantiateTemplate(const SceneObject& prototype, SceneObject* parent,
+                                             const std::function<void(SceneObject&)>& prepare) {
+    if (prototype.IsDestroyed())
+        throw ArgumentException("The template to instantiate has been destroyed.", "prototype");
+    SceneObject* copy = nullptr;
+    BuildBatch([&] {
+        copy = &CloneInto(prototype, parent);
+        copy->activeSelf_ = true;
+        if (prepare) prepare(*copy);
+    });
+    return *copy;
+}
+
 SceneObject& SceneGraph::CloneInto(const SceneObject& original, SceneObject* parent) {
     SceneObject& copy = CreateObject(original.name_, parent);
     copy.tag_ = original.tag_;

@@ -39,6 +39,12 @@ public:
     // be copied are left out, with a warning). Handles inside copied components still refer to the
     // originals' objects.
     SceneObject& Clone(const SceneObject& original, SceneObject* parent);
+    // A live copy of a template object. Templates are kept inactive so that their components never
+    // run; the copy's root is active whatever the template's own flag, while its descendants keep
+    // theirs (inactive children stay inactive, with their components in place). `prepare` (may be
+    // empty) runs on the complete copy before any of its creation steps.
+    SceneObject& InstantiateTemplate(const SceneObject& prototype, SceneObject* parent,
+                                     const std::function<void(SceneObject&)>& prepare = {});
 
     // Marks for destruction at the end of the current frame (children go with their parent).
     void Destroy(SceneObject& object);

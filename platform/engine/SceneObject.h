@@ -11,6 +11,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineObject.h"
+#include "platform/engine/SendMessageOptions.h"
 #include "platform/engine/Transform.h"
 
 namespace platform {
@@ -136,6 +137,22 @@ public:
     // All live components, in the order added.
     std::vector<Component*> Components() const;
 
+    // The first live component whose registered run-time type (platform type registry) has the name
+    // or full name `typeName`, or one of its registered bases does; null when none.
+    Component* GetComponent(std::string_view typeName) const;
+
+    // Message sends by method name: every live component (enabled or not) whose registered type has a
+    // parameterless method of that name has it called, in the order added. SendMessage reaches this
+    // object, SendMessageUpwards this object and then each ancestor, BroadcastMessage this object and
+    // its active descendants depth-first. Inactive objects receive nothing. With RequireReceiver a send
+    // that reached no component logs a console error. Errors of a called method pass to the caller.
+    void SendMessage(std::string_view methodName,
+                     SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
+    void SendMessageUpwards(std::string_view methodName,
+                            SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
+    void BroadcastMessage(std::string_view methodName,
+                          SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
+
     // Depth-first walk of this object and its descendants; `visit` returns false to stop. Inactive
     // objects (and their subtrees) are skipped unless `includeInactive`. Returns false when stopped.
     bool Walk(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const;
@@ -150,6 +167,9 @@ private:
     };
 
     void Attach(std::shared_ptr<Component> component, CloneFunction clone);
+    // Calls `methodName` on this object's receiving components; the number of components reached.
+    size_t DeliverMessage(std::string_view methodName) const;
+    void ReportUnreceived(std::string_view methodName, SendMessageOptions options, size_t reached) const;
 
     SceneGraph* graph_;
     std::string name_;

@@ -43,7 +43,6 @@ private:
     Vector3 origin_{};
     // Offsets at the step points; the first and the last are zero.
     std::vector<Vector2> points_;
-    float progress_ = 0;
 };
 
 }  // namespace platform::tween

@@ -1,0 +1,275 @@
+// Writes the seed corpora of the fuzz targets with the project's own writers:
+//   fuzz_corpus_writer <folder>     (scripts/fuzz.sh --write-corpus passes fuzz/corpus)
+// One subfolder per target (segment_fuzz: segment/), one file per seed; each seed starts with the control
+// bytes its target documents. The output is committed; run it again after a writer changes.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/base/helpers/CRCHelper.h"
+#include "framework/base/helpers/Crypto.h"
+#include "framework/base/helpers/EncryptHelper.h"
+#include "framework/base/helpers/UnZipHelper.h"
+#include "framework/client/core/ClientBase.h"
+#include "framework/client/core/ShareTypes.h"
+#include "framework/serialization/BufferPool.h"
+#include "framework/serialization/NetConvert.h"
+#include "framework/serialization/NetConvertBinary.h"
+#include "framework/serialization/NetConvertFast.h"
+#include "framework/serialization/NetConvertFast2.h"
+#include "framework/serialization/Segment.h"
+#include "framework/serialization/Segment2.h"
+#include "framework/serialization/share/NetCmd.h"
+#include "framework/serialization/share/Operation.h"
+#include "framework/serialization/share/RPCModel.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace Net::Serialize;
+using Net::Share::NetCmd;
+using Net::Share::Operation;
+using Net::Share::OperationList;
+using platform::Boxed;
+
+std::filesystem::path g_root;
+
+void Seed(const std::string& target, const std::string& name, const Bytes& control, const Bytes& payload) {
+    const auto folder = g_root / target;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(control.data()), static_cast<std::streamsize>(control.size()));
+    out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+}
+
+Bytes Text(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+Bytes Written(Net::System::Segment& segment) {
+    return {segment.Buffer()->begin(), segment.Buffer()->begin() + segment.Position()};
+}
+
+Bytes Of(const Net::System::ByteArray& array) {
+    return array ? *array : Bytes{};
+}
+
+Operation SampleOperation() {
+    Operation op(7, "hero", Net::Vector3(1.5f, -2.0f, 3.25f), Net::Quaternion(0.0f, 0.5f, 0.0f, 0.5f));
+    op.identity = 1001;
+    op.uid = 42;
+    op.index = 3;
+    op.buffer = {1, 2, 3};
+    op.name1 = "技能";
+    return op;
+}
+
+Net::Share::RPCModel SampleCall() {
+    Net::Share::RPCModel model(NetCmd::CallRpc, "OnReward",
+                               {Boxed::From(int32_t{286}), Boxed::From(std::string("金币")),
+                                Boxed::From(2.5f), Boxed::From(std::vector<int32_t>{1, 2, 3}), Boxed()});
+    model.methodHash = 286;
+    return model;
+}
+
+// Op bytes and values in the order the segment targets read them.
+template <class S>
+Bytes SegmentSeed(int variant) {
+    auto array = Net::System::NewByteArray(4096);
+    S s(array, 0, 4096, false);
+    switch (variant) {
+        case 0:
+            s.WriteByte(3);
+            s.Write(uint32_t{123456});
+            s.WriteByte(4);
+            s.Write(uint64_t{0x0102030405060708});
+            s.WriteByte(8);
+            s.Write(std::string_view("hello 世界"));
+            s.WriteByte(2);
+            s.Write(uint16_t{65535});
+            s.WriteByte(1);
+            s.Write(true);
+            break;
+        case 1:
+            s.WriteByte(14);
+            s.Write(std::vector<int32_t>{1, -2, 300000});
+            s.WriteByte(21);
+            s.Write(std::vector<std::string>{"a", "", "工"});
+            s.WriteByte(25);
+            s.Write(std::vector<int32_t>{5, 5, 6});
+            s.WriteByte(10);
+            s.Write(std::vector<uint8_t>{9, 8, 7});
+            break;
+        default:
+            s.WriteByte(5);
+            s.Write(platform::DateTime(638000000000000000LL));
+            s.WriteByte(7);
+            s.Write(platform::Decimal(12345));
+            s.WriteByte(29);
+            s.WriteByte(static_cast<uint8_t>(platform::TypeCode::Double));
+            s.Write(3.5);
+            s.WriteByte(30);
+            s.WriteByte(static_cast<uint8_t>(platform::TypeCode::Int16));
+            s.Write(std::vector<int16_t>{-1, 2});
+            break;
+    }
+    s.Flush(false);
+    return Written(s);
+}
+
+// A raw packet record ('J') or a call record ('D') as the send path writes it.
+Bytes Record(uint8_t marker, uint8_t cmd, const Bytes& payload) {
+    auto array = Net::System::NewByteArray(payload.size() + 16);
+    Net::System::Segment s(array, 0, static_cast<int32_t>(array->size()), false);
+    s.Write(marker);
+    s.Write(cmd);
+    s.Write(static_cast<uint32_t>(payload.size()));
+    s.Write(payload.data(), static_cast<int32_t>(payload.size()));
+    return Written(s);
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+void WriteSegmentSeeds() {
+    for (int v = 0; v < 3; ++v) {
+        Seed("segment", "values-" + std::to_string(v), {0}, SegmentSeed<Net::System::Segment>(v));
+        Seed("segment2", "values-" + std::to_string(v), {0}, SegmentSeed<Net::System::Segment2>(v));
+    }
+}
+
+void WriteObjectSeeds() {
+    const Operation op = SampleOperation();
+    const OperationList list(17, {op, Operation(NetCmd::OtherCmd, 5), op});
+    const Boxed ops = Boxed::From(std::vector<Operation>{op, Operation(3, "b")});
+    const std::vector<std::pair<std::string, Boxed>> values = {
+        {"operation", Boxed::From(op)},
+        {"operations", ops},
+        {"list", Boxed::From(list)},
+        {"ints", Boxed::From(std::vector<int32_t>{1, 2, 3})},
+    };
+    for (const auto& [name, value] : values) {
+        const uint16_t index = NetConvertBinary::TypeToIndex(value.Type());
+        auto written = NetConvertBinary::SerializeObject(value, false, false);
+        Seed("object_encoding", "binary-" + name,
+             {0, static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)}, written->ToArray());
+        Net::System::BufferPool::Push(written);
+        auto tagged = NetConvertBinary::Serialize(value, false, false);
+        Seed("object_encoding", "tagged-" + name, {2, 0, 0}, tagged->ToArray());
+        Net::System::BufferPool::Push(tagged);
+        const uint16_t index2 = NetConvertFast2::TypeToIndex(value.Type());
+        auto binder = NetConvertFast2::SerializeObject(value);
+        Seed("object_encoding", "binder-" + name,
+             {4, static_cast<uint8_t>(index2), static_cast<uint8_t>(index2 >> 8)}, binder->ToArray());
+        Net::System::BufferPool::Push(binder);
+    }
+}
+
+void WriteFrameSeeds() {
+    const auto model = SampleCall();
+    Seed("rpc_frame", "type-name", {0 << 1}, Of(NetConvert::Serialize(model)));
+    Seed("rpc_frame", "type-index", {1 << 1}, Of(NetConvertBinary::SerializeModel(model)));
+    Seed("rpc_frame", "named-call", {2 << 1}, Of(NetConvertBinary::Serialize(model.func, model.pars)));
+    Seed("rpc_frame", "type-code", {3 << 1}, Of(NetConvertFast::Serialize(model)));
+    Net::Share::RPCModel binderModel(
+        NetCmd::CallRpc, "OnMove",
+        {Boxed::From(int32_t{5}), Boxed::From(std::string("x")), Boxed::From(SampleOperation())});
+    Seed("rpc_frame", "binder", {4 << 1}, NetConvertFast2::SerializeModel(binderModel));
+}
+
+Bytes ReceiveRecords() {
+    const auto call = Of(NetConvert::Serialize(SampleCall()));
+    auto list = NetConvertFast2::SerializeObject(OperationList(3, {SampleOperation()}));
+    const Bytes ops = list->ToArray();
+    Net::System::BufferPool::Push(list);
+    return Join({Record('D', NetCmd::CallRpc, call), Record('J', NetCmd::OtherCmd, {1, 2, 3}),
+                 Record('J', NetCmd::OperationSync, ops), Record('J', NetCmd::SendHeartbeat, {}),
+                 Record('J', NetCmd::QueueUp, {1, 9, 1, 2})});
+}
+
+void WriteReceiveSeeds() {
+    const Bytes records = ReceiveRecords();
+    // Checksum head: the target writes the checksum into byte 0 (control bit 1).
+    Seed("datagram_receive", "records", {2}, Join({{0}, records}));
+    // MD5 head: 16 digest bytes and the checksum byte, written by the target.
+    Seed("datagram_receive", "records-md5", {3}, Join({Bytes(17, 0), records}));
+}
+
+void WriteStreamSeeds() {
+    // Built mode: records (control, length, payload); frames begin at control bit 6.
+    Bytes listed;
+    for (int i = 0; i < 4; ++i) {
+        listed.push_back(static_cast<uint8_t>(i == 2 ? 0x40 : 0x00));
+        listed.push_back(5);
+        for (int k = 0; k < 5; ++k) listed.push_back(static_cast<uint8_t>(i * 10 + k));
+    }
+    Seed("tcp_stream", "built", {4, 0, 3, 2, 7, 1}, listed);
+    Seed("tcp_stream", "built-md5", {5, 0, 1, 9}, listed);
+    // Raw mode: one whole frame around the receive records.
+    const Bytes body = ReceiveRecords();
+    const auto length = static_cast<uint32_t>(body.size());
+    Bytes stream{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                 static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+    stream.push_back(Net::Helper::CRCHelper::CRC8(stream.data(), 0, 4));
+    stream.insert(stream.end(), body.begin(), body.end());
+    Seed("tcp_stream", "raw", {0, 0, 2, 3, 40}, Join({stream, stream}));
+}
+
+void WriteHelperSeeds() {
+    const Bytes text = Text("useMemoryStream=True#x\nbaseCapacity=4096#y\nmainThreadTick=False#z\n");
+    Seed("gzip", "text", {0, 0, 0}, Net::Share::UnZipHelper::Compress(text));
+    Seed(
+        "gzip", "twice", {1, 0, 0},
+        Join({Net::Share::UnZipHelper::Compress(text), Net::Share::UnZipHelper::Compress(Bytes(5000, 'a'))}));
+    const std::vector<std::string> names = {
+        "System.Int32",
+        "Net.Share.Operation[]",
+        "System.Collections.Generic.List`1[System.String]",
+        "System.Collections.Generic.Dictionary`2[System.Int32,System.String]",
+        "System.Collections.Generic.List`1[System.Collections.Generic.Dictionary`2[System.Int32,System.Int32]"
+        "]",
+    };
+    for (size_t i = 0; i < names.size(); ++i)
+        for (uint8_t mode = 0; mode < 3; ++mode)
+            Seed("type_lookup", "name-" + std::to_string(i) + "-" + std::to_string(mode), {mode},
+                 Text(names[i]));
+    Seed("text_helpers", "brackets", {']', 0, 1, 3, 'x', 'y', 'z'},
+         Text("List`1[Dictionary`2[a,b]] xy 坏人 a]b"));
+    Seed("text_helpers", "words", {'y', 0, 0, 2, 'a', 'b'}, Text("x...y ab 坏 人 xyz"));
+    Seed("settings_files", "network-config", {0},
+         Text("useMemoryStream=True#使用运行内存作为缓冲区? 否则使用文件流作为缓冲区\n"
+              "baseCapacity=1024#当客户端连接时分配的初始缓冲区大小\n"
+              "mainThreadTick=False#在主线程处理所有网络功能? 否则会在多线程进行\n"));
+    Seed("settings_files", "network-config-stop", {0},
+         Text("BaseCapacity = 2048 # c\n{\nmainThreadTick=1\n"));
+    Seed("settings_files", "source-points", {1},
+         Text(R"({"Game.Global.OnLogin":{"FilePath":"Global.cs","StartLine":42},"A.B":{"StartLine":1}})"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    Net::Share::RegisterShareTypes();
+    NetConvertBinary::Init();
+    NetConvertFast::Init();
+    NetConvertFast2::Init();
+    WriteSegmentSeeds();
+    WriteObjectSeeds();
+    WriteFrameSeeds();
+    WriteReceiveSeeds();
+    WriteStreamSeeds();
+    WriteHelperSeeds();
+    return 0;
+}
