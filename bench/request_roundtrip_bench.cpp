@@ -18,8 +18,8 @@
 
 #include "framework/base/helpers/CRCHelper.h"
 #include "framework/base/scheduling/ThreadManager.h"
-#include "framework/client/ShareTypes.h"
-#include "framework/client/TcpClient.h"
+#include "framework/client/core/ShareTypes.h"
+#include "framework/client/transports/TcpClient.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/engine/TestEngine.h"

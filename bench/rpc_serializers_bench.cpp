@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/NetConvertFast2.h"

@@ -11,7 +11,7 @@
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/base/scheduling/TimerEvent.h"
-#include "framework/client/ClientBase.h"
+#include "framework/client/core/ClientBase.h"
 #include "framework/serialization/BufferPool.h"
 #include "fuzz/FrameworkSetup.h"
 #include "platform/engine/Console.h"

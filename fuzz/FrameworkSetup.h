@@ -3,7 +3,7 @@
 // The registrations both peers make at start-up, done once per fuzzing process: the shared message
 // model and the default tables of every serializer.
 
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/NetConvertFast.h"
 #include "framework/serialization/NetConvertFast2.h"

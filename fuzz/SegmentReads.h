@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/Segment.h"
 #include "fuzz/FuzzSupport.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/client/ClientBase.h"
+#include "framework/client/core/ClientBase.h"
 #include "fuzz/ClientHarness.h"
 #include "fuzz/FuzzSupport.h"
 

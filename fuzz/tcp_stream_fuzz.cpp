@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/base/helpers/CRCHelper.h"
-#include "framework/client/TcpClient.h"
+#include "framework/client/transports/TcpClient.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "fuzz/ClientHarness.h"
 #include "fuzz/FuzzSupport.h"

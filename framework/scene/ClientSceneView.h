@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/client/ClientBase.h"
+#include "framework/client/core/ClientBase.h"
 #include "framework/scene/ISceneClient.h"
 
 namespace Net::Component {

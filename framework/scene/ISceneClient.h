@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/RpcHelper.h"
+#include "framework/client/rpc/RpcHelper.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/share/FuncData.h"
 #include "framework/serialization/share/Operation.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/client/SyncVarHelper.h"
+#include "framework/client/sync/SyncVarHelper.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/share/Operation.h"
 #include "platform/engine/Component.h"

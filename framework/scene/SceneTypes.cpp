@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "framework/client/SyncTypes.h"
+#include "framework/client/sync/SyncTypes.h"
 #include "framework/scene/NetworkBehaviour.h"
 #include "platform/runtime/TypeBuilder.h"
 

@@ -6,8 +6,8 @@
 
 #include <asio/ip/udp.hpp>
 
-#include "framework/client/FileData.h"
-#include "framework/client/NetworkState.h"
+#include "framework/client/core/FileData.h"
+#include "framework/client/core/NetworkState.h"
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/Segment.h"
 

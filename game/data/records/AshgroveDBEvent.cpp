@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/client/ClientBase.h"
+#include "framework/client/core/ClientBase.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "game/data/records/RecordRow.h"
 

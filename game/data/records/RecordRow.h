@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/PropertyObserverAuto.h"
+#include "framework/client/sync/PropertyObserverAuto.h"
 #include "game/data/records/AshgroveHashProto.h"
 #include "platform/runtime/Boxed.h"
 #include "platform/runtime/DateTime.h"

@@ -14,8 +14,8 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
-#include "framework/client/ClientBase.h"
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ClientBase.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"
 #include "platform/engine/TestEngine.h"
 #include "platform/runtime/Clock.h"

@@ -17,7 +17,7 @@
 #include "framework/base/helpers/CRCHelper.h"
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
-#include "framework/client/IClientTransport.h"
+#include "framework/client/core/IClientTransport.h"
 #include "framework/serialization/Segment.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/RPCFun.h"
-#include "framework/client/SyncTypes.h"
-#include "framework/client/SyncVarGetSetHelper.h"
-#include "framework/client/SyncVarInfo.h"
-#include "framework/client/SyncVariable.h"
+#include "framework/client/rpc/RPCFun.h"
+#include "framework/client/sync/SyncTypes.h"
+#include "framework/client/sync/SyncVarGetSetHelper.h"
+#include "framework/client/sync/SyncVarInfo.h"
+#include "framework/client/sync/SyncVariable.h"
 #include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/TypeBuilder.h"

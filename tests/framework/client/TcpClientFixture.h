@@ -11,7 +11,7 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
-#include "framework/client/TcpClient.h"
+#include "framework/client/transports/TcpClient.h"
 #include "platform/runtime/Clock.h"
 #include "tests/framework/client/ClientTestSupport.h"
 #include "tests/framework/client/TcpTestPeer.h"

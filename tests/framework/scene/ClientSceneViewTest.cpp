@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/client/ClientBase.h"
+#include "framework/client/core/ClientBase.h"
 #include "framework/scene/Command.h"
 #include "framework/scene/NetworkSceneManager.h"
 #include "framework/serialization/NetConvert.h"

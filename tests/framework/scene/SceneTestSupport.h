@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "framework/client/CallbackList.h"
-#include "framework/client/IRpcHandler.h"
-#include "framework/client/RPCFun.h"
-#include "framework/client/RpcHelper.h"
-#include "framework/client/ShareTypes.h"
-#include "framework/client/SyncTypes.h"
-#include "framework/client/SyncVarGetSetHelper.h"
-#include "framework/client/SyncVarHelper.h"
+#include "framework/client/core/CallbackList.h"
+#include "framework/client/core/ShareTypes.h"
+#include "framework/client/rpc/IRpcHandler.h"
+#include "framework/client/rpc/RPCFun.h"
+#include "framework/client/rpc/RpcHelper.h"
+#include "framework/client/sync/SyncTypes.h"
+#include "framework/client/sync/SyncVarGetSetHelper.h"
+#include "framework/client/sync/SyncVarHelper.h"
 #include "framework/scene/ISceneClient.h"
 #include "framework/scene/NetworkBehaviour.h"
 #include "framework/scene/NetworkObject.h"

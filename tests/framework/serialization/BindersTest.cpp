@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/collections/MyDictionary.h"
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/binding/BaseBind.h"
 #include "framework/serialization/binding/BindingType.h"
 #include "framework/serialization/binding/DictionaryBind.h"

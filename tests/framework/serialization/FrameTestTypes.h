@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/base/logging/NDebug.h"
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/FrameworkTypes.h"
 #include "platform/runtime/List.h"
 #include "platform/runtime/TypeBuilder.h"

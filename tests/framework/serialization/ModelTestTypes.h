@@ -9,7 +9,7 @@
 
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/base/math/Vector3.h"
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/FrameworkTypes.h"
 #include "framework/serialization/NetConvertBinary.h"
 #include "platform/engine/EngineObject.h"

@@ -8,10 +8,10 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/math/Vector3.h"
-#include "framework/serialization/share/Operation.h"
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvertFast2.h"
+#include "framework/serialization/share/Operation.h"
 #include "platform/runtime/DBNull.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/TypeBuilder.h"

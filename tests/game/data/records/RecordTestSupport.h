@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/client/ShareTypes.h"
+#include "framework/client/core/ShareTypes.h"
 #include "game/data/records/AshgroveDBEvent.h"
 #include "game/data/records/RecordTypes.h"
 #include "platform/runtime/Boxed.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordTestSupport.h"
-#include "framework/client/ClientBase.h"
+#include "framework/client/core/ClientBase.h"
 #include "game/data/records/UserinfoData.h"
 #include "platform/runtime/Exceptions.h"
 

@@ -1,8 +1,0 @@
-#include "framework/client/IRpcHandler.h"
-#include "framework/client/RpcHelper.h"
-
-namespace Net::Share {
-
-void RpcHandlerTables::RemoveRpc(const platform::Boxed& target) { Helper::RpcHelper::RemoveRpc(*this, target); }
-
-}  // namespace Net::Share

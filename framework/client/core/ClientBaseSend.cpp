@@ -1,0 +1,322 @@
+// ClientBase: the send path. The send job empties the operation list and both queues once per period:
+// records ('D' call / 'J' raw, command byte, value-encoded length, payload) joined into packets behind
+// the transport's head.
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "framework/base/helpers/CRCHelper.h"
+#include "framework/base/helpers/Crypto.h"
+#include "framework/base/helpers/EncryptHelper.h"
+#include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/TimerEvent.h"
+#include "framework/client/core/ClientBase.h"
+#include "framework/serialization/BufferPool.h"
+#include "framework/serialization/NetConvert.h"
+#include "framework/serialization/NetConvertFast2.h"
+#include "platform/runtime/Exceptions.h"
+
+namespace Net::Client {
+
+using Event::NDebug;
+using Share::NetCmd;
+
+namespace {
+constexpr uint8_t kCallMarker = 'D';
+constexpr uint8_t kRawMarker = 'J';
+// Largest raw unreliable payload admitted.
+constexpr int32_t kMaxRawPayload = 65507;
+// Room kept after a record for its marker, command and length bytes and the head.
+constexpr int32_t kRecordSlack = 15;
+
+// Bytes of one record: marker, command, value-encoded length (count byte and 0 to 4 bytes), payload.
+int64_t RecordSize(int32_t length) {
+    int64_t lengthBytes = 1;
+    for (auto v = static_cast<uint32_t>(length); v != 0; v >>= 8) ++lengthBytes;
+    return 2 + lengthBytes + length;
+}
+}  // namespace
+
+// ---- admission ----
+
+bool ClientBase::Admit(const System::QueueSafe<RPCModel>& queue) const {
+    if (!Connected.load()) return false;
+    if (queue.Count() >= LimitQueueCount) {
+        NDebug::LogError("数据缓存列表超出限制!");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+RPCModel RawModel(uint8_t cmd, const System::ByteArray& buffer) {
+    RPCModel model(cmd, buffer, false, false);
+    model.bigData = model.count > ClientBase::kBigDataThreshold;
+    return model;
+}
+}  // namespace
+
+void ClientBase::Send(uint8_t cmd, const System::ByteArray& buffer) {
+    if (!Admit(rPCModels)) return;
+    const auto bytes = buffer ? buffer : System::NewByteArray(0);
+    if (static_cast<int64_t>(bytes->size()) > kMaxRawPayload) {
+        NDebug::LogError("数据太大，请分段发送!");
+        return;
+    }
+    rPCModels.Enqueue(RawModel(cmd, bytes));
+}
+
+void ClientBase::Send(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
+    if (!Admit(rPCModels)) return;
+    rPCModels.Enqueue(RPCModel(cmd, func, std::move(pars)));
+}
+
+void ClientBase::Send(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars) {
+    if (!Admit(rPCModels)) return;
+    rPCModels.Enqueue(RPCModel(cmd, methodHash, std::move(pars)));
+}
+
+void ClientBase::SendRT(uint8_t cmd, const System::ByteArray& buffer) {
+    if (!Admit(rtRPCModels)) return;
+    const auto bytes = buffer ? buffer : System::NewByteArray(0);
+    const int32_t mtu = MTU();
+    const int64_t pieces = mtu == 0 ? 0 : static_cast<int64_t>(bytes->size()) / mtu;
+    if (pieces > LimitQueueCount) {
+        NDebug::LogError("数据太大，请分段发送!");
+        return;
+    }
+    rtRPCModels.Enqueue(RawModel(cmd, bytes));
+}
+
+void ClientBase::SendRT(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
+    if (!Admit(rtRPCModels)) return;
+    rtRPCModels.Enqueue(RPCModel(cmd, func, std::move(pars)));
+}
+
+void ClientBase::SendRT(uint8_t cmd, uint16_t methodHash, std::vector<platform::Boxed> pars) {
+    if (!Admit(rtRPCModels)) return;
+    rtRPCModels.Enqueue(RPCModel(cmd, methodHash, std::move(pars)));
+}
+
+void ClientBase::SendRT(RPCModel model) {
+    if (!Admit(rtRPCModels)) return;
+    rtRPCModels.Enqueue(std::move(model));
+}
+
+// ---- operations ----
+
+void ClientBase::AddOperation(const Share::Operation& opt) {
+    operations.Add(opt);
+}
+
+void ClientBase::AddOperations(const std::vector<Share::Operation>& opts) {
+    for (const auto& opt : opts) AddOperation(opt);
+}
+
+void ClientBase::AddOperation(uint8_t cmd, const std::string& func, std::vector<platform::Boxed> pars) {
+    const RPCModel model(cmd, func, std::move(pars));
+    const auto bytes = SerializeRpc(model);
+    AddOperation(Share::Operation(cmd, bytes ? *bytes : std::vector<uint8_t>{}));
+}
+
+void ClientBase::AddOperation(uint8_t cmd, uint16_t func, std::vector<platform::Boxed> pars) {
+    const RPCModel model(cmd, func, std::move(pars));
+    const auto bytes = SerializeRpc(model);
+    AddOperation(Share::Operation(cmd, bytes ? *bytes : std::vector<uint8_t>{}));
+}
+
+void ClientBase::SendOperations() {
+    int32_t n = operations.Count();
+    if (n <= 0) return;
+    while (n > kOperationBatch) {
+        OnOptPacket(kOperationBatch);
+        n -= kOperationBatch;
+    }
+    OnOptPacket(n);
+}
+
+void ClientBase::OnOptPacket(int32_t count) {
+    Share::OperationList list(0, operations.GetRemoveRange(0, count));
+    const auto bytes = SerializeOpt(list);
+    RPCModel model(NetCmd::OperationSync, bytes ? bytes : System::NewByteArray(0), false, false);
+    if (SendOperationReliable) {
+        rtRPCModels.Enqueue(std::move(model));
+    } else {
+        rPCModels.Enqueue(std::move(model));
+    }
+}
+
+// ---- default codecs ----
+// Calls travel in the type-name frame, operation batches as the bare binder record. Adapters and the
+// hooks replace them.
+
+System::ByteArray ClientBase::OnSerializeRpcInternal(const RPCModel& model) {
+    return Serialize::NetConvert::Serialize(model, nullptr, false);
+}
+
+Share::FuncData ClientBase::OnDeserializeRpcInternal(const System::ByteArray& buffer, int32_t index,
+                                                     int32_t count) {
+    return Serialize::NetConvert::Deserialize(buffer, index, count, false);
+}
+
+System::ByteArray ClientBase::OnSerializeOptInternal(const Share::OperationList& list) {
+    auto segment = Serialize::NetConvertFast2::SerializeObject(list);
+    return System::NewByteArray(segment->ToArray(true));
+}
+
+Share::OperationList ClientBase::OnDeserializeOptInternal(const System::ByteArray& buffer, int32_t index,
+                                                          int32_t count) {
+    // The segment checks reads against its array only, and a received batch sits inside the whole
+    // packet: a private copy of the record keeps a short batch from reading the records behind it.
+    if (!buffer) throw platform::NullReferenceException();
+    if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer->size())
+        throw platform::ArgumentOutOfRangeException("count");
+    const auto first = buffer->begin() + index;
+    System::Segment segment(System::NewByteArray(std::vector<uint8_t>(first, first + count)), false);
+    return Serialize::NetConvertFast2::DeserializeObject<Share::OperationList>(segment, false);
+}
+
+// ---- the send job ----
+
+bool ClientBase::SendDataHandler() {
+    try {
+        SendDirect();
+        sendLoopNum.fetch_add(1);
+    } catch (...) {
+        NetworkException(std::current_exception());
+    }
+    return Connected.load();
+}
+
+void ClientBase::SendDirect() {
+    SendOperations();
+    SendDataHandle(rPCModels, false);
+    SendRTDataHandle();
+}
+
+void ClientBase::SendDataHandle(System::QueueSafe<RPCModel>& queue, bool reliable) {
+    const int32_t n = queue.Count();
+    if (n <= 0) return;
+    auto stream = System::BufferPool::Take();
+    WriteDataHead(*stream);
+    try {
+        WriteDataBody(stream, queue, n, reliable);
+        SendByteData(PackData(*stream), reliable);
+    } catch (...) {
+        System::BufferPool::Push(stream);
+        throw;
+    }
+    System::BufferPool::Push(stream);
+}
+
+void ClientBase::SendRTDataHandle() {
+    // No reliable-UDP kernel in this class: reliable records go out as packets of their own, as a
+    // stream transport sends them.
+    SendDataHandle(rtRPCModels, true);
+}
+
+void ClientBase::WriteDataHead(System::Segment& stream) {
+    stream.SetPosition(frame());
+}
+
+void ClientBase::ResetDataHead(System::Segment& stream) {
+    stream.SetCount(frame());
+    stream.SetPosition(frame());
+}
+
+void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
+                               bool reliable) {
+    int32_t records = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        RPCModel model;
+        if (!queue.TryDequeue(model)) continue;
+        if (model.kernel && model.serialize) {
+            auto encoded = SerializeRpc(model);
+            if (!encoded || encoded->empty()) continue;
+            model.buffer = std::move(encoded);
+            model.index = 0;
+            model.count = static_cast<int32_t>(model.buffer->size());
+        }
+        const auto payload = model.buffer ? model.buffer : System::NewByteArray(0);
+        const int32_t length = static_cast<int32_t>(payload->size());
+        const int64_t record = RecordSize(length);
+        const int32_t bodyLimit = PacketBodyLimit();
+        if (bodyLimit >= 0 && record > bodyLimit) {
+            // The receiver refuses such a packet and ends the link: drop the record here instead.
+            NDebug::LogError(fmt::format("数据太大，请分段发送! cmd:{0} size:{1} PackageSize:{2}", model.cmd,
+                                         record, bodyLimit));
+            continue;
+        }
+        const int64_t needed = static_cast<int64_t>(stream->Position()) + frame() + length + kRecordSlack;
+        if (needed >= static_cast<int64_t>(stream->Buffer()->size())) {
+            auto bigger = System::BufferPool::Take(static_cast<int32_t>(needed));
+            std::copy_n(stream->Buffer()->data(), stream->Position(), bigger->Buffer()->data());
+            bigger->SetPosition(stream->Position());
+            bigger->SetCount(stream->Position());
+            System::BufferPool::Push(stream);
+            stream = std::move(bigger);
+        }
+        if (!reliable && needed >= MTU()) {
+            SendByteData(PackData(*stream), false);
+            ResetDataHead(*stream);
+            records = 0;
+        }
+        if (bodyLimit >= 0 && records > 0 && stream->Position() - frame() + record > bodyLimit) {
+            SendByteData(PackData(*stream), reliable);
+            ResetDataHead(*stream);
+            records = 0;
+        }
+        stream->Write(model.kernel ? kCallMarker : kRawMarker);
+        stream->Write(model.cmd);
+        stream->Write(static_cast<uint32_t>(length));
+        if (length > 0) stream->Write(payload->data(), length);
+        ++records;
+        if (model.bigData || records >= PackageLength) break;
+    }
+}
+
+std::vector<uint8_t> ClientBase::PackData(System::Segment& stream) {
+    const int32_t end = stream.Position();
+    stream.SetCount(end);
+    stream.SetPosition(0);
+    auto& bytes = *stream.Buffer();
+    const int32_t head = frame();
+    if (MD5CRC()) {
+        const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + head, end - head));
+        std::vector<uint8_t> scrambled(digest.begin(), digest.end());
+        Helper::EncryptHelper::ToEncrypt(Password, scrambled);
+        std::copy(scrambled.begin(), scrambled.end(), bytes.begin());
+    } else {
+        bytes[0] = Helper::CRCHelper::CRC8(bytes.data(), 1, end);
+    }
+    stream.SetPosition(end);
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + end);
+}
+
+void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, bool reliable) {
+    SendByteData(buffer, 0, static_cast<int32_t>(buffer.size()), reliable);
+}
+
+void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
+                              bool reliable) {
+    if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer.size())
+        throw platform::ArgumentOutOfRangeException("count");
+    sendCount.fetch_add(count);
+    sendAmount.fetch_add(1);
+    if (count > kMaxDatagram) {
+        NDebug::LogError("数据过大, 请使用SendRT发送...");
+        return;
+    }
+    auto transport = Client();
+    if (!transport) {
+        if (!OnSendErrorHandle.Empty()) {
+            OnSendErrorHandle(std::vector<uint8_t>(buffer.begin() + index, buffer.begin() + index + count),
+                              reliable);
+        }
+        return;
+    }
+    transport->Send(buffer.data() + index, count);
+}
+
+}  // namespace Net::Client

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "framework/client/core/IClientTransport.h"
+
+namespace Net::Client {
+
+// The TCP link under TcpClient: one IPv4 stream socket with no-delay on. Poll/Receive/Send are the
+// blocking-free calls ClientBase drives; the byte stream carries no packet edges, so Receive returns
+// whatever arrived and TcpClient reassembles frames.
+//
+// Send never blocks: it writes what the socket takes at once and keeps the rest (up to a bound) to be
+// written first by the next Send or Flush, so a frame is never cut in the middle of the stream.
+//
+// Threads: one receiver (Poll/Receive) and one sender (Send/Flush) at a time; Disconnect and Close from
+// any thread (they shut the socket down first, which wakes a waiting receiver).
+class TcpTransport : public IClientTransport {
+public:
+    // Unsent bytes kept beyond this mean the peer stopped reading: the link is given up.
+    static constexpr size_t kMaxPending = 16u * 1024u * 1024u;
+
+    TcpTransport();
+    ~TcpTransport() override;
+
+    void Connect(const std::string& host, int32_t port, int32_t localPort) override;
+    bool Poll(int32_t microseconds) override;
+    int32_t Receive(uint8_t* buffer, int32_t capacity) override;
+    void Send(const uint8_t* data, int32_t count) override;
+    void Disconnect(bool reuseSocket) override;
+    void Close() override;
+
+    bool Flush() override;
+    size_t Pending() const override;
+    bool Broken() const override { return broken_.load(); }
+
+private:
+    void ThrowIfClosed() const;
+    // Writes kept bytes; the caller holds sendMutex_ and a shared socketMutex_.
+    void FlushLocked();
+
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+    // Shared by the receiver and the sender, exclusive while the socket is opened or closed.
+    mutable std::shared_mutex socketMutex_;
+    mutable std::mutex sendMutex_;
+    std::vector<uint8_t> pending_;
+    std::atomic<bool> closed_{false};
+    std::atomic<bool> broken_{false};
+};
+
+}  // namespace Net::Client
