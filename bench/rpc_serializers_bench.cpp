@@ -8,7 +8,7 @@
 
 #include "framework/client/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"
-#include "framework/serialization/NetConvertBinaryFrame.h"
+#include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/NetConvertFast2.h"
 #include "framework/serialization/share/Operation.h"
 #include "framework/serialization/share/RPCModel.h"
@@ -16,7 +16,7 @@
 namespace {
 
 using Net::Serialize::NetConvert;
-using Net::Serialize::NetConvertBinaryFrame;
+using Net::Serialize::NetConvertBinary;
 using Net::Serialize::NetConvertFast2;
 using Net::Share::Operation;
 using Net::Share::OperationList;
@@ -64,10 +64,10 @@ void BM_NetConvertBinaryRequest(benchmark::State& state) {
     const RPCModel model = LoginRequest();
     size_t bytes = 0;
     for (auto _ : state) {
-        auto frame = NetConvertBinaryFrame::SerializeModel(model);
+        auto frame = NetConvertBinary::SerializeModel(model);
         bytes = frame->size();
         benchmark::DoNotOptimize(
-            NetConvertBinaryFrame::DeserializeModel(frame, 0, static_cast<int32_t>(frame->size())));
+            NetConvertBinary::DeserializeModel(frame, 0, static_cast<int32_t>(frame->size())));
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }

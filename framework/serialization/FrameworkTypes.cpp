@@ -142,6 +142,27 @@ void RegisterEngineTypes(platform::ModuleInfo& module) {
         .Field(PLATFORM_MEMBER(platform::Color32, a))
         .Done();
     TypeBuilder<platform::EngineObject>::Class(module, "Engine.Object").Abstract().Done();
+    TypeBuilder<platform::RectInt>::Struct(module, "Engine.RectInt")
+        .Field(PLATFORM_MEMBER(platform::RectInt, x))
+        .Field(PLATFORM_MEMBER(platform::RectInt, y))
+        .Field(PLATFORM_MEMBER(platform::RectInt, width))
+        .Field(PLATFORM_MEMBER(platform::RectInt, height))
+        .Done();
+    TypeBuilder<platform::RectOffset>::Class(module, "Engine.RectOffset")
+        .Field(PLATFORM_MEMBER(platform::RectOffset, left))
+        .Field(PLATFORM_MEMBER(platform::RectOffset, right))
+        .Field(PLATFORM_MEMBER(platform::RectOffset, top))
+        .Field(PLATFORM_MEMBER(platform::RectOffset, bottom))
+        .Done();
+    TypeBuilder<platform::Vector2Int>::Struct(module, "Engine.Vector2Int")
+        .Field(PLATFORM_MEMBER(platform::Vector2Int, x))
+        .Field(PLATFORM_MEMBER(platform::Vector2Int, y))
+        .Done();
+    TypeBuilder<platform::Vector3Int>::Struct(module, "Engine.Vector3Int")
+        .Field(PLATFORM_MEMBER(platform::Vector3Int, x))
+        .Field(PLATFORM_MEMBER(platform::Vector3Int, y))
+        .Field(PLATFORM_MEMBER(platform::Vector3Int, z))
+        .Done();
 }
 
 }  // namespace

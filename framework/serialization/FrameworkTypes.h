@@ -19,8 +19,9 @@ inline constexpr const char* kEngineModule = "Engine";
 // message model: the exclusion attribute "Net.Serialize.NonSerialized", the framework's math values
 // "Net.Vector2", "Net.Vector3", "Net.Vector4", "Net.Quaternion", "Net.Rect", "Net.Color",
 // "Net.Color32", the engine's values "Engine.Vector2" ... "Engine.Color32", the engine's base object
-// class "Engine.Object" and the framework's map definition "Net.System.MyDictionary`2". Any thread;
-// later calls return at once.
+// class "Engine.Object", the engine's integer values "Engine.RectInt", "Engine.RectOffset" (a class),
+// "Engine.Vector2Int", "Engine.Vector3Int" and the framework's map definition
+// "Net.System.MyDictionary`2". Any thread; later calls return at once.
 void RegisterFrameworkTypes();
 
 // The engine's base class of engine-owned objects (scene objects, components).

@@ -206,6 +206,9 @@ MemberList BuildMembers(const RegistryState& state, const TypeInfo* type) {
         member->setValue = [candidate](const Boxed& obj, const Boxed& value) {
             candidate->SetValue(obj, value);
         };
+        member->takeValue = [candidate](const Boxed& obj, Boxed&& value) {
+            candidate->TakeValue(obj, std::move(value));
+        };
         members->push_back(std::move(member));
     };
     // Public fields first, then public properties, each group own members before inherited ones.

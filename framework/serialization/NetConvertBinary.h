@@ -10,6 +10,8 @@
 #include "framework/serialization/NetConvertBase.h"
 #include "framework/serialization/NetConvertBinaryMember.h"
 #include "framework/serialization/Segment.h"
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "platform/runtime/Boxed.h"
 #include "platform/runtime/TypeRegistry.h"
 
@@ -142,6 +144,31 @@ public:
     static void ReadArray(System::Segment& segment, platform::Boxed& array,
                           const platform::TypeInfo* itemType, bool recordType, bool ignore);
 
+    // ---- RPC frames (NetConvertBinaryFrame.cpp) -----------------------------------------------------
+    // The type-index frame, which the binary serialize adapter uses: the frame head, then each
+    // parameter as its type index in the 16-bit count-prefixed form followed by its object encoding (a
+    // null parameter is DBNull's index 15 alone). The named-call frame: the method name, then index and
+    // object of each parameter that is not null; nothing produces it. Both peers must hold the same
+    // type table.
+    //
+    // The type-index frame of model. Any error (an unregistered parameter type, a value that does not
+    // encode) is logged "序列化:函数:{func} 参数:[..]..方法出错 详细信息:{error}" and gives the empty array:
+    // a cut frame would reach the peer as a call with missing or misread parameters.
+    static System::ByteArray SerializeModel(const Share::RPCModel& model, bool recordType = false);
+    // Reads a type-index frame from buffer[index, index + count), in place. An unknown index ends the
+    // parameters without `error`; any failure is logged "解析[{name}]出错 详细信息:{error}" and gives the
+    // name and number read so far, no parameters and `error` true.
+    static Share::FuncData DeserializeModel(const System::ByteArray& buffer, int32_t index, int32_t count,
+                                            bool recordType = false, bool ignore = false);
+    // The named-call frame: func in the string form, then index and object (recordType and ignore
+    // false) of each parameter that is not null. Errors are logged as in SerializeModel and give the
+    // empty array.
+    static System::ByteArray Serialize(const std::string& func, const std::vector<platform::Boxed>& pars);
+    // Reads a named-call frame: the name, then index and object until the end or an unknown index;
+    // `hash` stays 0. Errors as in DeserializeModel.
+    static Share::FuncData Deserialize(const System::ByteArray& buffer, int32_t index, int32_t count,
+                                       bool recordType = false, bool ignore = false);
+
     // ---- Bit helpers of the generated binders -------------------------------------------------------
     // Mask 1 << (index - 1), index 1 to 8.
     static constexpr void SetBit(uint8_t& data, int32_t index, bool flag) {
@@ -167,6 +194,11 @@ private:
                                         bool recordType, bool ignore, int32_t depth);
     static void WriteArrayAt(System::Segment& stream, const platform::Boxed& array,
                              const platform::TypeInfo* itemType, bool recordType, bool ignore, int32_t depth);
+    // A collection member of non-simple elements: count, element bitmap, the present elements.
+    static platform::Boxed ReadCollectionAt(System::Segment& segment,
+                                            const platform::TypeInfo* collectionType,
+                                            const platform::TypeInfo* itemType, bool recordType, bool ignore,
+                                            int32_t depth);
     static void ReadArrayAt(System::Segment& segment, platform::Boxed& array,
                             const platform::TypeInfo* itemType, bool recordType, bool ignore, int32_t depth);
     static void WriteMember(System::Segment& stream, const Member& member, const platform::Boxed& value,

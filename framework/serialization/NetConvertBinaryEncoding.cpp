@@ -43,12 +43,20 @@ void CheckDepth(int32_t depth) {
         "Unable to cast object of type '{0}' to type 'System.Collections.IDictionary'.", type->FullName()));
 }
 
-// The bytes from the cursor to the end of the array: an upper bound for anything a count may announce.
-int64_t BytesLeft(const Segment& segment) {
-    const System::ByteArray& buffer = segment.Buffer();
-    if (!buffer)
-        throw platform::NullReferenceException("Object reference not set to an instance of an object.");
-    return static_cast<int64_t>(buffer->size()) - segment.Position();
+// A collection or dictionary count that the rest of the record cannot hold is damaged data.
+void CheckCount(const Segment& segment, int64_t count, int64_t leastBytes, const char* what) {
+    if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
+    if (!segment.CountFits(count, leastBytes)) {
+        throw platform::InvalidDataException(
+            fmt::format("The {0} count {1} exceeds the {2} bytes left in the record.", what, count,
+                        segment.BytesLeftInRecord()));
+    }
+}
+
+size_t PresentCount(const std::vector<uint8_t>& bits, size_t count) {
+    size_t present = 0;
+    for (size_t k = 0; k < count; ++k) present += (bits[k / 8] >> (k % 8)) & 1u;
+    return present;
 }
 
 // Reserves `size` zero bytes at the cursor for a bitmap filled in later.
@@ -282,7 +290,8 @@ Boxed NetConvertBinary::ReadObjectAt(Segment& segment, const TypeInfo* type, boo
     for (size_t i = 0; i < members->size(); ++i) {
         if (!IsPresent(bits, i)) continue;
         const Member& member = *(*members)[i];
-        member.SetValue(value, ReadMember(segment, member, recordType, ignore, depth));
+        // A collection just read moves into its member rather than being copied there.
+        member.TakeValue(value, ReadMember(segment, member, recordType, ignore, depth));
     }
     return value;
 }
@@ -293,28 +302,15 @@ Boxed NetConvertBinary::ReadMember(Segment& segment, const Member& member, bool 
     if (member.IsArray || (member.IsGenericType && member.ItemType1 == nullptr)) {
         if (member.ItemType == nullptr) ThrowNotList(member.Type);
         if (member.IsPrimitive1) return ReadSimpleCollection(segment, member.IsArray, member.ItemType);
-        int32_t count = segment.ReadInt32();
-        if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
-        // Each element needs its bit: more elements than 8 per byte left cannot be present.
-        if (static_cast<int64_t>(count) > 8 * BytesLeft(segment)) {
-            throw platform::InvalidDataException(
-                fmt::format("The collection count {0} exceeds the bytes left.", count));
-        }
-        const platform::ListOps* ops = member.Type->AsList();
-        if (ops == nullptr) ThrowNotList(member.Type);
-        Boxed collection = ops->create(static_cast<size_t>(count));
-        ReadArrayAt(segment, collection, member.ItemType, recordType, ignore, depth);
-        return collection;
+        return ReadCollectionAt(segment, member.Type, member.ItemType, recordType, ignore, depth);
     }
     if (member.IsGenericType) {
         const platform::DictionaryOps* ops = member.Type->AsDictionary();
         if (ops == nullptr) ThrowNotDictionary(member.Type);
         if (!member.IsPrimitive1) throw platform::Exception("字典Key必须是基础类型！");
         int32_t count = segment.ReadInt32();
-        if (count < 0 || static_cast<int64_t>(count) > BytesLeft(segment)) {
-            throw platform::InvalidDataException(
-                fmt::format("The dictionary count {0} exceeds the bytes left.", count));
-        }
+        // An entry is its key and its value, a byte each at least.
+        CheckCount(segment, count, 2, "dictionary");
         const TypeInfo* valueType = member.ItemType1;
         bool valueIsCollection = valueType->IsArray() || valueType->IsConstructedGenericType();
         Boxed map = ops->create();
@@ -338,6 +334,46 @@ Boxed NetConvertBinary::ReadMember(Segment& segment, const Member& member, bool 
     const TypeInfo* type = recordType ? IndexToType(segment.ReadUInt16()) : member.Type;
     if (type == nullptr) throw platform::ArgumentNullException("type");
     return ReadObjectAt(segment, type, recordType, ignore, depth + 1);
+}
+
+Boxed NetConvertBinary::ReadCollectionAt(Segment& segment, const TypeInfo* collectionType,
+                                         const TypeInfo* itemType, bool recordType, bool ignore,
+                                         int32_t depth) {
+    const platform::ListOps* ops = collectionType->AsList();
+    if (ops == nullptr) ThrowNotList(collectionType);
+    int32_t count = segment.ReadInt32();
+    if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
+    if (count == 0) return ops->create(0);
+    // Each element needs its bit of the element bitmap.
+    CheckCount(segment, BitmapSize(static_cast<size_t>(count)), 1, "collection");
+    std::vector<uint8_t> bits = segment.Read(BitmapSize(static_cast<size_t>(count)));
+    const size_t present = PresentCount(bits, static_cast<size_t>(count));
+    // The writer leaves out only null elements, which a value type never is.
+    if (itemType->IsValueType() && present != static_cast<size_t>(count)) {
+        throw platform::InvalidDataException(
+            fmt::format("{0} of {1} elements of the value type {2} are marked absent.", count - present,
+                        count, itemType->FullName()));
+    }
+    // A present element is its member bitmap at least, after its type index when one is carried.
+    const int64_t leastBytes = recordType ? 2 : BitmapSize(GetMembers(itemType)->size());
+    CheckCount(segment, static_cast<int64_t>(present), leastBytes, "collection");
+    // The elements are read before the collection is made, so its size is proven by the bytes.
+    std::vector<Boxed> items;
+    System::detail::ReserveAhead(items, count);
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+        if (!IsPresent(bits, k)) {
+            items.emplace_back();
+            continue;
+        }
+        const TypeInfo* type = recordType ? IndexToType(segment.ReadUInt16()) : itemType;
+        if (type == nullptr) throw platform::ArgumentNullException("type");
+        items.push_back(ReadObjectAt(segment, type, recordType, ignore, depth + 1));
+    }
+    Boxed collection = ops->create(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (!items[k].IsNull()) ops->set(collection, k, std::move(items[k]));
+    }
+    return collection;
 }
 
 void NetConvertBinary::ReadArrayAt(Segment& segment, Boxed& array, const TypeInfo* itemType, bool recordType,

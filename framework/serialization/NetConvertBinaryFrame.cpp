@@ -1,4 +1,4 @@
-#include "framework/serialization/NetConvertBinaryFrame.h"
+// The RPC frames of NetConvertBinary: the type-index frame and the named-call frame.
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/serialization/NetConvert.h"
@@ -38,7 +38,7 @@ void ReadParameters(System::Segment& segment, Share::FuncData& result, bool reco
 
 }  // namespace
 
-System::ByteArray NetConvertBinaryFrame::SerializeModel(const Share::RPCModel& model, bool recordType) {
+System::ByteArray NetConvertBinary::SerializeModel(const Share::RPCModel& model, bool recordType) {
     RpcFrame::Loan loan;
     System::Segment& segment = *loan;
     try {
@@ -58,8 +58,8 @@ System::ByteArray NetConvertBinaryFrame::SerializeModel(const Share::RPCModel& m
     return RpcFrame::Written(segment);
 }
 
-Share::FuncData NetConvertBinaryFrame::DeserializeModel(const System::ByteArray& buffer, int32_t index,
-                                                        int32_t count, bool recordType, bool ignore) {
+Share::FuncData NetConvertBinary::DeserializeModel(const System::ByteArray& buffer, int32_t index,
+                                                   int32_t count, bool recordType, bool ignore) {
     Share::FuncData result;
     try {
         RpcFrame::CheckRange(buffer, index, count);
@@ -74,7 +74,7 @@ Share::FuncData NetConvertBinaryFrame::DeserializeModel(const System::ByteArray&
     return result;
 }
 
-System::ByteArray NetConvertBinaryFrame::Serialize(const std::string& func, const std::vector<Boxed>& pars) {
+System::ByteArray NetConvertBinary::Serialize(const std::string& func, const std::vector<Boxed>& pars) {
     RpcFrame::Loan loan;
     System::Segment& segment = *loan;
     try {
@@ -91,8 +91,8 @@ System::ByteArray NetConvertBinaryFrame::Serialize(const std::string& func, cons
     return RpcFrame::Written(segment);
 }
 
-Share::FuncData NetConvertBinaryFrame::Deserialize(const System::ByteArray& buffer, int32_t index,
-                                                   int32_t count, bool recordType, bool ignore) {
+Share::FuncData NetConvertBinary::Deserialize(const System::ByteArray& buffer, int32_t index, int32_t count,
+                                              bool recordType, bool ignore) {
     Share::FuncData result;
     try {
         RpcFrame::CheckRange(buffer, index, count);

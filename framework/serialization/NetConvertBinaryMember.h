@@ -41,6 +41,8 @@ public:
     bool Intricate = false;
     std::function<platform::Boxed(const platform::Boxed& obj)> getValue;
     std::function<void(const platform::Boxed& obj, const platform::Boxed& value)> setValue;
+    // Stores a value the caller gives up without copying it, when the member can; null: setValue.
+    std::function<void(const platform::Boxed& obj, platform::Boxed&& value)> takeValue;
 
     // "{0} {1}" with the name and the type's full name.
     virtual std::string ToString() const;
@@ -48,6 +50,8 @@ public:
     virtual platform::Boxed GetValue(const platform::Boxed& obj) const { return obj; }
     // Replaces the whole value.
     virtual void SetValue(platform::Boxed& obj, const platform::Boxed& value) const { obj = value; }
+    // SetValue of a value the caller gives up (what the decoder just read).
+    virtual void TakeValue(platform::Boxed& obj, platform::Boxed&& value) const { SetValue(obj, value); }
     virtual void GetValueCall(const platform::Boxed& /*callSite*/) const {}
     virtual void SetValueCall(const platform::Boxed& /*callSite*/) const {}
 };
@@ -58,6 +62,13 @@ class FPMember : public Member {
 public:
     platform::Boxed GetValue(const platform::Boxed& obj) const override { return getValue(obj); }
     void SetValue(platform::Boxed& obj, const platform::Boxed& value) const override { setValue(obj, value); }
+    void TakeValue(platform::Boxed& obj, platform::Boxed&& value) const override {
+        if (takeValue) {
+            takeValue(obj, std::move(value));
+        } else {
+            SetValue(obj, value);
+        }
+    }
 };
 
 using MemberPtr = std::shared_ptr<const Member>;

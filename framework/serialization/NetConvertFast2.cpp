@@ -8,6 +8,7 @@
 
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/base/logging/NDebug.h"
+#include "framework/serialization/RpcFrame.h"
 #include "framework/serialization/binding/BindingType.h"
 #include "platform/runtime/DBNull.h"
 #include "platform/runtime/DateTime.h"
@@ -315,12 +316,7 @@ Boxed NetConvertFast2::DeserializeObject(const TypeInfo* type, System::Segment& 
 std::vector<uint8_t> NetConvertFast2::SerializeModel(const Share::RPCModel& model) {
     System::SegmentPtr segment = System::BufferPool::Take();
     try {
-        uint8_t flags = 0;
-        if (!model.func.empty()) flags |= 0x01;
-        if (model.methodHash != 0) flags |= 0x02;
-        segment->WriteByte(flags);
-        if ((flags & 0x01) != 0) segment->Write(model.func);
-        if ((flags & 0x02) != 0) segment->Write(model.methodHash);
+        RpcFrame::WriteHead(*segment, model.func, model.methodHash);
         for (const Boxed& par : model.pars) {
             if (par.IsNull()) {
                 segment->Write(TypeToIndex(platform::RequireTypeOf<platform::DBNull>()));
@@ -343,23 +339,15 @@ std::vector<uint8_t> NetConvertFast2::SerializeModel(const Share::RPCModel& mode
 Share::FuncData NetConvertFast2::DeserializeModel(System::Segment& segment, bool isPush) {
     Share::FuncData data;
     try {
-        uint8_t flags = segment.ReadByte();
-        if ((flags & 0x01) != 0) data.name = segment.ReadString();
-        if ((flags & 0x02) != 0) data.hash = segment.ReadUInt16();
-        const TypeInfo* dbNull = platform::RequireTypeOf<platform::DBNull>();
-        int32_t end = segment.Offset() + segment.Count();
-        while (segment.Position() < end) {
-            const TypeInfo* type = IndexToType(segment.ReadUInt16());
-            if (type == nullptr) {
-                data.error = true;
-                break;
-            }
-            if (type == dbNull) {
-                data.pars.emplace_back();
-                continue;
-            }
-            data.pars.push_back(DeserializeObject(type, segment, false));
-        }
+        RpcFrame::ReadHead(segment, data);
+        const int32_t end = RpcFrame::End(segment);
+        RpcFrame::CheckInside(segment, end);
+        // An unknown type index ends the parameters, keeping those read before it.
+        const bool known = RpcFrame::ReadParameters(
+            segment, end, data.pars, [](System::Segment& s) { return s.ReadUInt16(); },
+            [](uint16_t typeIndex) { return IndexToType(typeIndex); },
+            [](System::Segment& s, const TypeInfo* type) { return DeserializeObject(type, s, false); });
+        if (!known) data.error = true;
         if (isPush) System::BufferPool::Push(segment);
     } catch (const std::exception& error) {
         data.error = true;

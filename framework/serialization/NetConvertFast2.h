@@ -7,14 +7,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/serialization/share/FuncData.h"
-#include "framework/serialization/share/RPCModel.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/IBindingType.h"
 #include "framework/serialization/ISerialize.h"
 #include "framework/serialization/NetConvertBase.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/binding/BaseBind.h"
+#include "framework/serialization/share/FuncData.h"
+#include "framework/serialization/share/RPCModel.h"
 #include "platform/runtime/Boxed.h"
 #include "platform/runtime/TypeBuilder.h"
 #include "platform/runtime/TypeInfo.h"
@@ -151,9 +151,10 @@ public:
 
     // The binder-form RPC frame of a call; empty after any failure (logged), never a partial frame.
     static std::vector<uint8_t> SerializeModel(const Share::RPCModel& model);
-    // Reads a binder-form frame from Position to Offset + Count. An unknown type index sets `error` and
-    // keeps the parameters read before it; any other failure is logged and gives `error` with no
-    // parameters. With isPush the segment goes back to the pool.
+    // Reads a binder-form frame from Position to Offset + Count, with the head and parameter walk every
+    // frame reader shares (RpcFrame). An unknown type index sets `error` and keeps the parameters read
+    // before it; any other failure (a parameter running past the record's end included) is logged and
+    // gives `error` with no parameters. With isPush the segment goes back to the pool.
     static Share::FuncData DeserializeModel(System::Segment& segment, bool isPush);
 
 private:

@@ -19,8 +19,8 @@ namespace Net::Serialize {
 // The head every RPC frame form shares: a flags byte (0x01: a method name follows in the string form;
 // 0x02: a method number follows in the 16-bit count-prefixed form), then those fields; the parameters
 // fill the rest of the record, with no count of their own. Used by the frame writers and readers of
-// NetConvert, NetConvertBinaryFrame and NetConvertFast. Pure functions over a caller's segment; any
-// thread.
+// NetConvert, NetConvertBinary, NetConvertFast and NetConvertFast2. Pure functions over a caller's segment;
+// any thread.
 class RpcFrame {
 public:
     RpcFrame() = delete;

@@ -116,7 +116,8 @@ std::string Segment::ToString() const {
 }
 
 void Segment::Dispose() {
-    if (isRecovery_) BufferPool::Push(*this);
+    // The pool's sweep changes the flags under the pool's lock, so Push reads them there too.
+    BufferPool::Push(*this);
 }
 
 void Segment::Close() {
@@ -184,13 +185,39 @@ uint64_t Segment::ReadLowBytes(int32_t n, int32_t widthBytes) {
     return value;
 }
 
+int64_t Segment::RecordEnd() const {
+    int64_t size = buffer_ ? static_cast<int64_t>(buffer_->size()) : 0;
+    if (count_ <= 0) return size;  // nothing settled yet: a segment read back before its Flush
+    int64_t end = static_cast<int64_t>(offset_) + count_;
+    return end < size ? end : size;
+}
+
+int64_t Segment::BytesLeftInRecord() const {
+    int64_t left = RecordEnd() - position_;
+    return left < 0 ? 0 : left;
+}
+
+bool Segment::CountFits(int64_t count, int64_t leastBytes) const {
+    if (count < 0) return false;
+    if (count == 0) return true;
+    return leastBytes <= 0 || count <= BytesLeftInRecord() / leastBytes;
+}
+
+void Segment::CheckCount(int64_t count, int64_t leastBytes) const {
+    if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
+    if (!CountFits(count, leastBytes)) {
+        throw platform::IndexOutOfRangeException(fmt::format(
+            "The element count {0} exceeds the {1} bytes left in the record.", count, BytesLeftInRecord()));
+    }
+}
+
 int64_t Segment::MaxElementsLeft(ElementForm form) const {
-    int64_t left = BytesLeft();
+    int64_t left = BytesLeftInRecord();
     return form == ElementForm::Decimal ? left / 16 : left;  // every other element takes a byte at least
 }
 
 void Segment::CheckElementCount(int64_t count, ElementForm form) const {
-    // A count the remaining bytes cannot hold is damaged data: fail before allocating for it.
+    // A count the record cannot hold is damaged data: fail before allocating for it.
     if (count > MaxElementsLeft(form)) ThrowOutOfRange();
 }
 

@@ -38,8 +38,8 @@ enum class SegmentVersion : uint8_t { Version1 = 0, Version2 = 1 };
 //   - a string: 00 when empty, else 02, the UTF-8 byte count in two little-endian bytes and the bytes;
 //   - collections: the element count as a 32-bit integer, then the elements.
 // Writers never grow the array; every read and write checks the bytes it touches against the array and
-// raises IndexOutOfRangeException before touching memory. Counts read from the bytes never size an
-// allocation unless that many elements can still be present.
+// raises IndexOutOfRangeException before touching memory. Counts read from the bytes are bounded by
+// what the rest of the record (RecordEnd) can hold, and collections grow as their elements are read.
 //
 // A segment comes from BufferPool::Take (pool-owned, returned by Dispose, ToArray(true) or when its last
 // handle goes away) or is built over a caller's array. Segment2 overrides the virtual integer and string
@@ -88,6 +88,18 @@ public:
 
     // Buffer[index]; the index is absolute and checked against the array's length only.
     uint8_t& operator[](int32_t index);
+
+    // ---- The record being read --------------------------------------------------------------------------
+    // End of the bytes that belong to the message: Offset + Count. A segment whose extent is not settled
+    // yet (Count 0: written and read back before its Flush) is bounded by its array instead.
+    int64_t RecordEnd() const;
+    // The bytes from Position to RecordEnd; 0 when the cursor is at or past it.
+    int64_t BytesLeftInRecord() const;
+    // Whether `count` elements of at least `leastBytes` bytes each can still lie in the record: the one
+    // bound on every collection count read from the bytes, checked before anything is allocated for it.
+    bool CountFits(int64_t count, int64_t leastBytes) const;
+    // Raises IndexOutOfRangeException unless CountFits; a negative count raises OverflowException.
+    void CheckCount(int64_t count, int64_t leastBytes) const;
 
     // ---- Cursor, extent, copying out, life cycle ---------------------------------------------------------
     // "byte[{0}] index:{1} count:{2} size:{3}".
@@ -349,7 +361,7 @@ public:
 protected:
     // Packed-form subclasses may fit more than one count into a byte.
     enum class ElementForm : uint8_t { RawByte, Int16, Int32, Int64, Decimal, String };
-    // The most elements of a form the bytes from Position to the end of Buffer can still hold.
+    // The most elements of a form the bytes left in the record can still hold.
     virtual int64_t MaxElementsLeft(ElementForm form) const;
 
     // Checked access to `size` bytes at `index`: IndexOutOfRangeException unless they lie inside Buffer.

@@ -144,7 +144,8 @@ int64_t Segment2::MaxElementsLeft(ElementForm form) const {
         default:
             return Segment::MaxElementsLeft(form);
     }
-    return (BytesLeft() + 1) * perRecord;
+    // The current record byte may still have room; every further one takes a byte of the record.
+    return (BytesLeftInRecord() + 1) * perRecord;
 }
 
 }  // namespace Net::System

@@ -332,7 +332,7 @@ Boxed Segment::ReadGeneric(const TypeInfo* collectionType) {
         CheckElementCount(count, FormOf<E>());
         if (collection.Is<List<E>>()) {
             List<E>& items = collection.Ref<List<E>>();
-            items.reserve(static_cast<size_t>(count));
+            detail::ReserveAhead(items, count);
             for (int32_t i = 0; i < count; ++i) items.push_back(ReadElement<E>());
         } else {
             for (int32_t i = 0; i < count; ++i) ops->add(collection, Boxed::From(ReadElement<E>()));

@@ -40,6 +40,18 @@ void AddElement(C& collection, E&& element) {
     }
 }
 
+// Room for the first elements of a collection announced with `count`: the collection grows as the
+// elements are read, so an allocation never runs ahead of the bytes that prove them.
+template <class C>
+void ReserveAhead(C& collection, int64_t count) {
+    if constexpr (requires { collection.reserve(size_t{}); }) {
+        constexpr int64_t kAheadBytes = 64 * 1024;
+        using E = typename C::value_type;
+        const int64_t ahead = kAheadBytes / static_cast<int64_t>(sizeof(E));
+        collection.reserve(static_cast<size_t>(count < ahead ? count : ahead));
+    }
+}
+
 }  // namespace detail
 
 template <class E>
@@ -126,8 +138,9 @@ std::vector<E> Segment::ReadArrayOf() {
         const uint8_t* bytes = Advance(count);
         return std::vector<E>(reinterpret_cast<const E*>(bytes), reinterpret_cast<const E*>(bytes) + count);
     } else {
-        std::vector<E> items(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) items[static_cast<size_t>(i)] = ReadElement<E>();
+        std::vector<E> items;
+        detail::ReserveAhead(items, count);
+        for (int32_t i = 0; i < count; ++i) items.push_back(ReadElement<E>());
         return items;
     }
 }
@@ -139,7 +152,7 @@ C Segment::ReadGenericOf() {
     // Counts of 2^31 and more arrive negative: the loop below would not run.
     if (count <= 0) return items;
     CheckElementCount(count, FormOf<E>());
-    if constexpr (requires { items.reserve(size_t{}); }) items.reserve(static_cast<size_t>(count));
+    detail::ReserveAhead(items, count);
     for (int32_t i = 0; i < count; ++i) detail::AddElement(items, ReadElement<E>());
     return items;
 }
@@ -170,15 +183,9 @@ T Segment::ReadValue() {
 
 template <class T>
 std::vector<T> Segment::ReadArray() {
-    if constexpr (IsSegmentKind<T> && !std::is_same_v<T, platform::TimeSpan>) {
+    if constexpr ((IsSegmentKind<T> && !std::is_same_v<T, platform::TimeSpan>) || std::is_enum_v<T>) {
+        // Enumerations of every width travel as their 32-bit numbers, as the writers put them.
         return ReadArrayOf<T>();
-    } else if constexpr (std::is_enum_v<T>) {
-        // An enumeration reads as the array of its underlying kind.
-        std::vector<std::underlying_type_t<T>> raw = ReadArrayOf<std::underlying_type_t<T>>();
-        std::vector<T> items;
-        items.reserve(raw.size());
-        for (auto value : raw) items.push_back(static_cast<T>(value));
-        return items;
     } else {
         detail::ThrowCannotSerialize(detail::TypeNameForError<T>());
     }

@@ -6,7 +6,8 @@
 
 #include <fmt/format.h>
 
-// The engine's own small value types: vectors, rotations, colours and rectangles, in single precision.
+// The engine's own small value types: vectors, rotations, colours and rectangles, in single precision,
+// and the integer vectors and rectangles.
 // They are distinct from the framework's math types; each product and sum is rounded on its own (the
 // project builds with -ffp-contract=off). Plain values: any thread may use them.
 
@@ -118,6 +119,43 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
     std::string ToString() const {
         return fmt::format("(x:{:.2f}, y:{:.2f}, width:{:.2f}, height:{:.2f})", x, y, width, height);
+    }
+};
+
+// Integer vectors and rectangles, for grid and pixel coordinates.
+struct Vector2Int {
+    int32_t x = 0, y = 0;
+
+    friend bool operator==(const Vector2Int&, const Vector2Int&) = default;
+    std::string ToString() const { return fmt::format("({}, {})", x, y); }
+};
+
+struct Vector3Int {
+    int32_t x = 0, y = 0, z = 0;
+
+    friend bool operator==(const Vector3Int&, const Vector3Int&) = default;
+    std::string ToString() const { return fmt::format("({}, {}, {})", x, y, z); }
+};
+
+struct RectInt {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+
+    friend bool operator==(const RectInt&, const RectInt&) = default;
+    std::string ToString() const {
+        return fmt::format("(x:{}, y:{}, width:{}, height:{})", x, y, width, height);
+    }
+};
+
+// Distances inward from a rectangle's four sides (padding, borders). The engine hands it out by
+// reference (std::shared_ptr<RectOffset>), so holders share one object.
+struct RectOffset {
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+
+    friend bool operator==(const RectOffset&, const RectOffset&) = default;
+    int32_t horizontal() const { return left + right; }
+    int32_t vertical() const { return top + bottom; }
+    std::string ToString() const {
+        return fmt::format("RectOffset (l:{} r:{} t:{} b:{})", left, right, top, bottom);
     }
 };
 

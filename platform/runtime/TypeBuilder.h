@@ -233,6 +233,15 @@ public:
         member.setter = [field](void* object, const Boxed& value) {
             static_cast<T*>(object)->*field = detail::Unbox<M>(value);
         };
+        member.taker = [field](void* object, Boxed&& value) {
+            if constexpr (!std::is_same_v<M, Boxed> && !detail::IsSharedPtr<M>::value) {
+                if (value.Is<M>() && value.Storage().use_count() == 1) {
+                    static_cast<T*>(object)->*field = std::move(value.Ref<M>());
+                    return;
+                }
+            }
+            static_cast<T*>(object)->*field = detail::Unbox<M>(value);
+        };
         return AddMember(std::move(member));
     }
 

@@ -116,6 +116,15 @@ void MemberInfo::SetValue(const Boxed& target, const Boxed& value) const {
     d_.setter(object, value);
 }
 
+void MemberInfo::TakeValue(const Boxed& target, Boxed&& value) const {
+    if (!d_.taker) {
+        SetValue(target, value);
+        return;
+    }
+    void* object = ObjectOf(target, d_.declaringType, d_.name);
+    d_.taker(object, std::move(value));
+}
+
 Boxed MethodInfo::Invoke(const Boxed& target, std::span<const Boxed> args) const {
     void* object = ObjectOf(target, d_.declaringType, d_.name);
     if (args.size() != d_.parameters.size()) {

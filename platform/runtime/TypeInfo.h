@@ -60,6 +60,8 @@ class MemberInfo {
 public:
     using Getter = std::function<Boxed(void* object)>;
     using Setter = std::function<void(void* object, const Boxed& value)>;
+    // Stores a value its caller gives up: moved out of a box nothing else shares, else copied.
+    using Taker = std::function<void(void* object, Boxed&& value)>;
 
     // What a registration declares; the getter and setter take the address of a declaring-type object.
     struct Definition {
@@ -73,6 +75,8 @@ public:
         AttributeList attributes;
         Getter getter;
         Setter setter;
+        // Fields only; without one, TakeValue goes through the setter.
+        Taker taker;
     };
 
     explicit MemberInfo(Definition definition) : d_(std::move(definition)) {}
@@ -105,6 +109,9 @@ public:
     // null stores the type's default (zero, empty text, null). Errors as GetValue; a value of another
     // type raises InvalidCastException.
     void SetValue(const Boxed& target, const Boxed& value) const;
+    // SetValue of a value the caller gives up (a decoder's fresh collection): a field takes it over
+    // without a copy when no other box shares it. The same checks and errors as SetValue.
+    void TakeValue(const Boxed& target, Boxed&& value) const;
 
 private:
     friend struct TypeInfoEditor;

@@ -1,10 +1,10 @@
 #include "framework/serialization/binding/BaseBind.h"
 
-#include <fmt/format.h>
-
 #include "platform/runtime/Exceptions.h"
 
 namespace Binding {
+
+using Net::System::detail::ReserveAhead;
 
 void BaseArrayBindOf::WriteValue(const platform::Boxed& value, Net::System::Segment& stream) {
     const platform::TypeInfo* element = arrayType->ElementType();
@@ -22,17 +22,15 @@ platform::Boxed BaseArrayBindOf::ReadValue(Net::System::Segment& stream) {
     const platform::TypeInfo* element = arrayType->ElementType();
     if (element == nullptr || !element->IsEnum()) return stream.ReadArray(element);
     int32_t count = stream.ReadInt32();
-    if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
-    // Every element takes a byte at least: a larger count is damaged data, refused before allocating.
-    const auto& buffer = stream.Buffer();
-    int64_t left = buffer ? static_cast<int64_t>(buffer->size()) - stream.Position() : 0;
-    if (count > left) {
-        throw platform::IndexOutOfRangeException(
-            fmt::format("The element count {0} exceeds the {1} bytes left.", count, left < 0 ? 0 : left));
-    }
+    // Every enumeration number takes a byte at least.
+    stream.CheckCount(count, 1);
+    // The numbers are read before the array is made, so its size is proven by the bytes.
+    std::vector<platform::Boxed> items;
+    ReserveAhead(items, count);
+    for (int32_t i = 0; i < count; ++i) items.push_back(stream.ReadValue(element));
     const platform::ListOps* ops = arrayType->AsList();
-    platform::Boxed array = ops->create(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) ops->set(array, static_cast<size_t>(i), stream.ReadValue(element));
+    platform::Boxed array = ops->create(items.size());
+    for (size_t i = 0; i < items.size(); ++i) ops->set(array, i, items[i]);
     return array;
 }
 

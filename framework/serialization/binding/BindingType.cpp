@@ -67,6 +67,11 @@ void BindingType::RegisterServedTypes() {
     EnsureArrayAndList<platform::Color32>();
     EnsureArrayAndList<Net::Share::Operation>();
     EnsureArrayAndList<Net::Share::OperationList>();
+    // Served by binders outside the table (EngineIntMathBinds.h), which box their arrays and lists.
+    EnsureArrayAndList<platform::RectInt>();
+    EnsureArrayAndList<std::shared_ptr<platform::RectOffset>>();
+    EnsureArrayAndList<platform::Vector2Int>();
+    EnsureArrayAndList<platform::Vector3Int>();
 }
 
 BindingType::BindingType() {

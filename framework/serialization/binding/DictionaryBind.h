@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include <fmt/format.h>
-
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/serialization/ISerialize.h"
 #include "framework/serialization/Segment.h"
@@ -17,15 +15,10 @@ namespace Binding {
 
 namespace detail {
 
-// Every entry takes one byte at least (its key), so a count the remaining bytes cannot hold is damaged
-// data: refused before anything is allocated for it.
+// Every entry takes one byte at least (its key), so a count the rest of the record cannot hold is
+// damaged data: refused before anything is allocated for it.
 inline void CheckEntryCount(const Net::System::Segment& stream, int64_t count) {
-    const auto& buffer = stream.Buffer();
-    int64_t left = buffer ? static_cast<int64_t>(buffer->size()) - stream.Position() : 0;
-    if (count > left) {
-        throw platform::IndexOutOfRangeException(
-            fmt::format("The entry count {0} exceeds the {1} bytes left.", count, left < 0 ? 0 : left));
-    }
+    stream.CheckCount(count, 1);
 }
 
 template <class Map, class TKey, class TValue>

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "framework/serialization/ISerialize.h"
 #include "framework/serialization/Segment.h"
 #include "platform/runtime/Boxed.h"
@@ -34,21 +32,9 @@ inline void EndRecord(Net::System::Segment& stream, int32_t at, uint8_t bitsA, u
     second = bitsB;
 }
 
-// Every record takes `recordSize` bytes at least, so a count the remaining bytes cannot hold is damaged
-// data: refused before anything is allocated for it. A negative count cannot make an array.
-inline void CheckRecordCount(const Net::System::Segment& stream, int32_t count, int32_t recordSize) {
-    if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
-    const auto& buffer = stream.Buffer();
-    int64_t left = buffer ? static_cast<int64_t>(buffer->size()) - stream.Position() : 0;
-    if (left < 0) left = 0;
-    if (static_cast<int64_t>(count) * recordSize > left) {
-        throw platform::IndexOutOfRangeException(
-            fmt::format("The element count {0} exceeds the {1} bytes left.", count, left));
-    }
-}
-
 // The array or list binder of a record type (Sequence: std::vector<T> or platform::List<T>, which
-// share their bytes): the count (signed 32-bit), then each element's record.
+// share their bytes): the count (signed 32-bit), then each element's record. RecordSize: the
+// presence bytes of one record.
 template <class Sequence, class ElementBind, int32_t RecordSize>
 struct RecordSequenceBind : Net::Serialize::ISerialize<Sequence> {
     void Write(const Sequence& value, Net::System::Segment& stream) override {
@@ -60,10 +46,12 @@ struct RecordSequenceBind : Net::Serialize::ISerialize<Sequence> {
     }
     Sequence Read(Net::System::Segment& stream) override {
         int32_t count = stream.ReadInt32();
-        CheckRecordCount(stream, count, RecordSize);
+        // Every record takes its presence bytes at least: a count the record cannot hold is damaged
+        // data, refused before anything is allocated; the sequence then grows as records are read.
+        stream.CheckCount(count, RecordSize);
         Sequence value;
         if (count == 0) return value;
-        value.reserve(static_cast<size_t>(count));
+        Net::System::detail::ReserveAhead(value, count);
         ElementBind bind;
         for (int32_t i = 0; i < count; ++i) value.push_back(bind.Read(stream));
         return value;

@@ -11,6 +11,7 @@
 #include "framework/serialization/binding/BaseBind.h"
 #include "framework/serialization/binding/BindingType.h"
 #include "framework/serialization/binding/DictionaryBind.h"
+#include "framework/serialization/binding/EngineIntMathBinds.h"
 #include "framework/serialization/binding/EngineMathBinds.h"
 #include "framework/serialization/binding/NetMathBinds.h"
 #include "framework/serialization/binding/NetShareOperationBind.h"
@@ -113,6 +114,16 @@ TEST_F(BindersTest, ArrayCountIsBoundedByTheBytesLeft) {
                  platform::IndexOutOfRangeException);
     auto negative = Over("04 FF FF FF FF");
     EXPECT_THROW(Binding::NetVector2ArrayBind().Read(*negative), platform::OverflowException);
+
+    // Inside a larger receive buffer the record's end bounds the count: 16000 operations announced by
+    // a 3-byte record must not be read (nor reserved) from the zeros that follow it.
+    Segment inBuffer(NewByteArray(65536), 0, 3, false);
+    inBuffer[0] = 0x02;
+    inBuffer[1] = 0x80;
+    inBuffer[2] = 0x3E;
+    EXPECT_THROW(Binding::NetShareOperationArrayBind().Read(inBuffer), platform::IndexOutOfRangeException);
+    inBuffer.SetPosition(0);
+    EXPECT_THROW(Binding::BaseListBind<float>().Read(inBuffer), platform::IndexOutOfRangeException);
 }
 
 TEST_F(BindersTest, DBNullReadsNothingButItsArrayCannotBeRead) {
@@ -163,6 +174,11 @@ TEST_F(BindersTest, DictionaryBinders) {
     // A count the bytes cannot hold.
     auto damaged = Over("02 10 27 01 01 00");
     EXPECT_THROW(MyIntText().Read(*damaged, text), platform::IndexOutOfRangeException);
+    // ... nor the rest of its record, whatever follows it in the receive buffer.
+    Segment inBuffer(NewByteArray(4096), 0, 2, false);
+    inBuffer[0] = 0x01;
+    inBuffer[1] = 0x05;
+    EXPECT_THROW(IntText().Read(inBuffer, text), platform::IndexOutOfRangeException);
     // Two entries with the same key.
     auto twice = Over("01 02 01 01 00 01 01 00");
     EXPECT_THROW(IntText().Read(*twice, text), platform::ArgumentException);
@@ -224,6 +240,61 @@ TEST_F(BindersTest, ColoursLoseTheirHexAndEngineDefaultsAreNotRecordDefaults) {
     Scratch rect;
     Binding::EngineRectBind().Write(platform::Rect{0, 2, 0, 1}, rect.segment);
     EXPECT_EQ(rect.Hex(), "0A 04 00 00 00 40 04 00 00 80 3F");
+}
+
+// The integer records of the engine: non-zero fields as signed integers behind one presence byte; the
+// rectangle offset is held by reference, so a null one fails and reading always makes a new one.
+TEST_F(BindersTest, EngineIntegerRecords) {
+    Scratch out;
+    Binding::EngineVector2IntBind().Write({3, -1}, out.segment);
+    Binding::EngineVector3IntBind().Write({0, 0, 7}, out.segment);
+    Binding::EngineRectIntBind().Write({1, 2, 300, 0}, out.segment);
+    Binding::EngineRectOffsetBind().Write(
+        std::make_shared<platform::RectOffset>(platform::RectOffset{0, 5, 0, -2}), out.segment);
+    Binding::EngineVector2IntBind().Write({}, out.segment);
+    EXPECT_EQ(out.Hex(),
+              "03 01 03 04 FF FF FF FF "
+              "04 01 07 "
+              "07 01 01 01 02 02 2C 01 "
+              "0A 01 05 04 FE FF FF FF "
+              "00");
+
+    auto in = Over(out.Hex());
+    EXPECT_EQ(Binding::EngineVector2IntBind().Read(*in), (platform::Vector2Int{3, -1}));
+    EXPECT_EQ(Binding::EngineVector3IntBind().ReadValue(*in).Get<platform::Vector3Int>(),
+              (platform::Vector3Int{0, 0, 7}));
+    EXPECT_EQ(Binding::EngineRectIntBind().Read(*in), (platform::RectInt{1, 2, 300, 0}));
+    std::shared_ptr<platform::RectOffset> offset = Binding::EngineRectOffsetBind().Read(*in);
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(*offset, (platform::RectOffset{0, 5, 0, -2}));
+    EXPECT_EQ(Binding::EngineVector2IntBind().Read(*in), platform::Vector2Int{});
+
+    auto none = Over("F0");  // bits beyond the fields are ignored
+    offset = Binding::EngineRectOffsetBind().Read(*none);
+    ASSERT_NE(offset, nullptr) << "an absent offset still reads as a new one";
+    EXPECT_EQ(*offset, platform::RectOffset{});
+
+    Scratch null;
+    EXPECT_THROW(Binding::EngineRectOffsetBind().WriteValue(platform::Boxed(), null.segment),
+                 platform::NullReferenceException);
+    EXPECT_EQ(null.segment.Position(), 1) << "the presence byte was reserved";
+    EXPECT_THROW(Binding::EngineVector2IntBind().WriteValue(platform::Boxed(), null.segment),
+                 platform::NullReferenceException);
+
+    Scratch array;
+    Binding::EngineVector2IntArrayBind().Write({{1, 0}, {0, 2}}, array.segment);
+    Scratch list;
+    Binding::EngineVector2IntGenericBind().Write(platform::List<platform::Vector2Int>{{1, 0}, {0, 2}},
+                                                 list.segment);
+    EXPECT_EQ(array.Hex(), "01 02 01 01 01 02 01 02");
+    EXPECT_EQ(list.Hex(), array.Hex());
+    auto offsets = Over("01 02 01 01 01 00");
+    auto read = Binding::EngineRectOffsetGenericBind()
+                    .ReadValue(*offsets)
+                    .Get<platform::List<std::shared_ptr<platform::RectOffset>>>();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0]->left, 1);
+    EXPECT_NE(read[0], read[1]);
 }
 
 TEST_F(BindersTest, OperationWorkedExample) {

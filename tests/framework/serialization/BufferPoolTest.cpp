@@ -315,5 +315,20 @@ TEST_F(BufferPoolTest, ThreadsShareThePoolSafely) {
     EXPECT_EQ(corrupted.load(), 0);
 }
 
+// A second Dispose of a returned segment while the sweep retires it: the flags are read under the
+// pool's lock (ThreadSanitizer reports the unguarded read), and the segment is not filed again.
+TEST_F(BufferPoolTest, DisposeReadsTheFlagsUnderThePoolLock) {
+    for (int round = 0; round < 50; ++round) {
+        SegmentPtr segment = BufferPool::Take(1024);
+        segment->Dispose();
+        BufferPool::Sweep();  // taken since the last sweep: survives, its count goes to 0
+        std::thread sweeper([] { BufferPool::Sweep(); });
+        segment->Dispose();
+        sweeper.join();
+        EXPECT_FALSE(segment->IsRecovery()) << "retired by the second sweep";
+        EXPECT_TRUE(segment->IsDespose());
+    }
+}
+
 }  // namespace
 }  // namespace Net::System

@@ -7,9 +7,9 @@
 
 #include "ModelTestTypes.h"
 #include "framework/base/logging/NDebug.h"
-#include "framework/serialization/share/Operation.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/Segment.h"
+#include "framework/serialization/share/Operation.h"
 
 namespace {
 
@@ -253,6 +253,29 @@ TEST_F(ObjectEncodingTest, HostileCountsAndDepthAreRefused) {
     EXPECT_THROW(Decode<std::shared_ptr<WithItems>>(negative), platform::OverflowException);
     Bytes hugeMap{0x01, 0x04, 0xFF, 0xFF, 0xFF, 0x7F, 0x01};
     EXPECT_THROW(Decode<std::shared_ptr<WithDict>>(hugeMap), platform::InvalidDataException);
+    // Records inside a larger receive buffer: the counts are bounded by the record's end, so the zeros
+    // after it cannot stand in for the elements (16000 operations of an operation list, 5 items).
+    struct InBuffer {
+        const char* what;
+        Bytes record;
+        const platform::TypeInfo* type;
+    } inBuffer[] = {
+        {"operation array", {0x02, 0x02, 0x80, 0x3E}, platform::TypeOf<Net::Share::OperationList>()},
+        {"record array", {0x01, 0x01, 0x05}, platform::TypeOf<WithItems>()},
+        {"dictionary", {0x01, 0x01, 0x05}, platform::TypeOf<WithDict>()},
+    };
+    for (const InBuffer& c : inBuffer) {
+        SCOPED_TRACE(c.what);
+        ByteArray buffer = NewByteArray(65536);
+        std::copy(c.record.begin(), c.record.end(), buffer->begin());
+        Segment record(buffer, 0, static_cast<int32_t>(c.record.size()), false);
+        EXPECT_THROW(NetConvertBinary::DeserializeObject(record, c.type, false, false, false),
+                     platform::InvalidDataException);
+    }
+    // An element of a value type is never left out by the writer: an element bitmap that leaves
+    // operations out is damaged data, not three default operations from four bytes.
+    Bytes absent{0x02, 0x01, 0x03, 0x00};
+    EXPECT_THROW(Decode<Net::Share::OperationList>(absent), platform::InvalidDataException);
     // Truncated data is an out-of-range error, not a read past the array.
     EXPECT_THROW(Decode<std::shared_ptr<AB>>({0x03, 0x01}), platform::IndexOutOfRangeException);
     // A chain of nested records deeper than the cap: bitmap 02 ("next" present) repeated.

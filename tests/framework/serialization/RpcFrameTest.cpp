@@ -10,7 +10,7 @@
 #include "framework/base/math/Vector3.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/NetConvertBinary.h"
-#include "framework/serialization/NetConvertBinaryFrame.h"
+#include "framework/serialization/NetConvertFast2.h"
 #include "framework/serialization/Segment.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/runtime/DBNull.h"
@@ -60,15 +60,14 @@ protected:
 TEST_F(RpcFrameTest, HeadForms) {
     // Name only: the flags byte 01 and the name, nothing more.
     EXPECT_EQ(ToHex(Bytes(NetConvert::Serialize(Call(0, {}, "Ping")))), "01 " + StringForm("Ping"));
-    EXPECT_EQ(ToHex(Bytes(NetConvertBinaryFrame::SerializeModel(Call(0, {}, "Ping")))),
+    EXPECT_EQ(ToHex(Bytes(NetConvertBinary::SerializeModel(Call(0, {}, "Ping")))),
               "01 " + StringForm("Ping"));
     // Both: name, then number.
     EXPECT_EQ(ToHex(Bytes(NetConvert::Serialize(Call(286, {}, "a")))), "03 02 01 00 61 02 1E 01");
 
     // Both flags clear and nothing after them.
-    for (const FuncData& data :
-         {NetConvert::Deserialize(System::NewByteArray({0x00})),
-          NetConvertBinaryFrame::DeserializeModel(System::NewByteArray({0x00}), 0, 1)}) {
+    for (const FuncData& data : {NetConvert::Deserialize(System::NewByteArray({0x00})),
+                                 NetConvertBinary::DeserializeModel(System::NewByteArray({0x00}), 0, 1)}) {
         EXPECT_TRUE(data.name.empty());
         EXPECT_EQ(data.hash, 0);
         EXPECT_TRUE(data.pars.empty());
@@ -84,18 +83,17 @@ TEST_F(RpcFrameTest, LoginReplyBytesInBothForms) {
         "02 02 1E 01 " + StringForm("System.Int32") + " 01 01 05 " + StringForm("System.DBNull");
     ByteArray named = NetConvert::Serialize(model);
     EXPECT_EQ(ToHex(Bytes(named)), typeName);
-    ByteArray indexed = NetConvertBinaryFrame::SerializeModel(model);
+    ByteArray indexed = NetConvertBinary::SerializeModel(model);
     EXPECT_EQ(ToHex(Bytes(indexed)), "02 02 1E 01 01 01 01 01 05 01 0F");
 
     // A boxed DBNull value travels as the null parameter, so the reader stays aligned.
     RPCModel withDBNull = Call(286, {Boxed(int32_t{5}), Boxed(platform::DBNull{})});
     EXPECT_EQ(ToHex(Bytes(NetConvert::Serialize(withDBNull))), typeName);
-    EXPECT_EQ(ToHex(Bytes(NetConvertBinaryFrame::SerializeModel(withDBNull))),
-              "02 02 1E 01 01 01 01 01 05 01 0F");
+    EXPECT_EQ(ToHex(Bytes(NetConvertBinary::SerializeModel(withDBNull))), "02 02 1E 01 01 01 01 01 05 01 0F");
 
     for (const FuncData& data :
          {NetConvert::Deserialize(named),
-          NetConvertBinaryFrame::DeserializeModel(indexed, 0, static_cast<int32_t>(indexed->size()))}) {
+          NetConvertBinary::DeserializeModel(indexed, 0, static_cast<int32_t>(indexed->size()))}) {
         EXPECT_FALSE(data.error);
         EXPECT_EQ(data.hash, 286);
         ASSERT_EQ(data.pars.size(), 2u);
@@ -185,7 +183,7 @@ TEST_F(RpcFrameTest, PeerTypeNamesResolveOnlyToRegisteredTypes) {
 TEST_F(RpcFrameTest, UnknownTypeIndexEndsTheParametersWithoutError) {
     ASSERT_EQ(NetConvertBinary::IndexToType(200), nullptr);
     ByteArray frame = System::NewByteArray(Hex("02 02 1E 01 01 01 01 01 05 01 C8 01 01 07"));
-    FuncData data = NetConvertBinaryFrame::DeserializeModel(frame, 0, static_cast<int32_t>(frame->size()));
+    FuncData data = NetConvertBinary::DeserializeModel(frame, 0, static_cast<int32_t>(frame->size()));
     EXPECT_FALSE(data.error);
     ASSERT_EQ(data.pars.size(), 1u);
     EXPECT_EQ(data.pars[0].Get<int32_t>(), 5);
@@ -210,28 +208,32 @@ TEST_F(RpcFrameTest, ReadersStayInsideTheirRecord) {
         int32_t cut;
     } cases[] = {
         {"type name", Bytes(NetConvert::Serialize(Call(286, {Boxed(int32_t{5})}))), 0},
-        {"type index", Bytes(NetConvertBinaryFrame::SerializeModel(Call(286, {Boxed(int32_t{5})}))), 1},
+        {"type index", Bytes(NetConvertBinary::SerializeModel(Call(286, {Boxed(int32_t{5})}))), 1},
+        {"binder index", NetConvertFast2::SerializeModel(Call(286, {Boxed(int32_t{5})})), 2},
     };
+    const char* expectedLines[] = {
+        "反序列化:", "解析[]出错 详细信息:", "解析func:[]hash:[286]出错 详细信息:"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.Clear();
         FrameTest::ErrorLog& lines = log;
         ByteArray bytes = System::NewByteArray(c.bytes);
         const auto count = static_cast<int32_t>(c.bytes.size()) - 1;  // the last value byte lies outside
-        FuncData cut = c.cut == 0 ? NetConvert::Deserialize(bytes, 0, count)
-                                  : NetConvertBinaryFrame::DeserializeModel(bytes, 0, count);
+        System::Segment record(bytes, 0, count, false);
+        FuncData cut = c.cut == 0   ? NetConvert::Deserialize(bytes, 0, count)
+                       : c.cut == 1 ? NetConvertBinary::DeserializeModel(bytes, 0, count)
+                                    : NetConvertFast2::DeserializeModel(record, false);
         EXPECT_TRUE(cut.error);
         EXPECT_EQ(cut.hash, 286) << "the head read before the failure is kept";
         EXPECT_TRUE(cut.pars.empty());
         ASSERT_EQ(lines.Get().size(), 1u);
-        EXPECT_NE(lines.Get()[0].find(c.cut == 0 ? "反序列化:" : "解析[]出错 详细信息:"), std::string::npos)
-            << lines.All();
+        EXPECT_NE(lines.Get()[0].find(expectedLines[c.cut]), std::string::npos) << lines.All();
     }
 
     // A range outside the buffer and a null buffer are errors, not reads.
     EXPECT_TRUE(NetConvert::Deserialize(shared, 2, 1000).error);
     EXPECT_TRUE(NetConvert::Deserialize(nullptr).error);
-    EXPECT_TRUE(NetConvertBinaryFrame::DeserializeModel(shared, -1, 3).error);
+    EXPECT_TRUE(NetConvertBinary::DeserializeModel(shared, -1, 3).error);
 }
 
 TEST_F(RpcFrameTest, ParameterThatFailsToEncodeGivesNoFrame) {
@@ -250,8 +252,7 @@ TEST_F(RpcFrameTest, ParameterThatFailsToEncodeGivesNoFrame) {
     for (const Boxed& bad : {Boxed(reward), Boxed(std::make_shared<FrameTest::Loose>())}) {
         log.Clear();
         FrameTest::ErrorLog& lines = log;
-        ByteArray indexed =
-            NetConvertBinaryFrame::SerializeModel(Call(286, {Boxed(int32_t{5}), bad}, "Login"));
+        ByteArray indexed = NetConvertBinary::SerializeModel(Call(286, {Boxed(int32_t{5}), bad}, "Login"));
         ASSERT_TRUE(indexed);
         EXPECT_TRUE(indexed->empty());
         ASSERT_EQ(lines.Get().size(), 1u);
@@ -263,19 +264,17 @@ TEST_F(RpcFrameTest, ParameterThatFailsToEncodeGivesNoFrame) {
     // The null parameter is named "[null]" in that line.
     log.Clear();
     FrameTest::ErrorLog& lines = log;
-    NetConvertBinaryFrame::SerializeModel(
-        Call(0, {Boxed(), Boxed(std::make_shared<FrameTest::Loose>())}, "f"));
+    NetConvertBinary::SerializeModel(Call(0, {Boxed(), Boxed(std::make_shared<FrameTest::Loose>())}, "f"));
     ASSERT_EQ(lines.Get().size(), 1u);
     EXPECT_NE(lines.Get()[0].find("参数:[null][FrameTest.Loose]方法出错"), std::string::npos) << lines.All();
 }
 
 TEST_F(RpcFrameTest, NamedCallFrame) {
-    ByteArray frame =
-        NetConvertBinaryFrame::Serialize("a", {Boxed(int32_t{5}), Boxed(), Boxed(std::string("x"))});
+    ByteArray frame = NetConvertBinary::Serialize("a", {Boxed(int32_t{5}), Boxed(), Boxed(std::string("x"))});
     std::string hex = ToHex(Bytes(frame));
     // The name without flags, then index 1 and 5; the null parameter is left out; then index 10.
     EXPECT_EQ(hex.rfind("02 01 00 61 01 01 01 01 05 01 0A", 0), 0u) << hex;
-    FuncData data = NetConvertBinaryFrame::Deserialize(frame, 0, static_cast<int32_t>(frame->size()));
+    FuncData data = NetConvertBinary::Deserialize(frame, 0, static_cast<int32_t>(frame->size()));
     EXPECT_FALSE(data.error);
     EXPECT_EQ(data.name, "a");
     EXPECT_EQ(data.hash, 0);
@@ -285,11 +284,11 @@ TEST_F(RpcFrameTest, NamedCallFrame) {
 
     // An unknown index ends the parameters; a broken value is an error that keeps the name.
     ByteArray unknown = System::NewByteArray(Hex("02 01 00 61 01 01 01 01 05 01 C8"));
-    FuncData ended = NetConvertBinaryFrame::Deserialize(unknown, 0, static_cast<int32_t>(unknown->size()));
+    FuncData ended = NetConvertBinary::Deserialize(unknown, 0, static_cast<int32_t>(unknown->size()));
     EXPECT_FALSE(ended.error);
     EXPECT_EQ(ended.pars.size(), 1u);
     ByteArray broken = System::NewByteArray(Hex("02 01 00 61 01 01 01 04 05"));
-    FuncData failed = NetConvertBinaryFrame::Deserialize(broken, 0, static_cast<int32_t>(broken->size()));
+    FuncData failed = NetConvertBinary::Deserialize(broken, 0, static_cast<int32_t>(broken->size()));
     EXPECT_TRUE(failed.error);
     EXPECT_EQ(failed.name, "a");
     EXPECT_TRUE(failed.pars.empty());

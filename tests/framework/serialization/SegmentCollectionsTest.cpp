@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/Segment2.h"
+#include "framework/serialization/binding/BaseBind.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/TypeBuilder.h"
 #include "tests/framework/serialization/SegmentTestSupport.h"
@@ -17,6 +19,8 @@ namespace SerializationTests {
 
 enum class Colour : int32_t { One = 1, Big = 300 };
 enum class Small : uint8_t { Five = 5 };
+enum class Tiny : int8_t { Minus = -5 };
+enum class Wide : uint16_t { Big = 40000 };
 
 struct TestRecord {
     int32_t id = 0;
@@ -53,6 +57,8 @@ using platform::TypeOf;
 using SerializationTests::Colour;
 using SerializationTests::Small;
 using SerializationTests::TestRecord;
+using SerializationTests::Tiny;
+using SerializationTests::Wide;
 using testing::Hex;
 using testing::Over;
 using testing::ToHex;
@@ -258,6 +264,77 @@ TEST_F(SegmentCollectionsTest, HugeAndNegativeCountsFailCleanly) {
 
     Segment2 packed = Over<Segment2>("01 FF 7F 00");  // count 255 packed, then two bytes
     EXPECT_THROW(packed.ReadInt32Array(), platform::IndexOutOfRangeException);
+}
+
+// Every typed reader of an enumeration collection reads each element in the 32-bit form the writers
+// use, whatever the underlying width (an 8-bit enumeration used to read its elements as raw bytes).
+template <class E>
+void ExpectEnumsReadBack(const std::vector<E>& values, const std::string& hex) {
+    SCOPED_TRACE(hex);
+    Segment out(NewByteArray(64), 0, 0, false);
+    out.Write(values);
+    EXPECT_EQ(ToHex(Written(out)), hex);
+    const auto size = static_cast<int32_t>(Hex(hex).size());
+    const std::vector<std::pair<const char*, std::function<std::vector<E>(Segment&)>>> readers = {
+        {"ReadArray", [](Segment& s) { return s.ReadArray<E>(); }},
+        {"ReadList", [](Segment& s) { return std::vector<E>(s.ReadList<E>()); }},
+        {"array binder", [](Segment& s) { return Binding::BaseArrayBind<E>().Read(s); }},
+        {"list binder", [](Segment& s) { return std::vector<E>(Binding::BaseListBind<E>().Read(s)); }},
+        {"generic", [](Segment& s) { return s.template ReadGenericOf<E, std::vector<E>>(); }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        Segment in = Over(hex);
+        EXPECT_EQ(read(in), values);
+        EXPECT_EQ(in.Position(), size) << "every element read whole";
+    }
+}
+
+TEST_F(SegmentCollectionsTest, EnumerationsOfEveryWidthReadBackAsWritten) {
+    ExpectEnumsReadBack<Small>({Small{5}, Small{200}}, "01 02 01 05 01 C8");
+    ExpectEnumsReadBack<Tiny>({Tiny::Minus}, "01 01 04 FB FF FF FF");
+    ExpectEnumsReadBack<Wide>({Wide::Big, Wide{0}}, "01 02 02 40 9C 00");
+    ExpectEnumsReadBack<Colour>({Colour::Big}, "01 01 02 2C 01");
+}
+
+// A record inside a larger receive buffer: a count is bounded by the record's end, not the array's,
+// so the zeros after the record cannot stand in for the elements it announces.
+TEST_F(SegmentCollectionsTest, CountsAreBoundedByTheRecordNotTheBuffer) {
+    const std::vector<std::pair<const char*, std::function<void(Segment&)>>> readers = {
+        {"bytes", [](Segment& s) { s.ReadByteArray(); }},
+        {"ints", [](Segment& s) { s.ReadInt32Array(); }},
+        {"strings", [](Segment& s) { s.ReadStringList(); }},
+        {"enumerations", [](Segment& s) { s.ReadArray<Small>(); }},
+        {"generic set", [](Segment& s) { s.ReadUInt16Generic<std::set<uint16_t>>(); }},
+        {"run-time array", [](Segment& s) { s.ReadArray(TypeOf<double>()); }},
+        {"run-time collection", [](Segment& s) { s.ReadGeneric(TypeOf<List<std::string>>()); }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        Segment record(NewByteArray(4096), 0, 3, false);
+        record[0] = 0x01;  // count 5, one byte left in the record
+        record[1] = 0x05;
+        EXPECT_THROW(read(record), platform::IndexOutOfRangeException);
+    }
+
+    // Packed zeros take no bytes of their own, only record bytes: a 4-byte record announcing a million
+    // elements is refused instead of running a million insertions over the zeros that follow it.
+    Segment2 packed(NewByteArray(1 << 20), 0, 4, false);
+    packed[0] = 0x03;  // a 3-byte count: 1000000
+    packed[1] = 0x40;
+    packed[2] = 0x42;
+    packed[3] = 0x0F;
+    EXPECT_THROW(packed.ReadUInt16Generic<std::set<uint16_t>>(), platform::IndexOutOfRangeException);
+
+    // A count the record holds still reads, also when the extent is unsettled (read before Flush).
+    Segment fits(NewByteArray(4096), 0, 4, false);
+    fits[0] = 0x01;
+    fits[1] = 0x02;
+    EXPECT_EQ(fits.ReadInt32Array(), (std::vector<int32_t>{0, 0}));
+    Segment unsettled(NewByteArray(64), 0, 0, false);
+    unsettled.Write(std::vector<int32_t>{7, 8});
+    unsettled.SetPosition(0);
+    EXPECT_EQ(unsettled.ReadInt32Array(), (std::vector<int32_t>{7, 8}));
 }
 
 TEST_F(SegmentCollectionsTest, TypedGenericReadersFillAnyCollection) {

@@ -97,6 +97,30 @@ TEST_F(TypeMembersTest, GettersAndSettersWorkThroughTheBox) {
     EXPECT_EQ(Names(TypeOf<Demo::Point>()), (std::vector<std::string>{"x", "y"}));
 }
 
+// A value its caller gives up moves into a field when no other box shares it, and is copied otherwise;
+// a property has no taker and goes through its setter.
+TEST_F(TypeMembersTest, TakeValueMovesAnUnsharedBoxIntoAField) {
+    const TypeInfo* record = TypeOf<Demo::Record>();
+    Boxed target = record->CreateInstance();
+    auto object = target.Get<std::shared_ptr<Demo::Record>>();
+    const MemberInfo* note = record->FindMember("note");
+
+    Boxed alone = Boxed::From(std::string(100, 'a'));
+    const char* bytes = alone.Ref<std::string>().data();
+    note->TakeValue(target, std::move(alone));
+    EXPECT_EQ(object->note.data(), bytes) << "moved, not copied";
+
+    Boxed shared = Boxed::From(std::string(100, 'b'));
+    Boxed other = shared;
+    note->TakeValue(target, std::move(shared));
+    EXPECT_EQ(object->note, std::string(100, 'b'));
+    EXPECT_EQ(other.Ref<std::string>(), std::string(100, 'b')) << "a shared box keeps its value";
+
+    record->FindMember("Id")->TakeValue(target, Boxed::From(int32_t{9}));
+    EXPECT_EQ(object->GetId(), 9);
+    EXPECT_THROW(note->TakeValue(target, Boxed::From(int32_t{1})), InvalidCastException);
+}
+
 TEST_F(TypeMembersTest, MethodsInvokeWithBoxedArguments) {
     const TypeInfo* record = TypeOf<Demo::Record>();
     ASSERT_EQ(record->DeclaredMethods().size(), 2u);
