@@ -16,7 +16,7 @@
 #include "bench/PeerShapes.h"
 #include "framework/client/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"
-#include "framework/serialization/NetConvertBinaryFrame.h"
+#include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/NetConvertFast2.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/share/RPCModel.h"
@@ -68,10 +68,10 @@ void BM_TypeIndexFrame(benchmark::State& state) {
     const RPCModel model = LoginModel();
     size_t bytes = 0;
     for (auto _ : state) {
-        auto frame = Net::Serialize::NetConvertBinaryFrame::SerializeModel(model);
+        auto frame = Net::Serialize::NetConvertBinary::SerializeModel(model);
         bytes = frame->size();
-        auto call = Net::Serialize::NetConvertBinaryFrame::DeserializeModel(
-            frame, 0, static_cast<int32_t>(frame->size()));
+        auto call =
+            Net::Serialize::NetConvertBinary::DeserializeModel(frame, 0, static_cast<int32_t>(frame->size()));
         benchmark::DoNotOptimize(call);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
