@@ -7,7 +7,7 @@
 namespace Net::System::detail {
 
 // The n (0 to 8) low-order bytes of value at `at`, least significant first, touching no other byte.
-inline void StoreLow(uint8_t* at, uint64_t value, int32_t n) {
+[[gnu::always_inline]] inline void StoreLow(uint8_t* at, uint64_t value, int32_t n) {
     if constexpr (std::endian::native == std::endian::little) {
         if (n == 8) {
             std::memcpy(at, &value, 8);
@@ -34,7 +34,7 @@ inline void StoreLow(uint8_t* at, uint64_t value, int32_t n) {
 }
 
 // The value of n (0 to 8) little-endian bytes at `at`.
-inline uint64_t LoadLow(const uint8_t* at, int32_t n) {
+[[gnu::always_inline]] inline uint64_t LoadLow(const uint8_t* at, int32_t n) {
     if constexpr (std::endian::native == std::endian::little) {
         if (n == 8) {
             uint64_t value;

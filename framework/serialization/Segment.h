@@ -136,21 +136,21 @@ public:
     void Write(int8_t value) { WriteRawByte(static_cast<uint8_t>(value)); }
     void WriteSByte(int8_t value) { WriteRawByte(static_cast<uint8_t>(value)); }
     void Write(bool value) { WriteRawByte(value ? 1 : 0); }
-    void Write(uint16_t value) {
+    [[gnu::always_inline]] void Write(uint16_t value) {
         if (IsPacked()) [[unlikely]]
             return PackedWrite16(value);
         WriteCounted(value);
     }
     void Write(int16_t value) { Write(static_cast<uint16_t>(value)); }
     void Write(char16_t value) { Write(static_cast<uint16_t>(value)); }
-    void Write(uint32_t value) {
+    [[gnu::always_inline]] void Write(uint32_t value) {
         if (IsPacked()) [[unlikely]]
             return PackedWrite32(value);
         WriteCounted(value);
     }
     void Write(int32_t value) { Write(static_cast<uint32_t>(value)); }
     void Write(float value) { Write(std::bit_cast<uint32_t>(value)); }
-    void Write(uint64_t value) {
+    [[gnu::always_inline]] void Write(uint64_t value) {
         if (IsPacked()) [[unlikely]]
             return PackedWrite64(value);
         WriteCounted(value);
@@ -181,7 +181,7 @@ public:
     // True only for the byte 1.
     bool ReadBoolean() { return ReadRawByte() == 1; }
     // ReadUInt32 cut to 16 bits.
-    uint16_t ReadUInt16() {
+    [[gnu::always_inline]] uint16_t ReadUInt16() {
         if (IsPacked()) [[unlikely]]
             return PackedRead16();
         return static_cast<uint16_t>(ReadCounted(4));
@@ -189,7 +189,7 @@ public:
     int16_t ReadInt16() { return static_cast<int16_t>(ReadUInt16()); }
     char16_t ReadChar() { return static_cast<char16_t>(ReadUInt16()); }
     // Any count byte is accepted: bytes beyond the fourth (eighth) are ORed in again from bit 0.
-    uint32_t ReadUInt32() {
+    [[gnu::always_inline]] uint32_t ReadUInt32() {
         if (IsPacked()) [[unlikely]]
             return PackedRead32();
         return static_cast<uint32_t>(ReadCounted(4));
@@ -197,7 +197,7 @@ public:
     int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
     float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
     float ReadSingle() { return ReadFloat(); }
-    uint64_t ReadUInt64() {
+    [[gnu::always_inline]] uint64_t ReadUInt64() {
         if (IsPacked()) [[unlikely]]
             return PackedRead64();
         return ReadCounted(8);
@@ -406,13 +406,13 @@ protected:
     // Checked access to `size` bytes at `index`: IndexOutOfRangeException unless they lie inside Buffer
     // (NullReferenceException without one). Checked against the array's data and length as taken when
     // it was attached: an array's length never changes while a segment is over it.
-    uint8_t* Span(int64_t index, int64_t size) {
+    [[gnu::always_inline]] uint8_t* Span(int64_t index, int64_t size) {
         if (index < 0 || size < 0 || index + size > size_) [[unlikely]]
             ThrowBadSpan();
         return data_ + index;
     }
     // Span at Position, then Position += size.
-    uint8_t* Advance(int64_t size) {
+    [[gnu::always_inline]] uint8_t* Advance(int64_t size) {
         uint8_t* at = Span(position_, size);
         position_ += static_cast<int32_t>(size);
         return at;
@@ -433,7 +433,8 @@ protected:
     bool IsPacked() const { return version_ != SegmentVersion::Version1; }
 
     // The plain forms: a count byte and the significant low bytes; a string's 02, length and bytes.
-    // Inlined into every writer and reader: the call would cost as much as the work.
+    // These, the public integer writers and readers and the span checks are forced inline into every
+    // caller: a call costs as much as the work.
     [[gnu::always_inline]] void WriteCounted(uint64_t value) {
         const auto n = static_cast<int32_t>((std::bit_width(value) + 7) / 8);
         uint8_t* at = Advance(1 + n);
