@@ -43,9 +43,10 @@ enum class SegmentVersion : uint8_t { Version1 = 0, Version2 = 1 };
 // what the rest of the record (RecordEnd) can hold, and collections grow as their elements are read.
 //
 // A segment comes from BufferPool::Take (pool-owned, returned by Dispose, ToArray(true) or when its last
-// handle goes away) or is built over a caller's array. Segment2 overrides the packed hooks of the integer
-// operations with a packed form. Not synchronised: one thread at a time per segment; only the hand-back
-// to the pool takes the pool's lock.
+// handle goes away) or is built over a caller's array. The plain integer and string forms are inline and
+// non-virtual; Segment2 gives them its packed form through the virtual Packed* hooks, which the public
+// operations take when Version is not Version1. Not synchronised: one thread at a time per segment; only
+// the hand-back to the pool takes the pool's lock.
 class Segment : public std::enable_shared_from_this<Segment> {
 public:
     // Count byte in front of every non-empty string, and the width of its length field.
