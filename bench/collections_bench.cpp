@@ -20,17 +20,50 @@ namespace {
 
 constexpr int64_t kItemsPerRun = 1 << 20;
 
+// Each queue hands its producers and consumers a per-thread side (Producer, Consumer): the reference
+// queue's fast path needs a token per thread, the framework's queue needs none.
 struct TesseraQueue {
     Net::System::QueueSafe<uint64_t> queue;
-    void Push(uint64_t v) { queue.Enqueue(v); }
-    bool Pop(uint64_t& v) { return queue.TryDequeue(v); }
+    struct Producer {
+        TesseraQueue& q;
+        void Push(uint64_t v) { q.queue.Enqueue(v); }
+    };
+    struct Consumer {
+        TesseraQueue& q;
+        bool Pop(uint64_t& v) { return q.queue.TryDequeue(v); }
+    };
 };
 
 #if defined(TESSERA_HAVE_CONCURRENTQUEUE)
+// The reference queue without tokens: its slow path.
 struct ReferenceQueue {
     moodycamel::ConcurrentQueue<uint64_t> queue;
-    void Push(uint64_t v) { queue.enqueue(v); }
-    bool Pop(uint64_t& v) { return queue.try_dequeue(v); }
+    struct Producer {
+        ReferenceQueue& q;
+        void Push(uint64_t v) { q.queue.enqueue(v); }
+    };
+    struct Consumer {
+        ReferenceQueue& q;
+        bool Pop(uint64_t& v) { return q.queue.try_dequeue(v); }
+    };
+};
+
+// The reference queue as its users are told to run it: a producer token per producing thread and a
+// consumer token per consuming thread.
+struct ReferenceQueueTokens {
+    moodycamel::ConcurrentQueue<uint64_t> queue;
+    struct Producer {
+        explicit Producer(ReferenceQueueTokens& owner) : q(owner), token(owner.queue) {}
+        ReferenceQueueTokens& q;
+        moodycamel::ProducerToken token;
+        void Push(uint64_t v) { q.queue.enqueue(token, v); }
+    };
+    struct Consumer {
+        explicit Consumer(ReferenceQueueTokens& owner) : q(owner), token(owner.queue) {}
+        ReferenceQueueTokens& q;
+        moodycamel::ConsumerToken token;
+        bool Pop(uint64_t& v) { return q.queue.try_dequeue(token, v); }
+    };
 };
 #endif
 
@@ -48,20 +81,22 @@ void BM_QueueHandOver(benchmark::State& state) {
         std::vector<std::thread> threads;
         for (int p = 0; p < producers; ++p) {
             threads.emplace_back([&] {
+                typename Queue::Producer side{queue};
                 while (!go.load(std::memory_order_acquire)) {
                 }
-                for (int64_t i = 0; i < perProducer; ++i) queue.Push(static_cast<uint64_t>(i));
+                for (int64_t i = 0; i < perProducer; ++i) side.Push(static_cast<uint64_t>(i));
             });
         }
         for (int c = 0; c < consumers; ++c) {
             threads.emplace_back([&] {
+                typename Queue::Consumer side{queue};
                 while (!go.load(std::memory_order_acquire)) {
                 }
                 uint64_t value;
                 uint64_t sum = 0;
                 int64_t mine = 0;
                 while (taken.load(std::memory_order_relaxed) < total) {
-                    if (queue.Pop(value)) {
+                    if (side.Pop(value)) {
                         sum += value;
                         if (++mine == 256) {
                             taken.fetch_add(mine, std::memory_order_relaxed);
@@ -91,6 +126,13 @@ BENCHMARK(BM_QueueHandOver<TesseraQueue>)
 #if defined(TESSERA_HAVE_CONCURRENTQUEUE)
 BENCHMARK(BM_QueueHandOver<ReferenceQueue>)
     ->Name("moodycamel::ConcurrentQueue")
+    ->Args({1, 1})
+    ->Args({4, 4})
+    ->Args({8, 8})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueueHandOver<ReferenceQueueTokens>)
+    ->Name("moodycamel::ConcurrentQueue/tokens")
     ->Args({1, 1})
     ->Args({4, 4})
     ->Args({8, 8})

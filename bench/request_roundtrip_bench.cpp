@@ -1,29 +1,50 @@
 // Request round trips over loopback TCP: ClientBase::Call against a frame-echo server (an echoed call
 // record is an answer under the same number), beside a bare asio echo of the same bytes. Reports the
-// p50/p99 latency of one request and the requests per second of 1 and 100 clients.
+// p50/p99 latency of one request, the requests per second of 1, 100 and 500 clients, and the heap
+// allocations per request in the whole process (client, event and receive threads; the call's own
+// task and boxed arguments included; the echo server allocates nothing per frame).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <asio/connect.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
-#include "framework/base/helpers/CRCHelper.h"
+#include "bench/ClientPool.h"
+#include "bench/LoopbackEchoServer.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"
-#include "framework/client/transports/TcpClient.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/engine/TestEngine.h"
 #include "platform/runtime/Boxed.h"
+
+namespace {
+std::atomic<int64_t> allocations{0};
+}  // namespace
+
+// Every heap allocation of the process is counted (relaxed: the count is read between iterations).
+// Out of line, so that the compiler does not pair an inlined malloc with a delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -31,98 +52,11 @@ using asio::ip::tcp;
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
+using bench::AppendCount;
+using bench::EchoServer;
+using bench::Frame;
+
 constexpr uint16_t kRequest = 311;
-
-void AppendCount(Bytes& out, uint32_t value) {
-    uint8_t n = 0;
-    for (uint32_t v = value; v != 0; v >>= 8) ++n;
-    out.push_back(n);
-    for (uint8_t k = 0; k < n; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
-}
-
-Bytes Frame(const Bytes& body) {
-    const auto length = static_cast<uint32_t>(body.size());
-    Bytes out{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
-    out.push_back(Net::Helper::CRCHelper::CRC8(out.data(), 0, 4));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
-
-// The identify reply: a raw record ('J', command 18) with the user id and an identity text.
-Bytes IdentifyReply(uint32_t uid) {
-    Bytes payload;
-    AppendCount(payload, uid);
-    const std::string identity = "bench-" + std::to_string(uid);
-    AppendCount(payload, static_cast<uint32_t>(identity.size()));
-    payload.insert(payload.end(), identity.begin(), identity.end());
-    Bytes record{'J', 18};
-    AppendCount(record, static_cast<uint32_t>(payload.size()));
-    record.insert(record.end(), payload.begin(), payload.end());
-    return Frame(record);
-}
-
-// A server on 127.0.0.1:0, one thread per connection. In frame mode it answers the raw identify
-// request and then writes every frame back as it came; in raw mode it echoes bytes unchanged.
-class EchoServer {
-public:
-    explicit EchoServer(bool frames)
-        : frames_(frames), acceptor_(io_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
-        acceptThread_ = std::thread([this] { AcceptLoop(); });
-    }
-    ~EchoServer() {
-        stopping_ = true;
-        asio::error_code ignored;
-        {
-            // A blocking accept does not wake when the acceptor closes: a last connection wakes it.
-            asio::io_context io;
-            tcp::socket wake(io);
-            wake.connect(tcp::endpoint(asio::ip::address_v4::loopback(), Port()), ignored);
-            acceptThread_.join();
-        }
-        acceptor_.close(ignored);
-        for (auto& s : sockets_) s->shutdown(tcp::socket::shutdown_both, ignored);
-        for (auto& t : connections_) t.join();
-    }
-    uint16_t Port() const { return acceptor_.local_endpoint().port(); }
-
-private:
-    void AcceptLoop() {
-        uint32_t nextUid = 10000;
-        while (!stopping_) {
-            auto socket = std::make_shared<tcp::socket>(io_);
-            asio::error_code error;
-            acceptor_.accept(*socket, error);
-            if (error || stopping_) return;
-            socket->set_option(tcp::no_delay(true));
-            sockets_.push_back(socket);
-            connections_.emplace_back([this, socket, uid = nextUid++] { Serve(*socket, uid); });
-        }
-    }
-    void Serve(tcp::socket& socket, uint32_t uid) {
-        asio::error_code error;
-        if (frames_) {
-            uint8_t count = 0;
-            asio::read(socket, asio::buffer(&count, 1), error);
-            Bytes preUserId(count);
-            if (!error && count > 0) asio::read(socket, asio::buffer(preUserId), error);
-            if (!error) asio::write(socket, asio::buffer(IdentifyReply(uid)), error);
-        }
-        Bytes buffer(65536);
-        while (!error) {
-            const size_t n = socket.read_some(asio::buffer(buffer), error);
-            if (n > 0) asio::write(socket, asio::buffer(buffer.data(), n), error);
-        }
-    }
-
-    bool frames_;
-    std::atomic<bool> stopping_{false};
-    asio::io_context io_;
-    tcp::acceptor acceptor_;
-    std::thread acceptThread_;
-    std::vector<std::shared_ptr<tcp::socket>> sockets_;
-    std::vector<std::thread> connections_;
-};
 
 void ReportLatency(benchmark::State& state, std::vector<double>& micros) {
     if (micros.empty()) return;
@@ -180,24 +114,16 @@ void BM_CallRoundTrip(benchmark::State& state) {
     platform::TestEngine engine;
     // The event thread runs the clients' send jobs (every 1 ms), as in the game.
     Net::Event::ThreadManager::Initialize();
-    std::vector<std::unique_ptr<Net::Client::TcpClient>> pool;
-    for (int i = 0; i < clients; ++i) {
-        auto client = std::make_unique<Net::Client::TcpClient>(true);
-        auto connected = client->Connect("127.0.0.1", server.Port());
-        // The task completes on the frame loop once the client's tick has delivered the outcome.
-        const auto until = Clock::now() + std::chrono::seconds(10);
-        while (!connected.IsCompleted() && Clock::now() < until) {
-            client->NetworkTick();
-            engine->RunFrame(0.0f);
-        }
-        if (!connected.IsCompleted() || !connected.Result()) {
-            state.SkipWithError("connect failed");
-            return;
-        }
-        pool.push_back(std::move(client));
+    bench::ClientPool pool = bench::ConnectClients(*engine, server.Port(), clients);
+    if (pool.empty()) {
+        Net::Event::ThreadManager::Stop();
+        state.SkipWithError("connect failed");
+        return;
     }
     std::vector<double> micros;
+    micros.reserve(1 << 16);
     int64_t failed = 0;
+    const int64_t allocationsBefore = allocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         std::vector<platform::Task<std::shared_ptr<Net::Share::RPCModelTask>>> calls;
@@ -213,13 +139,17 @@ void BM_CallRoundTrip(benchmark::State& state) {
         for (auto& c : calls) failed += !c.Result()->IsCompleted();
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
+    const int64_t allocated = allocations.load(std::memory_order_relaxed) - allocationsBefore;
     for (auto& client : pool) client->Close(false, 0);
     pool.clear();
     Net::Event::ThreadManager::Stop();
     ReportLatency(state, micros);
     state.counters["timed_out"] = static_cast<double>(failed);
+    state.counters["allocs_per_request"] =
+        static_cast<double>(allocated) /
+        static_cast<double>(std::max<int64_t>(1, state.iterations() * clients));
     state.SetItemsProcessed(state.iterations() * clients);
 }
-BENCHMARK(BM_CallRoundTrip)->Arg(1)->Arg(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallRoundTrip)->Arg(1)->Arg(100)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

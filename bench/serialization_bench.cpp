@@ -1,5 +1,6 @@
 // Segment writes and reads of a mixed record (integers, strings, floats, lists) against a plain memcpy
-// of the same encoded bytes and, when msgpack-c is installed, against msgpack packing the same values.
+// of the same encoded bytes and, when msgpack-c is installed, against msgpack packing the same values
+// (value_encoding_peers_bench holds the full peer comparison, protobuf included).
 // Also the pool's take/return round trip and the packed variant.
 
 #include <cstring>
@@ -8,13 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PeerShapes.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/Segment2.h"
-
-#ifdef TESSERA_HAVE_MSGPACK
-#include <msgpack.hpp>
-#endif
 
 namespace {
 
@@ -24,50 +22,9 @@ using Net::System::Segment;
 using Net::System::Segment2;
 using Net::System::SegmentPtr;
 
-// The shape of a typical player-record message.
-struct Record {
-    int32_t id = 1024;
-    int32_t level = 87;
-    int64_t coin = 98'765'432'100LL;
-    uint32_t flags = 0x80000001u;
-    std::string name = "玩家Ashgrove";
-    std::string note = "daily sign-in reward collected";
-    float x = 12.5f, y = -3.25f, z = 1024.0f;
-    double power = 123456.789;
-    std::vector<int32_t> equipment = {10001, 10002, 10003, 10004, 20001, 20002, 30001, 30002,
-                                      40001, 40002, 50001, 50002, 0,     7,     255,   65536};
-    std::vector<std::string> tags = {"boss", "tower", "daily", "main"};
-};
-
-void WriteRecord(Segment& s, const Record& r) {
-    s.Write(r.id);
-    s.Write(r.level);
-    s.Write(r.coin);
-    s.Write(r.flags);
-    s.Write(r.name);
-    s.Write(r.note);
-    s.Write(r.x);
-    s.Write(r.y);
-    s.Write(r.z);
-    s.Write(r.power);
-    s.Write(r.equipment);
-    s.Write(r.tags);
-}
-
-void ReadRecord(Segment& s, Record& r) {
-    r.id = s.ReadInt32();
-    r.level = s.ReadInt32();
-    r.coin = s.ReadInt64();
-    r.flags = s.ReadUInt32();
-    r.name = s.ReadString();
-    r.note = s.ReadString();
-    r.x = s.ReadFloat();
-    r.y = s.ReadFloat();
-    r.z = s.ReadFloat();
-    r.power = s.ReadDouble();
-    r.equipment = s.ReadInt32Array();
-    r.tags = s.ReadStringArray();
-}
+using bench::ReadRecord;
+using bench::Record;
+using bench::WriteRecord;
 
 template <class S>
 void BM_SegmentWrite(benchmark::State& state) {
@@ -166,26 +123,29 @@ void BM_MsgpackPack(benchmark::State& state) {
 }
 BENCHMARK(BM_MsgpackPack)->Name("MsgpackPackRecord");
 
+// The twelve values as twelve objects, decoded into one zone reused for every message.
 void BM_MsgpackUnpack(benchmark::State& state) {
     Record source, target;
     msgpack::sbuffer buffer(4096);
     msgpack::packer<msgpack::sbuffer> packer(buffer);
     PackRecord(packer, source);
+    msgpack::zone zone(8192);
     for (auto _ : state) {
+        zone.clear();
         size_t offset = 0;
-        auto next = [&] { return msgpack::unpack(buffer.data(), buffer.size(), offset); };
-        target.id = next()->as<int32_t>();
-        target.level = next()->as<int32_t>();
-        target.coin = next()->as<int64_t>();
-        target.flags = next()->as<uint32_t>();
-        target.name = next()->as<std::string>();
-        target.note = next()->as<std::string>();
-        target.x = next()->as<float>();
-        target.y = next()->as<float>();
-        target.z = next()->as<float>();
-        target.power = next()->as<double>();
-        target.equipment = next()->as<std::vector<int32_t>>();
-        target.tags = next()->as<std::vector<std::string>>();
+        auto next = [&] { return msgpack::unpack(zone, buffer.data(), buffer.size(), offset); };
+        target.id = next().as<int32_t>();
+        target.level = next().as<int32_t>();
+        target.coin = next().as<int64_t>();
+        target.flags = next().as<uint32_t>();
+        target.name = next().as<std::string>();
+        target.note = next().as<std::string>();
+        target.x = next().as<float>();
+        target.y = next().as<float>();
+        target.z = next().as<float>();
+        target.power = next().as<double>();
+        target.equipment = next().as<std::vector<int32_t>>();
+        target.tags = next().as<std::vector<std::string>>();
         benchmark::DoNotOptimize(target);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));

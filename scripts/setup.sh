@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libasio-dev nlohmann-json3-dev libfmt-dev libssl-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev libconcurrentqueue-dev libmsgpack-cxx-dev
-          libenet-dev)
+          libenet-dev libprotobuf-dev protobuf-compiler)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

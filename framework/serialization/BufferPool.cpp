@@ -172,7 +172,7 @@ bool BufferPool::Sweep() {
             for (auto walk = stack.GetEnumerator(); walk.MoveNext();) {
                 Segment& segment = *walk.Current();
                 if (segment.referenceCount_ == 0) {
-                    segment.buffer_.reset();
+                    segment.Attach(nullptr);
                     segment.isRecovery_ = false;
                     segment.isDespose_ = true;
                 }

@@ -12,79 +12,58 @@ namespace Net::System {
 
 namespace {
 
-// Well-formed UTF-8, with a fast path for the ASCII texts most messages carry.
+// Well-formed UTF-8 (the byte sequences of Unicode's table 3-7: no overlong forms, no encoded
+// surrogates, nothing above U+10FFFF), eight ASCII bytes at a time where it can. Stops at the first
+// bad byte; the replacement itself is left to platform::ReplaceInvalidUtf8.
 bool IsWellFormedText(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
     size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if ((word & 0x8080808080808080ULL) != 0) return platform::IsValidUtf8(text.substr(i));
-    }
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return platform::IsValidUtf8(text.substr(i));
+    while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t need;
+        unsigned lower = 0x80;
+        unsigned upper = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            if (lead == 0xE0) lower = 0xA0;
+            if (lead == 0xED) upper = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            need = 3;
+            if (lead == 0xF0) lower = 0x90;
+            if (lead == 0xF4) upper = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i - 1 < need) return false;
+        if (p[i + 1] < lower || p[i + 1] > upper) return false;
+        for (size_t k = 2; k <= need; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        }
+        i += need + 1;
     }
     return true;
-}
-
-// The n (0 to 8) low-order bytes of value at `at`, least significant first, touching no other byte.
-inline void StoreLow(uint8_t* at, uint64_t value, int32_t n) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (int pass = 0; pass < 2 && n >= 4; ++pass, n -= 4, at += 4, value >>= 32) {
-            auto word = static_cast<uint32_t>(value);
-            std::memcpy(at, &word, 4);
-        }
-        if (n >= 2) {
-            auto half = static_cast<uint16_t>(value);
-            std::memcpy(at, &half, 2);
-            at += 2;
-            value >>= 16;
-            n -= 2;
-        }
-        if (n == 1) *at = static_cast<uint8_t>(value);
-    } else {
-        for (int32_t k = 0; k < n; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
-    }
-}
-
-// The value of n (0 to 8) little-endian bytes at `at`.
-inline uint64_t LoadLow(const uint8_t* at, int32_t n) {
-    uint64_t value = 0;
-    int shift = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (int pass = 0; pass < 2 && n >= 4; ++pass, n -= 4, at += 4, shift += 32) {
-            uint32_t word;
-            std::memcpy(&word, at, 4);
-            value |= static_cast<uint64_t>(word) << shift;
-        }
-        if (n >= 2) {
-            uint16_t half;
-            std::memcpy(&half, at, 2);
-            value |= static_cast<uint64_t>(half) << shift;
-            at += 2;
-            shift += 16;
-            n -= 2;
-        }
-        if (n == 1) value |= static_cast<uint64_t>(*at) << shift;
-    } else {
-        for (int32_t k = 0; k < n; ++k) value |= static_cast<uint64_t>(at[k]) << (8 * k);
-    }
-    return value;
-}
-
-// Bytes needed for the significant part of a value: 0 for zero.
-int32_t ByteCount(uint64_t value) {
-    return (std::bit_width(value) + 7) / 8;
 }
 
 }  // namespace
 
 Segment::Segment(ByteArray buffer, int32_t index, int32_t count, bool isRecovery)
-    : buffer_(std::move(buffer)),
-      offset_(index),
-      count_(count),
-      position_(index),
-      isDespose_(!isRecovery),
-      isRecovery_(isRecovery) {
+    : offset_(index), count_(count), position_(index), isDespose_(!isRecovery), isRecovery_(isRecovery) {
+    Attach(std::move(buffer));
     if (!buffer_) ThrowNullBuffer();
     length_ = static_cast<int32_t>(buffer_->size());
 }
@@ -121,7 +100,7 @@ void Segment::Dispose() {
 }
 
 void Segment::Close() {
-    buffer_.reset();
+    Attach(nullptr);
     isRecovery_ = false;
     isDespose_ = true;
 }
@@ -166,6 +145,11 @@ void Segment::ThrowNullBuffer() {
     throw platform::NullReferenceException("Object reference not set to an instance of an object.");
 }
 
+void Segment::ThrowBadSpan() const {
+    if (!buffer_) ThrowNullBuffer();
+    ThrowOutOfRange();
+}
+
 int64_t Segment::BytesLeft() const {
     if (!buffer_) return 0;
     int64_t left = static_cast<int64_t>(buffer_->size()) - position_;
@@ -173,12 +157,12 @@ int64_t Segment::BytesLeft() const {
 }
 
 void Segment::WriteLowBytes(uint64_t value, int32_t n) {
-    StoreLow(Advance(n), value, n);
+    detail::StoreLow(Advance(n), value, n);
 }
 
 uint64_t Segment::ReadLowBytes(int32_t n, int32_t widthBytes) {
     const uint8_t* at = Advance(n);
-    if (n <= widthBytes) return LoadLow(at, n);
+    if (n <= widthBytes) return detail::LoadLow(at, n);
     // Wider than the reader: the bytes past the width are ORed in again from bit 0.
     uint64_t value = 0;
     for (int32_t k = 0; k < n; ++k) value |= static_cast<uint64_t>(at[k]) << (8 * (k % widthBytes));
@@ -268,24 +252,6 @@ ArraySegment Segment::ReadAS(int32_t count) {
 
 // ---- Values ------------------------------------------------------------------------------------------
 
-void Segment::Write(uint16_t value) {
-    Write(static_cast<uint32_t>(value));
-}
-
-void Segment::Write(uint32_t value) {
-    int32_t n = ByteCount(value);
-    uint8_t* at = Advance(1 + n);
-    at[0] = static_cast<uint8_t>(n);
-    StoreLow(at + 1, value, n);
-}
-
-void Segment::Write(uint64_t value) {
-    int32_t n = ByteCount(value);
-    uint8_t* at = Advance(1 + n);
-    at[0] = static_cast<uint8_t>(n);
-    StoreLow(at + 1, value, n);
-}
-
 void Segment::Write(const platform::Decimal& value) {
     uint8_t* at = Advance(16);
     const uint32_t words[4] = {value.Flags(), value.Hi(), value.Lo(), value.Mid()};
@@ -294,7 +260,7 @@ void Segment::Write(const platform::Decimal& value) {
     }
 }
 
-void Segment::Write(std::string_view value) {
+void Segment::WriteText(std::string_view value) {
     if (value.empty()) {
         WriteRawByte(0);
         return;
@@ -313,22 +279,6 @@ void Segment::Write(std::string_view value) {
     at[1] = static_cast<uint8_t>(length);
     at[2] = static_cast<uint8_t>(length >> 8);
     std::memcpy(at + 3, text.data(), text.size());
-}
-
-uint16_t Segment::ReadUInt16() {
-    return static_cast<uint16_t>(ReadUInt32());
-}
-
-uint32_t Segment::ReadUInt32() {
-    int32_t n = ReadRawByte();
-    if (n == 0) return 0;
-    return static_cast<uint32_t>(ReadLowBytes(n, 4));
-}
-
-uint64_t Segment::ReadUInt64() {
-    int32_t n = ReadRawByte();
-    if (n == 0) return 0;
-    return ReadLowBytes(n, 8);
 }
 
 platform::DateTime Segment::ReadDateTime() {

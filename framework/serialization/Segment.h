@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/serialization/ArraySegment.h"
+#include "framework/serialization/LowBytes.h"
 #include "framework/serialization/SegmentKinds.h"
 #include "platform/runtime/Boxed.h"
 #include "platform/runtime/DateTime.h"
@@ -42,9 +43,10 @@ enum class SegmentVersion : uint8_t { Version1 = 0, Version2 = 1 };
 // what the rest of the record (RecordEnd) can hold, and collections grow as their elements are read.
 //
 // A segment comes from BufferPool::Take (pool-owned, returned by Dispose, ToArray(true) or when its last
-// handle goes away) or is built over a caller's array. Segment2 overrides the virtual integer and string
-// operations with a packed form. Not synchronised: one thread at a time per segment; only the hand-back
-// to the pool takes the pool's lock.
+// handle goes away) or is built over a caller's array. The plain integer and string forms are inline and
+// non-virtual; Segment2 gives them its packed form through the virtual Packed* hooks, which the public
+// operations take when Version is not Version1. Not synchronised: one thread at a time per segment; only
+// the hand-back to the pool takes the pool's lock.
 class Segment : public std::enable_shared_from_this<Segment> {
 public:
     // Count byte in front of every non-empty string, and the width of its length field.
@@ -69,7 +71,7 @@ public:
 
     // ---- State ------------------------------------------------------------------------------------
     const ByteArray& Buffer() const { return buffer_; }
-    void SetBuffer(ByteArray buffer) { buffer_ = std::move(buffer); }
+    void SetBuffer(ByteArray buffer) { Attach(std::move(buffer)); }
     int32_t Offset() const { return offset_; }
     void SetOffset(int32_t value) { offset_ = value; }
     int32_t Count() const { return count_; }
@@ -135,13 +137,25 @@ public:
     void Write(int8_t value) { WriteRawByte(static_cast<uint8_t>(value)); }
     void WriteSByte(int8_t value) { WriteRawByte(static_cast<uint8_t>(value)); }
     void Write(bool value) { WriteRawByte(value ? 1 : 0); }
-    virtual void Write(uint16_t value);
+    [[gnu::always_inline]] void Write(uint16_t value) {
+        if (IsPacked()) [[unlikely]]
+            return PackedWrite16(value);
+        WriteCounted(value);
+    }
     void Write(int16_t value) { Write(static_cast<uint16_t>(value)); }
     void Write(char16_t value) { Write(static_cast<uint16_t>(value)); }
-    virtual void Write(uint32_t value);
+    [[gnu::always_inline]] void Write(uint32_t value) {
+        if (IsPacked()) [[unlikely]]
+            return PackedWrite32(value);
+        WriteCounted(value);
+    }
     void Write(int32_t value) { Write(static_cast<uint32_t>(value)); }
     void Write(float value) { Write(std::bit_cast<uint32_t>(value)); }
-    virtual void Write(uint64_t value);
+    [[gnu::always_inline]] void Write(uint64_t value) {
+        if (IsPacked()) [[unlikely]]
+            return PackedWrite64(value);
+        WriteCounted(value);
+    }
     void Write(int64_t value) { Write(static_cast<uint64_t>(value)); }
     void Write(double value) { Write(std::bit_cast<uint64_t>(value)); }
     // The tick count only; the kind is not carried.
@@ -155,7 +169,11 @@ public:
     void Write(E value) { Write(EnumNumber(value)); }
     // Empty is 00. A text whose UTF-8 form is longer than MaxStringBytes raises ArgumentOutOfRangeException
     // before anything is written; ill-formed UTF-8 is written with each bad sequence as U+FFFD.
-    virtual void Write(std::string_view value);
+    void Write(std::string_view value) {
+        if (IsPacked()) [[unlikely]]
+            return PackedWriteText(value);
+        WriteText(value);
+    }
     void Write(const char* value) { Write(std::string_view(value == nullptr ? "" : value)); }
     void Write(const std::string& value) { Write(std::string_view(value)); }
 
@@ -164,15 +182,27 @@ public:
     // True only for the byte 1.
     bool ReadBoolean() { return ReadRawByte() == 1; }
     // ReadUInt32 cut to 16 bits.
-    virtual uint16_t ReadUInt16();
+    [[gnu::always_inline]] uint16_t ReadUInt16() {
+        if (IsPacked()) [[unlikely]]
+            return PackedRead16();
+        return static_cast<uint16_t>(ReadCounted(4));
+    }
     int16_t ReadInt16() { return static_cast<int16_t>(ReadUInt16()); }
     char16_t ReadChar() { return static_cast<char16_t>(ReadUInt16()); }
     // Any count byte is accepted: bytes beyond the fourth (eighth) are ORed in again from bit 0.
-    virtual uint32_t ReadUInt32();
+    [[gnu::always_inline]] uint32_t ReadUInt32() {
+        if (IsPacked()) [[unlikely]]
+            return PackedRead32();
+        return static_cast<uint32_t>(ReadCounted(4));
+    }
     int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
     float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
     float ReadSingle() { return ReadFloat(); }
-    virtual uint64_t ReadUInt64();
+    [[gnu::always_inline]] uint64_t ReadUInt64() {
+        if (IsPacked()) [[unlikely]]
+            return PackedRead64();
+        return ReadCounted(8);
+    }
     int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
     double ReadDouble() { return std::bit_cast<double>(ReadUInt64()); }
     // Unspecified kind; a tick count outside the valid range raises ArgumentOutOfRangeException.
@@ -181,7 +211,7 @@ public:
     // The four words as stored, without validation.
     platform::Decimal ReadDecimal();
     // The empty string for a zero length; ill-formed UTF-8 comes back with U+FFFD in place.
-    virtual std::string ReadString();
+    std::string ReadString();
     template <class E>
     requires std::is_enum_v<E> E ReadEnum() {
         return static_cast<E>(static_cast<std::underlying_type_t<E>>(ReadInt32()));
@@ -364,20 +394,34 @@ protected:
     // The most elements of a form the bytes left in the record can still hold.
     virtual int64_t MaxElementsLeft(ElementForm form) const;
 
-    // Checked access to `size` bytes at `index`: IndexOutOfRangeException unless they lie inside Buffer.
-    uint8_t* Span(int64_t index, int64_t size) {
-        if (!buffer_) ThrowNullBuffer();
-        if (index < 0 || size < 0 || index + size > static_cast<int64_t>(buffer_->size())) ThrowOutOfRange();
-        return buffer_->data() + index;
+    // The integer and string forms of a packed subclass (Segment2), reached through the public writers
+    // and readers when Version is not Version1. The defaults are the plain forms.
+    virtual void PackedWrite16(uint16_t value) { WriteCounted(value); }
+    virtual void PackedWrite32(uint32_t value) { WriteCounted(value); }
+    virtual void PackedWrite64(uint64_t value) { WriteCounted(value); }
+    virtual void PackedWriteText(std::string_view value) { WriteText(value); }
+    virtual uint16_t PackedRead16() { return static_cast<uint16_t>(ReadCounted(4)); }
+    virtual uint32_t PackedRead32() { return static_cast<uint32_t>(ReadCounted(4)); }
+    virtual uint64_t PackedRead64() { return ReadCounted(8); }
+
+    // Checked access to `size` bytes at `index`: IndexOutOfRangeException unless they lie inside Buffer
+    // (NullReferenceException without one). Checked against the array's data and length as taken when
+    // it was attached: an array's length never changes while a segment is over it.
+    [[gnu::always_inline]] uint8_t* Span(int64_t index, int64_t size) {
+        if (index < 0 || size < 0 || index + size > size_) [[unlikely]]
+            ThrowBadSpan();
+        return data_ + index;
     }
     // Span at Position, then Position += size.
-    uint8_t* Advance(int64_t size) {
+    [[gnu::always_inline]] uint8_t* Advance(int64_t size) {
         uint8_t* at = Span(position_, size);
         position_ += static_cast<int32_t>(size);
         return at;
     }
     [[noreturn]] static void ThrowOutOfRange();
     [[noreturn]] static void ThrowNullBuffer();
+    // NullReferenceException without an array, else IndexOutOfRangeException.
+    [[noreturn]] void ThrowBadSpan() const;
     int64_t BytesLeft() const;
     // The n low-order bytes of value, little-endian, at Position.
     void WriteLowBytes(uint64_t value, int32_t n);
@@ -387,9 +431,35 @@ protected:
     static std::string_view WireText(std::string_view value, std::string& replaced);
 
     void SetVersion(SegmentVersion version) { version_ = version; }
+    bool IsPacked() const { return version_ != SegmentVersion::Version1; }
+
+    // The plain forms: a count byte and the significant low bytes; a string's 02, length and bytes.
+    // These, the public integer writers and readers and the span checks are forced inline into every
+    // caller: a call costs as much as the work.
+    [[gnu::always_inline]] void WriteCounted(uint64_t value) {
+        const auto n = static_cast<int32_t>((std::bit_width(value) + 7) / 8);
+        uint8_t* at = Advance(1 + n);
+        at[0] = static_cast<uint8_t>(n);
+        detail::StoreLow(at + 1, value, n);
+    }
+    [[gnu::always_inline]] uint64_t ReadCounted(int32_t widthBytes) {
+        const int32_t n = *Advance(1);
+        if (n == 0) return 0;
+        if (n > widthBytes) [[unlikely]]
+            return ReadLowBytes(n, widthBytes);
+        return detail::LoadLow(Advance(n), n);
+    }
+    void WriteText(std::string_view value);
 
 private:
     friend class BufferPool;
+
+    // Buffer = buffer, with the data pointer and length every access is checked against.
+    void Attach(ByteArray buffer) {
+        buffer_ = std::move(buffer);
+        data_ = buffer_ ? buffer_->data() : nullptr;
+        size_ = buffer_ ? static_cast<int64_t>(buffer_->size()) : -1;  // no array: every span fails
+    }
 
     void WriteRawByte(uint8_t value) { *Advance(1) = value; }
     uint8_t ReadRawByte() { return *Advance(1); }
@@ -398,6 +468,8 @@ private:
     static constexpr ElementForm FormOf();
 
     ByteArray buffer_;
+    uint8_t* data_ = nullptr;
+    int64_t size_ = -1;
     int32_t offset_ = 0;
     int32_t count_ = 0;
     int32_t position_ = 0;

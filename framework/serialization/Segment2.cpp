@@ -116,7 +116,7 @@ uint64_t Segment2::ReadUInt64Internal(uint8_t bitCount) {
     return ReadPacked(bitCount, 8);
 }
 
-void Segment2::Write(std::string_view value) {
+void Segment2::PackedWriteText(std::string_view value) {
     CheckRecordBitInternal(3);
     if (value.empty()) {
         recordBitIndex_ = static_cast<uint8_t>(recordBitIndex_ + 3);

@@ -34,17 +34,6 @@ public:
     void Init() override;
     void Flush(bool resetPos = true) override;
 
-    using Segment::Write;
-    void Write(uint16_t value) override { WriteUInt32Internal(value, 2); }
-    void Write(uint32_t value) override { WriteUInt32Internal(value, 3); }
-    void Write(uint64_t value) override { WriteUInt64Internal(value, 4); }
-    // Empty: a zero 3-bit field and no bytes; else the packed length (not limited to 16 bits) and the
-    // UTF-8 bytes.
-    void Write(std::string_view value) override;
-    uint16_t ReadUInt16() override { return static_cast<uint16_t>(ReadUInt32Internal(2)); }
-    uint32_t ReadUInt32() override { return ReadUInt32Internal(3); }
-    uint64_t ReadUInt64() override { return ReadUInt64Internal(4); }
-
     // The packed forms with a count field of bitCount bits (1 to 8). A value whose byte count does not
     // fit the field raises ArgumentOutOfRangeException before anything is written.
     void WriteUInt32Internal(uint32_t value, uint8_t bitCount);
@@ -58,6 +47,18 @@ public:
     void SetRecordBitInternal(uint8_t byteCount, uint8_t bitCount);
 
 protected:
+    // The packed forms behind the public writers and readers: 16-bit values with a 2-bit count field,
+    // 32-bit ones (and every collection count and string length) 3 bits, 64-bit ones 4 bits. A string
+    // is a zero 3-bit field and no bytes when empty, else the packed length (not limited to 16 bits)
+    // and the UTF-8 bytes.
+    void PackedWrite16(uint16_t value) override { WriteUInt32Internal(value, 2); }
+    void PackedWrite32(uint32_t value) override { WriteUInt32Internal(value, 3); }
+    void PackedWrite64(uint64_t value) override { WriteUInt64Internal(value, 4); }
+    void PackedWriteText(std::string_view value) override;
+    uint16_t PackedRead16() override { return static_cast<uint16_t>(ReadUInt32Internal(2)); }
+    uint32_t PackedRead32() override { return ReadUInt32Internal(3); }
+    uint64_t PackedRead64() override { return ReadUInt64Internal(4); }
+
     int64_t MaxElementsLeft(ElementForm form) const override;
 
 private:

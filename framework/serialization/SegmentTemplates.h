@@ -2,6 +2,7 @@
 
 // Template members of Segment (included at the end of Segment.h; not for direct inclusion).
 
+#include <bit>
 #include <ranges>
 #include <string>
 #include <typeinfo>
@@ -73,11 +74,64 @@ constexpr Segment::ElementForm Segment::FormOf() {
     }
 }
 
+namespace detail {
+
+// The unsigned bits an element of a plain integer-based kind is written with, and their width in bytes;
+// width 0 for the kinds written some other way.
+template <class E>
+constexpr int32_t PlainWidth() {
+    if constexpr (std::is_same_v<E, int16_t> || std::is_same_v<E, uint16_t> || std::is_same_v<E, char16_t>) {
+        return 2;
+    } else if constexpr (std::is_same_v<E, int32_t> || std::is_same_v<E, uint32_t> ||
+                         std::is_same_v<E, float>) {
+        return 4;
+    } else if constexpr (std::is_same_v<E, int64_t> || std::is_same_v<E, uint64_t> ||
+                         std::is_same_v<E, double>) {
+        return 8;
+    } else {
+        return 0;
+    }
+}
+template <class E>
+uint64_t PlainBits(E value) {
+    if constexpr (std::is_same_v<E, float>) {
+        return std::bit_cast<uint32_t>(value);
+    } else if constexpr (std::is_same_v<E, double>) {
+        return std::bit_cast<uint64_t>(value);
+    } else if constexpr (sizeof(E) == 2) {
+        return static_cast<uint16_t>(value);
+    } else if constexpr (sizeof(E) == 4) {
+        return static_cast<uint32_t>(value);
+    } else {
+        return static_cast<uint64_t>(value);
+    }
+}
+
+}  // namespace detail
+
 template <class C>
 requires SegmentCollection<C>
 void Segment::Write(const C& values) {
     using E = std::ranges::range_value_t<C>;
-    Write(static_cast<uint32_t>(std::ranges::size(values)));
+    const auto count = static_cast<int64_t>(std::ranges::size(values));
+    Write(static_cast<uint32_t>(count));
+    if constexpr (detail::PlainWidth<E>() != 0) {
+        // Integers in the plain form, when the array has room for every element at its widest: one
+        // bounds check for the whole collection instead of one per element.
+        constexpr int64_t widest = 1 + detail::PlainWidth<E>();
+        if (!IsPacked() && position_ >= 0 && count <= (size_ - position_) / widest) {
+            uint8_t* at = data_ + position_;
+            for (const E value : values) {
+                const uint64_t bits = detail::PlainBits(value);
+                const auto n = static_cast<int32_t>((std::bit_width(bits) + 7) / 8);
+                at[0] = static_cast<uint8_t>(n);
+                detail::StoreLow(at + 1, bits, n);
+                at += 1 + n;
+            }
+            position_ = static_cast<int32_t>(at - data_);
+            return;
+        }
+    }
     for (const auto& value : values) {
         if constexpr (std::is_same_v<E, std::string>) {
             Write(std::string_view(value));

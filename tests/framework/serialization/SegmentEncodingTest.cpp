@@ -7,6 +7,7 @@
 
 #include "framework/serialization/Segment.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Utf16.h"
 #include "tests/framework/serialization/SegmentTestSupport.h"
 
 namespace Net::System {
@@ -230,6 +231,37 @@ TEST(SegmentEncodingTest, InvalidUtf8InIsReplaced) {
         SCOPED_TRACE(c.hex);
         Segment reader = Over(c.hex);
         EXPECT_EQ(reader.ReadString(), c.text);
+    }
+}
+
+// The segment decides itself whether a text is well-formed (and then copies it unchanged); wherever it
+// does, the platform's decoder must agree, or bad bytes would reach the wire. Every one- and two-byte
+// text, and three- and four-byte texts over the bytes where the rules change, after an ASCII run that
+// takes the eight-byte path.
+TEST(SegmentEncodingTest, WellFormedTextAgreesWithThePlatformDecoder) {
+    const uint8_t edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
+                             0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+    auto check = [](const std::string& text) {
+        Segment segment(NewByteArray(64), 0, 0, false);
+        segment.Write(std::string_view(text));
+        segment.Flush(true);
+        ASSERT_EQ(segment.ReadString(), platform::ReplaceInvalidUtf8(text))
+            << testing::ToHex(std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    for (int a = 1; a < 256; ++a) {
+        check(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) check({static_cast<char>(a), static_cast<char>(b)});
+    }
+    for (uint8_t a : edges) {
+        for (uint8_t b : edges) {
+            for (uint8_t c : edges) {
+                check({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+                for (uint8_t d : edges) {
+                    check("01234567" + std::string{static_cast<char>(a), static_cast<char>(b),
+                                                   static_cast<char>(c), static_cast<char>(d)});
+                }
+            }
+        }
     }
 }
 
