@@ -67,10 +67,11 @@ protected:
         Config::Config::Reset();
     }
 
-    // Moves the manual clock on until `pred` holds; false after 5 s of real time.
+    // Moves the manual clock on until `pred` holds; false after 30 s of real time. The bound only stops
+    // a test that would never pass: thread restarts under ThreadSanitizer on a loaded machine take seconds.
     template <class Pred>
     bool AdvanceUntil(Pred pred) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!pred()) {
             if (std::chrono::steady_clock::now() > end) return false;
             clock->Advance(1);
