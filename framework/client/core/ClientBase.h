@@ -306,6 +306,9 @@ public:
     // Writes [index, index + count) of buffer and nothing else.
     virtual void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
                               bool reliable);
+    // Whether one write of `count` bytes fits the transport; a packet transport refuses more than a
+    // datagram holds, with its log line.
+    virtual bool AdmitsWrite(int32_t count);
 
     void Send(const System::ByteArray& buffer) override { Send(Share::NetCmd::OtherCmd, buffer); }
     void Send(uint8_t cmd, const System::ByteArray& buffer) override;

@@ -304,10 +304,7 @@ void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, int32_t index,
         throw platform::ArgumentOutOfRangeException("count");
     sendCount.fetch_add(count);
     sendAmount.fetch_add(1);
-    if (count > kMaxDatagram) {
-        NDebug::LogError("数据过大, 请使用SendRT发送...");
-        return;
-    }
+    if (!AdmitsWrite(count)) return;
     auto transport = Client();
     if (!transport) {
         if (!OnSendErrorHandle.Empty()) {
@@ -317,6 +314,12 @@ void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, int32_t index,
         return;
     }
     transport->Send(buffer.data() + index, count);
+}
+
+bool ClientBase::AdmitsWrite(int32_t count) {
+    if (count <= kMaxDatagram) return true;
+    NDebug::LogError("数据过大, 请使用SendRT发送...");
+    return false;
 }
 
 }  // namespace Net::Client

@@ -138,25 +138,6 @@ std::vector<uint8_t> TcpClient::PackData(System::Segment& stream) {
     return std::vector<uint8_t>(bytes.begin(), bytes.begin() + end);
 }
 
-void TcpClient::SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
-                             bool reliable) {
-    if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer.size())
-        throw platform::ArgumentOutOfRangeException("count");
-    sendCount.fetch_add(count);
-    sendAmount.fetch_add(1);
-    auto transport = Client();
-    if (!transport) {
-        if (!OnSendErrorHandle.Empty()) {
-            OnSendErrorHandle(std::vector<uint8_t>(buffer.begin() + index, buffer.begin() + index + count),
-                              reliable);
-        }
-        return;
-    }
-    // A stream has no packet size limit; bytes the socket does not take now stay in the transport and
-    // go first next time, so frames are never cut or dropped.
-    transport->Send(buffer.data() + index, count);
-}
-
 // ---- receive: reassembly ----
 
 size_t TcpClient::HeldBytes() const {

@@ -52,10 +52,9 @@ public:
     // Writes bytes kept from an earlier write, then the reliable queue like the unreliable one.
     void SendRTDataHandle() override;
     std::vector<uint8_t> PackData(System::Segment& stream) override;
-    // The whole-buffer form stays the base one, which writes through the ranged form below.
-    using ClientBase::SendByteData;
-    void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
-                      bool reliable) override;
+    // A stream has no packet size limit; bytes the socket does not take now stay in the transport and
+    // go first next time, so frames are never cut or dropped.
+    bool AdmitsWrite(int32_t) override { return true; }
     // Cuts the stream into frames and parses each whole frame; a bad frame head ends the link (the
     // stream cannot regain its frame edges), which the client then handles as a lost connection. A read
     // that leaves a frame of known length incomplete posts a progress report (held bytes, head
