@@ -51,6 +51,10 @@ struct ClientBase::OwnThread {
 
 namespace detail {
 
+// First byte of a packet record: a call record (RPC frame) or raw bytes.
+inline constexpr uint8_t kCallMarker = 'D';
+inline constexpr uint8_t kRawMarker = 'J';
+
 inline std::shared_future<bool> Ready(bool value) {
     std::promise<bool> promise;
     promise.set_value(value);

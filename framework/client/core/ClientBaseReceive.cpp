@@ -26,8 +26,6 @@ using Event::NDebug;
 using Share::NetCmd;
 
 namespace {
-constexpr uint8_t kCallMarker = 'D';
-constexpr uint8_t kRawMarker = 'J';
 constexpr int32_t kDigestSize = 16;
 // Poll waits: a short look while the caller loops on its own, about a millisecond when it may idle.
 constexpr int32_t kPollMicros = 1;
@@ -160,7 +158,7 @@ void ClientBase::DataHandle(System::Segment& buffer) {
     const int32_t count = std::min<int32_t>(buffer.Count(), static_cast<int32_t>(buffer.Buffer()->size()));
     while (buffer.Position() < count) {
         const uint8_t marker = buffer.ReadByte();
-        if (marker != kCallMarker && marker != kRawMarker) {
+        if (marker != detail::kCallMarker && marker != detail::kRawMarker) {
             NDebug::LogError(fmt::format("[{0}][可忽略]协议出错!", UID.load()));
             return;
         }
@@ -171,7 +169,7 @@ void ClientBase::DataHandle(System::Segment& buffer) {
         const int64_t end = static_cast<int64_t>(buffer.Position()) + length;
         if (end > count) return;  // a truncated record ends the packet
         RPCModel view;
-        view.kernel = marker == kCallMarker;
+        view.kernel = marker == detail::kCallMarker;
         view.cmd = cmd;
         view.buffer = buffer.Buffer();
         view.index = buffer.Position();

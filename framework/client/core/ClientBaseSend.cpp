@@ -12,6 +12,7 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/core/ClientBase.h"
+#include "framework/client/core/ClientBaseDetail.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/NetConvertFast2.h"
@@ -23,8 +24,6 @@ using Event::NDebug;
 using Share::NetCmd;
 
 namespace {
-constexpr uint8_t kCallMarker = 'D';
-constexpr uint8_t kRawMarker = 'J';
 // Largest raw unreliable payload admitted.
 constexpr int32_t kMaxRawPayload = 65507;
 // Room kept after a record for its marker, command and length bytes and the head.
@@ -267,7 +266,7 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
             ResetDataHead(*stream);
             records = 0;
         }
-        stream->Write(model.kernel ? kCallMarker : kRawMarker);
+        stream->Write(model.kernel ? detail::kCallMarker : detail::kRawMarker);
         stream->Write(model.cmd);
         stream->Write(static_cast<uint32_t>(length));
         if (length > 0) stream->Write(payload->data(), length);
