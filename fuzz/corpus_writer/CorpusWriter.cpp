@@ -249,6 +249,13 @@ void WriteHelperSeeds() {
               "mainThreadTick=False#在主线程处理所有网络功能? 否则会在多线程进行\n"));
     Seed("settings_files", "network-config-stop", {0},
          Text("BaseCapacity = 2048 # c\n{\nmainThreadTick=1\n"));
+    Seed("net_port_table", "tcp", {1},
+         Text("  sl  local_address rem_address   st tx_queue rx_queue\n"
+              "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000\n"
+              "   1: 0100007F:C350 0100007F:1F90 01 00000000:00000000\n"));
+    Seed("net_port_table", "udp6", {0},
+         Text("  sl  local_address rem_address   st\n"
+              "  11: 00000000000000000000000001000000:14E9 00000000000000000000000000000000:0000 07\n"));
     Seed("settings_files", "source-points", {1},
          Text(R"({"Game.Global.OnLogin":{"FilePath":"Global.cs","StartLine":42},"A.B":{"StartLine":1}})"));
 }

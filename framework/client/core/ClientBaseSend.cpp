@@ -13,6 +13,7 @@
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/core/ClientBase.h"
 #include "framework/client/core/ClientBaseDetail.h"
+#include "framework/client/core/DefaultCodecs.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/NetConvertFast2.h"
@@ -151,29 +152,21 @@ void ClientBase::OnOptPacket(int32_t count) {
 // hooks replace them.
 
 System::ByteArray ClientBase::OnSerializeRpcInternal(const RPCModel& model) {
-    return Serialize::NetConvert::Serialize(model, nullptr, false);
+    return Share::DefaultCodecs::SerializeRpc(model);
 }
 
 Share::FuncData ClientBase::OnDeserializeRpcInternal(const System::ByteArray& buffer, int32_t index,
                                                      int32_t count) {
-    return Serialize::NetConvert::Deserialize(buffer, index, count, false);
+    return Share::DefaultCodecs::DeserializeRpc(buffer, index, count);
 }
 
 System::ByteArray ClientBase::OnSerializeOptInternal(const Share::OperationList& list) {
-    auto segment = Serialize::NetConvertFast2::SerializeObject(list);
-    return System::NewByteArray(segment->ToArray(true));
+    return Share::DefaultCodecs::SerializeOpt(list);
 }
 
 Share::OperationList ClientBase::OnDeserializeOptInternal(const System::ByteArray& buffer, int32_t index,
                                                           int32_t count) {
-    // The segment checks reads against its array only, and a received batch sits inside the whole
-    // packet: a private copy of the record keeps a short batch from reading the records behind it.
-    if (!buffer) throw platform::NullReferenceException();
-    if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer->size())
-        throw platform::ArgumentOutOfRangeException("count");
-    const auto first = buffer->begin() + index;
-    System::Segment segment(System::NewByteArray(std::vector<uint8_t>(first, first + count)), false);
-    return Serialize::NetConvertFast2::DeserializeObject<Share::OperationList>(segment, false);
+    return Share::DefaultCodecs::DeserializeOpt(buffer, index, count);
 }
 
 // ---- the send job ----

@@ -1,0 +1,331 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "framework/base/collections/MyDictionary.h"
+#include "framework/base/collections/QueueSafe.h"
+#include "framework/base/logging/NDebug.h"
+#include "framework/client/adapters/CallSiteRpcAdapter.h"
+#include "framework/client/adapters/IAdapter.h"
+#include "framework/client/core/CallbackList.h"
+#include "framework/client/core/CodecHooks.h"
+#include "framework/client/core/FileData.h"
+#include "framework/client/core/NetworkState.h"
+#include "framework/client/rpc/IRpcHandler.h"
+#include "framework/server/ConcurrentMap.h"
+#include "framework/server/ConcurrentStack.h"
+#include "framework/server/NetPlayer.h"
+#include "framework/server/NetSceneBase.h"
+#include "framework/server/ResultCallbackList.h"
+#include "framework/server/ServerTraffic.h"
+#include "framework/server/ThreadGroup.h"
+
+namespace platform {
+class ThreadPool;
+}
+namespace Net::Event {
+class TimerEvent;
+}
+
+namespace Net::Server {
+
+class ServerThread;
+struct JobGate;
+
+// The server core, compiled once over the NetPlayer and NetSceneBase bases: its settings, its
+// registries of clients, players and scenes, its event handler lists and overridable hooks, and the
+// start-up and shut-down of its threads and timed jobs. ServerBase<Player, Scene> adds typed creation
+// and typed access; the transports supply the socket through the transport hooks.
+//
+// Where each concern lives: ServerCore.cpp (construction, settings, views), ServerLifeCycle.cpp (Start,
+// Close, RegisterEvent), ServerThreads.cpp (threads, receive groups, timed jobs, timer helpers),
+// ServerHooks.cpp (the hooks' defaults), ServerRpc.cpp (codecs and RPC table defaults),
+// ServerScenes.cpp (scene registration and the main scene); the send path, admission and heartbeat
+// go to ServerSend.cpp, ServerAdmission.cpp and ServerHeartbeat.cpp, the receive path, the built-in
+// commands and the scene tick to ServerReceive.cpp, ServerCommands.cpp and ServerSceneTick.cpp.
+//
+// Threads: settings, handler lists and hooks are set up before Start; Start and Close come from one
+// host thread at a time; everything else may be called from any thread.
+class ServerCore : public Share::RpcHandlerTables {
+public:
+    using PlayerPtr = std::shared_ptr<NetPlayer>;
+    using ScenePtr = std::shared_ptr<NetSceneBase>;
+    using SyncVarCollect = Helper::RpcHelper::SyncVarCollect;
+
+    // The built-in default of Password: the client's default key, a setting shared by every server
+    // made after it is changed. It is never logged.
+    static int32_t DefaultPassword();
+    static void SetDefaultPassword(int32_t value);
+
+    ServerCore();
+    // Stops what still runs (as Close does, without its hooks and logs).
+    ~ServerCore() override;
+    ServerCore(const ServerCore&) = delete;
+    ServerCore& operator=(const ServerCore&) = delete;
+
+    // ---- settings ----
+    std::string Name = "Tesslink";
+    std::string AreaName = "电信1区";
+    std::atomic<uint16_t> Port{0};
+    int32_t OnlineLimit = 2000;
+    int32_t LineUp = 5000;
+    int32_t SyncSceneTime = 33;
+    std::string MainSceneName() const;
+    void SetMainSceneName(std::string value);
+    int32_t PackageSize = 0x500000;
+    int32_t BeginUserID = 10000;
+    std::atomic<int32_t> CurrUserID{10000};
+    int32_t MTU = 1300;
+    int32_t RTO = 1000;
+    int32_t MTPS = 0x100000;
+    Share::FlowControlMode FlowControl = Share::FlowControlMode::Normal;
+    int32_t MaxThread;
+    int32_t PackageLength = 1000;
+    int32_t Password = DefaultPassword();
+    int32_t Version = 1;
+    std::shared_ptr<Share::ISerializeAdapter> SerializeAdapter;
+    // A queue holding this many messages refuses more (send path).
+    int32_t LimitQueueCount = 0xFFFF;
+    // TCP: how long a lost connection may be resumed, in milliseconds.
+    uint32_t ReconnectionTimeout = 10000;
+
+    // Bytes reserved for the frame head of every packet: 1, or 17 with the MD5 check.
+    virtual uint8_t frame() const { return frame_.load(); }
+    virtual void SetFrame(uint8_t value) { frame_.store(value); }
+    virtual int32_t HeartInterval() const { return heartInterval_.load(); }
+    virtual void SetHeartInterval(int32_t value) { heartInterval_.store(value); }
+    virtual uint8_t HeartLimit() const { return heartLimit_.load(); }
+    virtual void SetHeartLimit(uint8_t value) { heartLimit_.store(value); }
+    virtual bool MD5CRC() const { return md5crc_.load(); }
+    // Also sets frame to 17 (on) or 1 (off).
+    virtual void SetMD5CRC(bool value);
+
+    // ---- registries ----
+    // The listening or datagram socket a transport opened; null while closed.
+    std::shared_ptr<void> Server;
+    // The transport's asynchronous accept or receive context; null while closed.
+    std::shared_ptr<void> ServerArgs;
+    ConcurrentMap<std::string, PlayerPtr> Players;
+    ConcurrentMap<int32_t, PlayerPtr> UIDClients;
+    ConcurrentMap<EndPoint, PlayerPtr> AllClients;
+    ConcurrentMap<std::string, ScenePtr> Scenes;
+    ServerTraffic traffic;
+    ConcurrentStack<int32_t> UserIDStack;
+    // Round-robin counter of the receive-group assignment.
+    std::atomic<int32_t> threadNum{0};
+    System::QueueSafe<PlayerPtr> QueueUp;
+    // Guards CurrUserID's hand-out.
+    std::mutex SyncRoot;
+    // Event ids of the timed jobs: DataTrafficHandler, SyncVarHandler, CheckOnLinePlayers.
+    int32_t taskIDs[3] = {0, 0, 0};
+    std::atomic<int32_t> sendFileTick{0};
+    std::atomic<int32_t> recvFileTick{0};
+
+    bool IsRunServer() const { return isRunServer_.load(); }
+    void SetIsRunServer(bool value) { isRunServer_.store(value); }
+
+    // The receive groups in creation order, and the group of a receive thread by its managed id.
+    std::vector<std::shared_ptr<ThreadGroup>> ThreadGroups() const;
+    std::shared_ptr<ThreadGroup> ThreadGroupOf(int32_t managedThreadId) const;
+    // The server's named threads.
+    std::vector<std::string> ThreadNames() const;
+    std::shared_ptr<ServerThread> ThreadNamed(const std::string& name) const;
+
+    // ---- views ----
+    std::vector<PlayerPtr> Clients() const;
+    std::vector<PlayerPtr> GetClients() const { return Clients(); }
+    std::vector<PlayerPtr> UnClients() const;
+    int32_t OnlinePlayers() const { return static_cast<int32_t>(Players.Count()); }
+    int32_t UnClientNumber() const;
+    // A missing key raises the map's missing-key error.
+    PlayerPtr operator[](const EndPoint& remotePoint) const { return AllClients[remotePoint]; }
+    PlayerPtr operator[](int32_t uid) const { return UIDClients[uid]; }
+    ScenePtr operator[](const std::string& sceneName) const { return Scenes[sceneName]; }
+    std::vector<ScenePtr> GetScenes() const { return Scenes.Values(); }
+    bool IsHasScene(const std::string& sceneID) const { return Scenes.ContainsKey(sceneID); }
+
+    // ---- event handler lists ----
+    Client::CallbackList<> OnStartingHandle;
+    Client::CallbackList<> OnStartupCompletedHandle;
+    Client::CallbackList<const PlayerPtr&> OnHasConnectHandle;
+    Client::CallbackList<const PlayerPtr&> OnAddClientHandle;
+    Client::CallbackList<const PlayerPtr&, const Share::RPCModel&> OnRevdBufferHandle;
+    Client::CallbackList<const PlayerPtr&> OnRemoveClientHandle;
+    Client::CallbackList<const Share::Dataflow&> OnNetworkDataTraffic;
+    Client::CallbackList<const PlayerPtr&, const Share::OperationList&> OnOperationSyncHandle;
+    Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnRevdRTProgressHandle;
+    Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnSendRTProgressHandle;
+    // The server's log sink: bound to the info, warning and error lines of NDebug from Start to Close.
+    std::function<void(const std::string&)> Log;
+    Client::CallbackList<const PlayerPtr&, uint32_t> OnPingCallback;
+    Client::CallbackList<const PlayerPtr&, const System::ByteArray&, bool> OnSendErrorHandle;
+    std::function<void(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect)>
+        OnAddRpcHandle;
+    std::function<void(const platform::Boxed& target)> OnRemoveRpc;
+    std::function<void(const PlayerPtr&, const Share::RPCModel&)> OnRPCExecute;
+    Client::CodecHooks::SerializeRpc OnSerializeRPC;
+    Client::CodecHooks::DeserializeRpc OnDeserializeRPC;
+    Client::CodecHooks::SerializeOpt OnSerializeOPT;
+    Client::CodecHooks::DeserializeOpt OnDeserializeOPT;
+    std::function<std::string(const PlayerPtr&, const std::string& fileName)> OnDownloadFileHandle;
+    ResultCallbackList<bool, const PlayerPtr&, const Share::FileData&> OnReceiveFileHandle;
+    Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnRevdFileProgress;
+    Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnSendFileProgress;
+
+    // ---- hooks ----
+    virtual bool OnUnClientRequest(const PlayerPtr& unClient, const Share::RPCModel& model);
+    virtual void OnStarting();
+    virtual void OnStartupCompleted();
+    // The main scene, or null for none; by default a new scene named MainSceneName of capacity 1000.
+    virtual ScenePtr OnAddDefaultScene() = 0;
+    virtual void OnAddPlayerToScene(const PlayerPtr& client);
+    virtual void OnHasConnect(const PlayerPtr& client);
+    virtual void OnConnectLost(const PlayerPtr& client);
+    virtual void OnReconnecting(const PlayerPtr& client);
+    virtual void OnRemoveClient(const PlayerPtr& client);
+    virtual void OnInvokeRpc(const PlayerPtr& client);
+    virtual void OnReceiveBuffer(const PlayerPtr& client, const Share::RPCModel& model);
+    virtual bool OnReceiveFile(const PlayerPtr& client, const Share::FileData& fileData);
+    virtual void OnOperationSync(const PlayerPtr& client, const Share::OperationList& list);
+    virtual void OnRevdRTProgress(const PlayerPtr& client, const Share::RTProgress& progress);
+    virtual void OnSendRTProgress(const PlayerPtr& client, const Share::RTProgress& progress);
+    virtual System::ByteArray OnSerializeRpc(const Share::RPCModel& model);
+    virtual Share::FuncData OnDeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count);
+    virtual System::ByteArray OnSerializeOpt(const Share::OperationList& list);
+    virtual Share::OperationList OnDeserializeOpt(const System::ByteArray& buffer, int32_t index,
+                                                  int32_t count);
+    virtual void OnSceneGroupSet(const ScenePtr& scene);
+
+    // ---- life cycle ----
+    void Run(uint16_t port) { Start(port); }
+    virtual void Start(uint16_t port);
+    virtual void Close();
+
+    // ---- scenes (the registration that Start needs; the rest of the scene operations join them) ----
+    // Registers a named scene under a free name: OnSceneGroupSet, then the two encoders. Null for an
+    // empty name (logged) or a taken one.
+    ScenePtr CreateScene(const ScenePtr& scene);
+    virtual void AddDefaultScene();
+
+    // ---- RPC ----
+    void AddRpc(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect);
+    void AddRpcHandle(const platform::Boxed& target, bool append = false,
+                      const SyncVarCollect& onSyncVarCollect = {});
+    void RemoveRpc(const platform::Boxed& target) override;
+    virtual void OnRpcExecute(const PlayerPtr& client, const Share::RPCModel& model);
+
+    // ---- timer helpers (the event thread; each returns its event id) ----
+    int32_t Invoke(std::function<bool()> job);
+    int32_t Invoke(float seconds, std::function<void()> action);
+    int32_t Invoke(float seconds, std::function<bool()> job);
+
+    // ---- the loops and timed jobs (their bodies live with their concerns) ----
+    virtual void SendDataHandle(std::stop_token token);
+    virtual void SceneUpdateHandle(std::stop_token token);
+    void ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token);
+    virtual bool DataTrafficHandler();
+    // ---- the send forms the scenes use (the send path adds the rest and the limits) ----
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
+                           const Share::RPCModel& model);
+    virtual void SendRT(const PlayerPtr& client, const Share::RPCModel& model);
+    virtual bool SyncVarHandler();
+    virtual bool CheckOnLinePlayers();
+
+    // ---- what the server runs on: tests give their own ----
+    // The timer list of the timed jobs (null: the framework's shared list); set before Start.
+    void SetTimer(Event::TimerEvent* timer) {
+        timer_ = timer;
+        rpcAdapter_.SetTimer(timer);
+    }
+    Event::TimerEvent& Timer() const;
+    void SetWorkerPool(platform::ThreadPool* pool);
+    platform::ThreadPool& WorkerPool() const;
+
+    // Makes a record of the server's player type (admission) and a scene of its scene type.
+    virtual PlayerPtr NewPlayer() const = 0;
+    virtual ScenePtr NewScene() const = 0;
+    // Whether a scene is of the server's scene type (a player's "current scene").
+    virtual bool IsServerScene(const NetSceneBase* scene) const = 0;
+
+protected:
+    // Transport hooks, empty here, called by Start in this order.
+    virtual void CreateServerSocket(uint16_t port);
+    virtual void StartSocketHandler();
+    virtual void CreateOtherThread();
+    // Start-up steps.
+    virtual void AddLoopEvent();
+    virtual void CreateSenderThread();
+    virtual void CreateSceneTickThread();
+    void RegisterEvent();
+    void InitUserID();
+    void SetProcessThreads();
+
+    // A loop's pacing until the run ends or its thread is interrupted.
+    void WaitWhileRunning(std::stop_token token) const;
+    // Starts a named background thread and keeps it under its name.
+    std::shared_ptr<ServerThread> StartServerThread(const std::string& name,
+                                                    std::function<void(std::stop_token)> body);
+
+    // Ends every thread and timed job of the run (joins the threads); the typed server's destructor
+    // calls it before its own part goes. Idempotent.
+    void StopThreads();
+
+    // The Instance rules of the typed server: claimed at Start when free, released at Close by its owner.
+    virtual void ClaimInstance() = 0;
+    virtual void ReleaseInstance() = 0;
+
+    // The default codecs and RPC table operations that RegisterEvent installs.
+    void AddRpcInternal(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect);
+    void RemoveRpcInternal(const platform::Boxed& target);
+    void OnRpcExecuteInternal(const PlayerPtr& client, const Share::RPCModel& model);
+    static System::ByteArray OnSerializeRpcInternal(const Share::RPCModel& model);
+    static Share::FuncData OnDeserializeRpcInternal(const System::ByteArray& buffer, int32_t index,
+                                                    int32_t count);
+    static System::ByteArray OnSerializeOptInternal(const Share::OperationList& list);
+    static Share::OperationList OnDeserializeOptInternal(const System::ByteArray& buffer, int32_t index,
+                                                         int32_t count);
+
+private:
+    void ResetRun();
+    void RemoveOwnHooks();
+
+    std::atomic<bool> isRunServer_{false};
+    // Opened at Start and shut at Close: the timed jobs of a run end at their first run after it,
+    // even when a new run has begun, and Close waits for a job in progress.
+    std::shared_ptr<JobGate> jobGate_;
+    std::atomic<uint8_t> frame_{1};
+    std::atomic<int32_t> heartInterval_{2000};
+    std::atomic<uint8_t> heartLimit_{5};
+    std::atomic<bool> md5crc_{false};
+
+    mutable std::mutex settingsMutex_;
+    std::string mainSceneName_ = "MainScene";
+
+    mutable std::mutex threadsMutex_;
+    std::map<std::string, std::shared_ptr<ServerThread>> threads_;
+    std::vector<std::shared_ptr<ThreadGroup>> threadGroups_;
+    System::MyDictionary<int32_t, std::shared_ptr<ThreadGroup>> threadGroupDict_;
+
+    // The tokens of the hooks RegisterEvent added, removed again by Close.
+    struct OwnHooks {
+        uint64_t starting = 0, startupCompleted = 0, hasConnect = 0, removeClient = 0, operationSync = 0,
+                 revdBuffer = 0, receiveFile = 0, revdRTProgress = 0, sendRTProgress = 0;
+    } ownHooks_;
+    // The Log sink as bound (its identity is this server).
+    bool logBound_ = false;
+    Event::LogHandler boundLog_;
+
+    Adapter::CallSiteRpcAdapter<NetPlayer> rpcAdapter_{*this};
+    Event::TimerEvent* timer_ = nullptr;
+    platform::ThreadPool* pool_ = nullptr;
+};
+
+}  // namespace Net::Server

@@ -1,0 +1,110 @@
+// ServerCore: the named threads, the receive groups, the timed jobs and the timer helpers.
+
+#include <future>
+#include <shared_mutex>
+
+#include "framework/base/scheduling/TimerEvent.h"
+#include "framework/server/ServerCore.h"
+#include "framework/server/ServerThread.h"
+
+namespace Net::Server {
+
+namespace {
+constexpr int32_t kCheckOnLinePlayersMs = 600000;
+}
+
+// The gate of one run's timed jobs: a job runs only while its gate is open, and shutting the gate
+// waits for a job that is running.
+struct JobGate {
+    std::shared_mutex mutex;
+    bool open = true;
+
+    template <class Job>
+    bool Run(Job& job) {
+        std::shared_lock lock(mutex);
+        return open && job();
+    }
+    void Shut() {
+        std::unique_lock lock(mutex);
+        open = false;
+    }
+};
+
+std::shared_ptr<ServerThread> ServerCore::StartServerThread(const std::string& name,
+                                                            std::function<void(std::stop_token)> body) {
+    auto thread = std::make_shared<ServerThread>(name, std::move(body));
+    std::lock_guard lock(threadsMutex_);
+    threads_[name] = thread;
+    return thread;
+}
+
+void ServerCore::CreateSenderThread() {
+    StartServerThread("SendDataHandle", [this](std::stop_token token) { SendDataHandle(token); });
+}
+
+void ServerCore::CreateSceneTickThread() {
+    StartServerThread("SceneTickHandle", [this](std::stop_token token) { SceneUpdateHandle(token); });
+}
+
+void ServerCore::SetProcessThreads() {
+    for (int32_t i = 0; i < MaxThread; ++i) {
+        auto group = std::make_shared<ThreadGroup>(i + 1);
+        // The group is complete (its thread set) before its loop looks at it.
+        std::promise<void> complete;
+        auto thread =
+            StartServerThread("ProcessReceive" + std::to_string(i),
+                              [this, group, ready = complete.get_future().share()](std::stop_token token) {
+                                  ready.wait();
+                                  ProcessReceive(group, token);
+                              });
+        group->Thread = thread;
+        {
+            std::lock_guard lock(threadsMutex_);
+            threadGroups_.push_back(group);
+            threadGroupDict_.TryAdd(thread->ManagedThreadId(), group);
+        }
+        complete.set_value();
+    }
+}
+
+void ServerCore::AddLoopEvent() {
+    // Each job answers IsRunServer; the gate ends this run's jobs even when a new run has begun.
+    jobGate_ = std::make_shared<JobGate>();
+    auto gated = [gate = jobGate_](std::function<bool()> job) {
+        return [gate, job = std::move(job)]() mutable { return gate->Run(job); };
+    };
+    taskIDs[0] = Timer().AddEvent("DataTrafficHandler", 1.0f, gated([this] { return DataTrafficHandler(); }));
+    taskIDs[1] = Timer().AddEvent("SyncVarHandler", int32_t{0}, gated([this] { return SyncVarHandler(); }));
+    taskIDs[2] = Timer().AddEvent("CheckOnLinePlayers", kCheckOnLinePlayersMs,
+                                  gated([this] { return CheckOnLinePlayers(); }));
+}
+
+void ServerCore::StopThreads() {
+    SetIsRunServer(false);
+    if (jobGate_) jobGate_->Shut();
+    std::map<std::string, std::shared_ptr<ServerThread>> threads;
+    {
+        std::lock_guard lock(threadsMutex_);
+        threads.swap(threads_);
+    }
+    for (auto& [name, thread] : threads) thread->Interrupt();
+    for (auto& [name, thread] : threads) thread->Join();
+}
+
+void ServerCore::WaitWhileRunning(std::stop_token token) const {
+    while (IsRunServer() && !token.stop_requested()) ServerThread::IdleWait(token, 1);
+}
+
+int32_t ServerCore::Invoke(std::function<bool()> job) {
+    return Timer().AddEvent(std::string(), int32_t{0}, std::move(job));
+}
+
+int32_t ServerCore::Invoke(float seconds, std::function<void()> action) {
+    return Timer().AddEvent(seconds, std::move(action));
+}
+
+int32_t ServerCore::Invoke(float seconds, std::function<bool()> job) {
+    return Timer().AddEvent(std::string(), seconds, std::move(job));
+}
+
+}  // namespace Net::Server
