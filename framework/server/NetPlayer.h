@@ -87,8 +87,8 @@ public:
     bool IsQueueUp() const { return QueueUpNo.load() > 0; }
     // The scene's membership token while a member; 0 before the first scene, -1 after leaving one.
     std::atomic<int32_t> SceneHash{0};
-    // The receive group whose thread processes this client.
-    std::shared_ptr<ThreadGroup> Group;
+    // The receive group whose thread processes this client (set at accept and by a scene with a group).
+    std::atomic<std::shared_ptr<ThreadGroup>> Group;
 
     // ---- TCP reassembly (receive thread) ----
     int32_t stack = 0;

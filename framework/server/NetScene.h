@@ -71,7 +71,7 @@ public:
         if (auto* other = OtherSceneOf(*client)) other->Remove(client);
         client->SetSceneName(Name);
         client->SetScene(shared_from_this());
-        if (Group) client->Group = Group;
+        if (Group) client->Group.store(Group);
         Players.Add(client);
         OnEnter(client);
         client->OnEnter();

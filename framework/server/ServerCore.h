@@ -319,6 +319,8 @@ private:
         uint64_t starting = 0, startupCompleted = 0, hasConnect = 0, removeClient = 0, operationSync = 0,
                  revdBuffer = 0, receiveFile = 0, revdRTProgress = 0, sendRTProgress = 0;
     } ownHooks_;
+    // The server object's own handlers are registered (from Start to Close).
+    bool ownRpc_ = false;
     // The Log sink as bound (its identity is this server).
     bool logBound_ = false;
     Event::LogHandler boundLog_;

@@ -1,5 +1,7 @@
 // ServerCore: the start-up and shut-down sequences and the server's own hooks in the handler lists.
 
+#include <utility>
+
 #include "framework/base/logging/NDebug.h"
 #include "framework/server/ServerCore.h"
 #include "framework/server/ServerThread.h"
@@ -27,6 +29,7 @@ void ServerCore::Start(uint16_t port) {
     OnStartingHandle.Invoke();
     ClaimInstance();
     AddRpc(Share::RpcTarget::BoxRef(*this), true, {});
+    ownRpc_ = true;
     CreateServerSocket(port);
     SetIsRunServer(true);
     StartSocketHandler();
@@ -102,6 +105,8 @@ void ServerCore::Close() {
     ServerArgs.reset();
     ReleaseInstance();
     StopThreads();
+    // Start registers the server's own handlers again.
+    if (std::exchange(ownRpc_, false)) RemoveRpc(Share::RpcTarget::BoxRef(*this));
     ResetRun();
     RemoveOwnHooks();
     NDebug::Log("服务器已关闭！");

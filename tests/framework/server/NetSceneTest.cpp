@@ -10,6 +10,7 @@
 
 #include "framework/server/DefaultScene.h"
 #include "framework/server/NetScene.h"
+#include "framework/server/ThreadGroup.h"
 #include "tests/framework/server/ServerTestSupport.h"
 
 namespace Net::Server::Testing {
@@ -164,6 +165,16 @@ TEST_F(NetSceneTest, ACallOperationNeedsTheEncoderOfARegisteredScene) {
     };
     a->AddOperation("Move", {});
     EXPECT_EQ(a->OperationCount(), 1);
+}
+
+TEST_F(NetSceneTest, ASceneWithAReceiveGroupHandsItToItsPlayers) {
+    auto a = NewScene("A");
+    a->Group = std::make_shared<ThreadGroup>(3);
+    auto p = NewPlayer("p");
+    a->AddPlayer(p);
+    EXPECT_EQ(p->Group.load(), a->Group);
+    NewScene("B")->AddPlayer(p);  // a scene without a group leaves the player's own
+    EXPECT_EQ(p->Group.load(), a->Group);
 }
 
 TEST_F(NetSceneTest, TheDefaultSceneRelaysReliably) {

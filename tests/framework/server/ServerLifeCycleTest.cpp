@@ -6,17 +6,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/core/ClientBase.h"
 #include "framework/client/core/DefaultCodecs.h"
+#include "framework/client/rpc/RPCFun.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/server/DefaultScene.h"
 #include "framework/server/ServerBase.h"
 #include "framework/server/ServerThread.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/TypeBuilder.h"
 #include "tests/framework/server/ServerTestSupport.h"
 
 namespace Net::Server::Testing {
@@ -318,6 +321,42 @@ TEST(ServerMainSceneTest, WithoutADefaultSceneTheServerHasNoMainScene) {
     server.OnAddPlayerToScene(client);
     EXPECT_EQ(client->Scene(), nullptr);
     server.Close();
+}
+
+// A server with a handler of its own, registered at every start.
+class RpcServer : public TestServer {
+public:
+    void OnPing(int32_t value) { pings.push_back(value); }
+    std::vector<int32_t> pings;
+};
+
+void RegisterRpcServer() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TestServer probe;  // registers the server's base types
+        Share::Rpc mark;
+        mark.hash = 900;
+        auto& module = platform::TypeRegistry::Instance().GetOrAddModule("ServerTests");
+        platform::TypeBuilder<RpcServer>::Class(module, "ServerTests.RpcServer")
+            .Method(PLATFORM_MEMBER(RpcServer, OnPing))
+            .Attribute(mark)
+            .Done();
+    });
+}
+
+TEST(ServerRpcTest, TheServersOwnHandlersServeEveryRun) {
+    RegisterRpcServer();
+    RpcServer server;
+    auto client = std::make_shared<NetPlayer>();
+    const Share::RPCModel ping(Share::NetCmd::CallRpc, "", {platform::Boxed::From(int32_t{3})}, true, false,
+                               900);
+    server.Start(0);
+    server.OnRpcExecute(client, ping);
+    server.Close();
+    server.Start(0);
+    server.OnRpcExecute(client, ping);
+    server.Close();
+    EXPECT_EQ(server.pings, (std::vector<int32_t>{3, 3}));
 }
 
 TEST(ServerSettingsTest, DefaultsAsTheServerIsMade) {
