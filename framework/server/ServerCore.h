@@ -8,11 +8,14 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/base/collections/QueueSafe.h"
 #include "framework/base/logging/NDebug.h"
+#include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/adapters/CallSiteRpcAdapter.h"
 #include "framework/client/adapters/IAdapter.h"
 #include "framework/client/core/CallbackList.h"
@@ -30,9 +33,6 @@
 
 namespace platform {
 class ThreadPool;
-}
-namespace Net::Event {
-class TimerEvent;
 }
 
 namespace Net::Server {
@@ -223,9 +223,20 @@ public:
     virtual void OnRpcExecute(const PlayerPtr& client, const Share::RPCModel& model);
 
     // ---- timer helpers (the event thread; each returns its event id) ----
-    int32_t Invoke(std::function<bool()> job);
-    int32_t Invoke(float seconds, std::function<void()> action);
-    int32_t Invoke(float seconds, std::function<bool()> job);
+    // A job answering bool, run at every step of the event thread while it answers true.
+    template <class Job>
+    int32_t Invoke(Job&& job) {
+        return Timer().AddEvent(std::string(), int32_t{0}, std::forward<Job>(job));
+    }
+    // An action (answering nothing) run once after `seconds`, or a job answering bool run every
+    // `seconds` while it answers true.
+    template <class F>
+    int32_t Invoke(float seconds, F&& callback) {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&>, bool>)
+            return Timer().AddEvent(std::string(), seconds, std::forward<F>(callback));
+        else
+            return Timer().AddEvent(seconds, std::forward<F>(callback));
+    }
 
     // ---- the loops and timed jobs (their bodies live with their concerns) ----
     virtual void SendDataHandle(std::stop_token token);

@@ -95,16 +95,4 @@ void ServerCore::WaitWhileRunning(std::stop_token token) const {
     while (IsRunServer() && !token.stop_requested()) ServerThread::IdleWait(token, 1);
 }
 
-int32_t ServerCore::Invoke(std::function<bool()> job) {
-    return Timer().AddEvent(std::string(), int32_t{0}, std::move(job));
-}
-
-int32_t ServerCore::Invoke(float seconds, std::function<void()> action) {
-    return Timer().AddEvent(seconds, std::move(action));
-}
-
-int32_t ServerCore::Invoke(float seconds, std::function<bool()> job) {
-    return Timer().AddEvent(std::string(), seconds, std::move(job));
-}
-
 }  // namespace Net::Server

@@ -165,6 +165,19 @@ TEST_F(ServerLifeCycleTest, TheThreeTimedJobsEndAtTheirFirstRunAfterClose) {
     for (int32_t id : second) EXPECT_EQ(server.timer.GetEvent(id), nullptr);
 }
 
+TEST_F(ServerLifeCycleTest, TheTimerHelpersRunOnTheServersTimerList) {
+    int everyStep = 0;
+    int once = 0;
+    int everySecond = 0;
+    server.Invoke([&] { return ++everyStep < 3; });
+    server.Invoke(0.5f, [&] { ++once; });
+    server.Invoke(1.0f, [&] { return ++everySecond < 2; });
+    for (int step = 0; step < 3000; ++step) server.timer.UpdateEvent(1);
+    EXPECT_EQ(everyStep, 3);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(everySecond, 2);
+}
+
 TEST_F(ServerLifeCycleTest, CloseThenStartServesAgainFromAFreshRun) {
     server.Start(0);
     const auto firstGroups = server.ThreadGroups();
