@@ -209,7 +209,7 @@ public:
     virtual void Start(uint16_t port);
     virtual void Close();
 
-    // ---- scenes (the registration that Start needs; the rest of the scene operations join them) ----
+    // ---- scenes: the registration that Start needs (ServerScenes.cpp; the other forms join it) ----
     // Registers a named scene under a free name: OnSceneGroupSet, then the two encoders. Null for an
     // empty name (logged) or a taken one.
     ScenePtr CreateScene(const ScenePtr& scene);
@@ -238,15 +238,29 @@ public:
             return Timer().AddEvent(seconds, std::forward<F>(callback));
     }
 
-    // ---- the loops and timed jobs (their bodies live with their concerns) ----
+    // ---- send path and multicast (ServerSend.cpp) ----
+    // The sender thread's loop.
     virtual void SendDataHandle(std::stop_token token);
-    virtual void SceneUpdateHandle(std::stop_token token);
-    void ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token);
-    virtual bool DataTrafficHandler();
-    // ---- the send forms the scenes use (the send path adds the rest and the limits) ----
+    // The send forms the scenes use; the send path adds the others and the queue limits.
     virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
                            const Share::RPCModel& model);
     virtual void SendRT(const PlayerPtr& client, const Share::RPCModel& model);
+
+    // ---- admission, user ids and the waiting queue (ServerAdmission.cpp) ----
+
+    // ---- heartbeat, client removal and traffic (ServerHeartbeat.cpp) ----
+    virtual bool DataTrafficHandler();
+
+    // ---- receive path (ServerReceive.cpp) ----
+    // The loop of one receive group's thread.
+    void ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token);
+
+    // ---- built-in commands and login (ServerCommands.cpp) ----
+
+    // ---- scene management and the scene tick (ServerScenes.cpp, ServerSceneTick.cpp) ----
+    virtual void SceneUpdateHandle(std::stop_token token);
+
+    // ---- RPC jobs, online players, sign-out and ping (ServerOnline.cpp) ----
     virtual bool SyncVarHandler();
     virtual bool CheckOnLinePlayers();
 
