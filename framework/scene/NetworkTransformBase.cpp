@@ -18,7 +18,7 @@ void NetworkTransformBase::OnNetworkObjectInit(int32_t identity) {
 
 void NetworkTransformBase::OnNetworkObjectCreate(const Share::Operation& opt) {
     if (opt.cmd == Command::Transform) {
-        if (!AcceptsOperation(opt)) return;
+        if (!NamesSenderMode(opt)) return;
         currMode = ModeAdoptedFrom(static_cast<SyncMode>(opt.cmd1));
     }
     TakeReceivedPose(opt);
@@ -35,12 +35,14 @@ bool NetworkTransformBase::AcceptsOperation(const Share::Operation& opt) {
     if (opt.cmd != Command::Transform) return false;
     ISceneClient* client = Client();
     if (client != nullptr && opt.uid == client->UID()) return false;
-    if (!IsSyncMode(opt.cmd1)) {
-        platform::Console::Log(
-            fmt::format("identity:{0} 的变换操作同步模式{1}无效, 操作已忽略.", opt.identity, opt.cmd1));
-        return false;
-    }
-    return true;
+    return NamesSenderMode(opt);
+}
+
+bool NetworkTransformBase::NamesSenderMode(const Share::Operation& opt) {
+    if (IsSyncMode(opt.cmd1)) return true;
+    platform::Console::Log(
+        fmt::format("identity:{0} 的变换操作同步模式{1}无效, 操作已忽略.", opt.identity, opt.cmd1));
+    return false;
 }
 
 void NetworkTransformBase::ApplyRootOperation(const Share::Operation& opt) {

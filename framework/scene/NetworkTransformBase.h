@@ -73,6 +73,8 @@ protected:
     // Whether `opt` is a Transform operation of another client with a sender mode that is one; an
     // operation from the wire that names no mode is logged and dropped.
     bool AcceptsOperation(const Share::Operation& opt);
+    // Whether `cmd1` names a mode; logs the operation as dropped when it does not.
+    static bool NamesSenderMode(const Share::Operation& opt);
     // Records the root pose of `opt` and applies it as the current mode asks (or takes a mode).
     void ApplyRootOperation(const Share::Operation& opt);
     // Addressing of this component's operations; child 0 is the root.

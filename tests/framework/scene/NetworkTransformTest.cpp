@@ -212,6 +212,14 @@ TEST_F(NetworkTransformTest, ACopyCreatedByATransformOperationTakesItsModeFromTh
         EXPECT_TRUE(copy->GetTransform().Rotation() ==
                     Net::Quaternion(platform::Quaternion::Euler(0, 30, 0)));
     }
+    // Creation takes the pose whoever sent it (a late operation of this client's own released object).
+    Share::Operation late = FromOwner(SyncMode::Control, {7, 0, 0});
+    late.uid = 10001;
+    late.identity = ++identity;
+    b.client->Receive({late});
+    ASSERT_NE(CopyAt(identity), nullptr);
+    EXPECT_EQ(CopyAt(identity)->currMode, SyncMode::SynchronizedAll);
+    EXPECT_FLOAT_EQ(CopyAt(identity)->GetTransform().Position().x, 7);
     // A sender mode that names no mode is logged and dropped: the copy stays without a mode and unmoved.
     Share::Operation bad = FromOwner(SyncMode::Local, {4, 5, 6});
     bad.cmd1 = 9;
