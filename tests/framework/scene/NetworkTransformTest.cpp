@@ -234,6 +234,8 @@ TEST_F(NetworkTransformTest, ACopyCreatedByATransformOperationTakesItsModeFromTh
 
 TEST_F(NetworkTransformTest, ACopyCreatedByAnotherOperationSnapsToTheZeroPoseAndWaitsWithoutAMode) {
     const uint8_t commands[] = {Command::BuildComponent, Command::SyncVarNetObj};
+    // The template synchronises scale too, so the copies take the zero scale as well.
+    b.manager.registerObjects[0]->GetSceneObject().GetComponent<NetworkTransform>()->syncScale = true;
     int32_t identity = 15000;
     for (uint8_t cmd : commands) {
         SCOPED_TRACE(static_cast<int>(cmd));
@@ -248,6 +250,7 @@ TEST_F(NetworkTransformTest, ACopyCreatedByAnotherOperationSnapsToTheZeroPoseAnd
         EXPECT_EQ(rotation, (platform::Quaternion{0, 0, 0, 0}));
         EXPECT_TRUE(IsFinite(copy->GetTransform().Position()));
         EXPECT_TRUE(copy->GetTransform().Position() == Net::Vector3::zero());
+        EXPECT_EQ(copy->GetTransform().LocalScale(), (platform::Vector3{0, 0, 0}));
         Frames(30);
         EXPECT_TRUE(TransformsSent(b).empty());
     }
