@@ -1,6 +1,7 @@
 // Fuzz target of the scene operation dispatcher: any bytes received as an operation batch decode to
 // operations or a clean error, and dispatching them (template copies, component slots, variable
-// payloads, destroys, player exits, calls) never crashes and never creates what is not a template.
+// payloads, transform poses, modes and child numbers, destroys, player exits, calls) and the frames
+// after them never crash and never create what is not a template.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "framework/scene/NetworkSceneManager.h"
+#include "framework/scene/NetworkTransformMulti.h"
 #include "framework/serialization/NetConvertFast2.h"
 #include "framework/serialization/Segment.h"
 #include "platform/engine/TestEngine.h"
@@ -28,6 +30,20 @@ struct World {
             shape.SetActive(false);
             shape.AddComponent<Component::NetworkObject>().registerObjectIndex = i;
             shape.AddComponent<Component::Testing::Health>();
+            // Slot 1: a transform synchroniser; template 1's has two children.
+            if (i == 0) {
+                shape.AddComponent<Component::NetworkTransform>();
+            } else {
+                auto& multi = shape.AddComponent<Component::NetworkTransformMulti>();
+                for (const char* name : {"Arm", "Leg"}) {
+                    Component::ChildTransform child;
+                    child.transform = engine->CreateObject(name, &shape);
+                    child.mode =
+                        multi.childs.empty() ? Component::SyncMode::Control : Component::SyncMode::Authorize;
+                    child.syncScale = true;
+                    multi.childs.push_back(child);
+                }
+            }
             templates.emplace_back(shape.GetComponent<Component::NetworkObject>());
         }
     }
@@ -67,7 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
-    world.engine->RunFrame(0.02f);
+    // Following, snapping and checking copies run on whatever poses arrived; they move their own
+    // children, never a template's.
+    for (int i = 0; i < 3; ++i) world.engine->RunFrame(0.02f);
+    for (const auto& shape : world.templates) {
+        for (const platform::SceneObject* child : shape->GetSceneObject().Children()) {
+            if (!(child->GetTransform().LocalPosition() == platform::Vector3{})) std::abort();
+        }
+    }
     world.engine->Destroy(root);
     world.engine->RunFrame(0.02f);
     return 0;

@@ -51,7 +51,9 @@ struct Vector4 {
     std::string ToString() const { return fmt::format("({:.2f}, {:.2f}, {:.2f}, {:.2f})", x, y, z, w); }
 };
 
-// A unit quaternion (x, y, z, w).
+// A rotation (x, y, z, w), normally of unit length. A transform also holds the zero quaternion as it is
+// given (a pose received before any rotation was): nothing here normalises it into NaN, it rotates
+// nothing and its inverse reads as the identity.
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
 
@@ -92,8 +94,28 @@ struct Quaternion {
         return {-x / n, -y / n, -z / n, w / n};
     }
 
+    static float Dot(const Quaternion& a, const Quaternion& b) {
+        return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w;
+    }
+
+    // Normalised linear interpolation from `a` to `b` the shorter way, `t` clamped to [0, 1]. A blend
+    // of zero length (both ends the zero quaternion, which a transform may hold) stays the zero
+    // quaternion instead of turning into NaN.
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        const float u = 1 - t;
+        const float s = Dot(a, b) >= 0 ? t : -t;
+        const Quaternion blend{u * a.x + s * b.x, u * a.y + s * b.y, u * a.z + s * b.z, u * a.w + s * b.w};
+        const float length = std::sqrt(Dot(blend, blend));
+        if (!(length > 0)) return blend;
+        return {blend.x / length, blend.y / length, blend.z / length, blend.w / length};
+    }
+
     std::string ToString() const { return fmt::format("({:.5f}, {:.5f}, {:.5f}, {:.5f})", x, y, z, w); }
 };
+
+// The axes a transform operation is measured along: the world's, or the object's own.
+enum class Space : int32_t { World = 0, Self = 1 };
 
 // RGBA colour with components from 0 to 1.
 struct Color {
