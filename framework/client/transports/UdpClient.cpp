@@ -49,6 +49,10 @@ UdpClient::~UdpClient() {
     // The jobs, the receive thread and a handshake in flight call this class's overrides: they end
     // here, while the kernel still exists.
     StopJobsAndThreads();
+    // Whoever still holds the kernel (Quill()) must not reach this client through its callbacks.
+    quill_->SetOnSender({});
+    quill_->SetOnRevdProgress({});
+    quill_->SetOnSendProgress({});
 }
 
 // ---- settings ----
