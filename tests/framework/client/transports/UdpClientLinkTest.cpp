@@ -128,6 +128,11 @@ TEST_F(UdpClientLinkTest, AReliablePushArrivesWholeWithProgressOnTheMainThread) 
     EXPECT_EQ(Checksum64(pushes[0].data(), pushes[0].size()), Checksum64(payload.data(), payload.size()));
     EXPECT_GE(reports, 1);
     EXPECT_FALSE(offThread);
+
+    // A first-time connection's close tells the server at once.
+    client->Close(false, 0);
+    EXPECT_TRUE(
+        peer.WaitFor([](const auto& records) { return records.back().record.cmd == NetCmd::Disconnect; }));
 }
 
 // After a lost link the client reconnects from a new socket, which the server meets with a new kernel:

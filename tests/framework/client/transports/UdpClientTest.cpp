@@ -29,6 +29,11 @@ TEST_F(UdpClientTest, TheKernelSettingsAreTheClientsAndTheMtuKeepsSixteenBits) {
     EXPECT_EQ(client->RTO(), 1000);
     EXPECT_EQ(client->MTPS(), 1048576);
     EXPECT_EQ(client->FlowControl(), FlowControlMode::Normal);
+    EXPECT_EQ(client->frame(), 1);
+    client->SetMD5CRC(true);
+    EXPECT_EQ(client->frame(), 17);
+    client->SetMD5CRC(false);
+    EXPECT_EQ(client->frame(), 1);
 
     client->SetRTO(250);
     client->SetMTPS(4096);
