@@ -63,8 +63,7 @@ std::string ClientClassTable::ClassName(Component::TransportProtocol protocol) {
     return fmt::format("Net.Client.{0}Client", Component::ToString(protocol));
 }
 
-std::shared_ptr<ClientBase> ClientClassTable::Create(Component::TransportProtocol protocol,
-                                                     bool useMainThread) {
+std::shared_ptr<ClientBase> ClientClassTable::Create(Component::TransportProtocol protocol, bool useMainThread) {
     const std::string className = ClassName(protocol);
     Factory factory = Find(className);
     if (!factory) {
