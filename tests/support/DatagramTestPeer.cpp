@@ -190,13 +190,17 @@ void DatagramTestPeer::TakeRecord(Session& session, const PacketRecord& record, 
             Net::Serialize::NetConvert::Deserialize(bytes, 0, static_cast<int32_t>(bytes->size()));
         if (!call.error) hash = call.hash;
     }
-    std::lock_guard lock(mutex_);
-    if (auto found = script_.find(hash); hash != 0 && found != script_.end()) {
-        outgoing_.push_back(Outgoing{session.id, now + found->second.delayMs, reliable, false,
-                                     CallRecordBytes(record.cmd, hash, found->second.args)});
+    const Received received{session.id, reliable, now, record, hash};
+    {
+        std::lock_guard lock(mutex_);
+        if (auto found = script_.find(hash); hash != 0 && found != script_.end()) {
+            outgoing_.push_back(Outgoing{session.id, now + found->second.delayMs, reliable, false,
+                                         CallRecordBytes(record.cmd, hash, found->second.args)});
+        }
+        received_.push_back(received);
     }
-    received_.push_back(Received{session.id, reliable, now, record, hash});
     changed_.notify_all();
+    if (options_.onRecord) options_.onRecord(*this, received);
 }
 
 void DatagramTestPeer::Deliver(Session& session) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,10 +32,20 @@ namespace tessera::testsupport {
 // carrying the script's arguments, once `delayMs` of clock time (platform::Clock) has passed. The
 // kernels step with platform::Clock too, so a test's manual clock drives their resends.
 //
+// Anything else a test wants answered (pings, file chunks, ...) goes through Options::onRecord.
 // Datagrams whose head does not check out or whose records are malformed are counted and dropped.
 // Waits are bounded; Stop, or the destructor, ends the thread.
 class DatagramTestPeer {
 public:
+    struct Received {
+        int session = 0;
+        // Came in a kernel package rather than a plain datagram.
+        bool reliable = false;
+        uint32_t tick = 0;
+        PacketRecord record;
+        // The number of a call ('D' record) that decodes, else 0.
+        uint16_t hash = 0;
+    };
     struct Options {
         uint32_t firstUid = 1000;
         // The datagram head: CRC8, or MD5 scrambled with `password`.
@@ -45,15 +56,9 @@ public:
         Net::Share::FlowControlMode flow = Net::Share::FlowControlMode::Normal;
         // False: a server that never answers identify requests (a handshake then times out).
         bool answerIdentify = true;
-    };
-    struct Received {
-        int session = 0;
-        // Came in a kernel package rather than a plain datagram.
-        bool reliable = false;
-        uint32_t tick = 0;
-        PacketRecord record;
-        // The number of a call ('D' record) that decodes, else 0.
-        uint16_t hash = 0;
+        // Called on the peer's thread for every record once it is kept (after the built-in handling), to
+        // answer what the peer does not know; it may call Send and SendDatagram.
+        std::function<void(DatagramTestPeer& peer, const Received& received)> onRecord;
     };
     static constexpr std::chrono::milliseconds kWait{5000};
 

@@ -135,6 +135,29 @@ TEST_F(UdpClientLinkTest, AReliablePushArrivesWholeWithProgressOnTheMainThread) 
         peer.WaitFor([](const auto& records) { return records.back().record.cmd == NetCmd::Disconnect; }));
 }
 
+// The peer's hook answers what the script does not: here a ping, echoed as its answer.
+TEST_F(UdpClientLinkTest, APeerHookAnswersAPingOverDatagrams) {
+    DatagramTestPeer::Options options;
+    options.onRecord = [](DatagramTestPeer& self, const DatagramTestPeer::Received& r) {
+        if (r.record.cmd == NetCmd::Ping)
+            self.Send(r.session, RecordBytes('J', NetCmd::PingCallback, r.record.payload), r.reliable);
+    };
+    DatagramTestPeer peer(options);
+    std::vector<uint32_t> delays;
+    client->OnPingCallback.Add([&](uint32_t delay) { delays.push_back(delay); });
+    ASSERT_EQ(ConnectThrough(peer, peer.Port()), true);
+
+    const uint32_t sent = platform::Clock::TickCount();
+    client->Send(NetCmd::Ping,
+                 System::NewByteArray({static_cast<uint8_t>(sent), static_cast<uint8_t>(sent >> 8),
+                                       static_cast<uint8_t>(sent >> 16), static_cast<uint8_t>(sent >> 24)}));
+    ASSERT_TRUE(StepUntil(
+        peer, [&] { return !delays.empty(); }, 5000));
+    // Sent by the first step's send job, 100 ms after `sent`; answered by the time the steps stopped.
+    EXPECT_GE(delays[0], 100u);
+    EXPECT_LE(delays[0], platform::Clock::TickCount() - sent);
+}
+
 // After a lost link the client reconnects from a new socket, which the server meets with a new kernel:
 // the client's kernel must start from package 0 again, or no reliable message would ever be delivered.
 TEST_F(UdpClientLinkTest, AReconnectedClientStartsANewKernelConversation) {
