@@ -3,6 +3,7 @@
 // One subfolder per target (segment_fuzz: segment/), one file per seed; each seed starts with the control
 // bytes its target documents. The output is committed; run it again after a writer changes.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "framework/base/helpers/UnZipHelper.h"
 #include "framework/client/core/ClientBase.h"
 #include "framework/client/core/ShareTypes.h"
+#include "framework/client/kernel/QuillFrame.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/NetConvertBinary.h"
@@ -202,6 +204,28 @@ void WriteReceiveSeeds() {
     Seed("datagram_receive", "records-md5", {3}, Join({Bytes(17, 0), records}));
 }
 
+// udp_client_receive: the receive records as one kernel package cut into frames of 64 bytes (mode 2),
+// sent last frame first, then the same records as a plain datagram.
+void WriteUdpClientSeeds() {
+    const Bytes package = ReceiveRecords();
+    const auto total = static_cast<uint32_t>(package.size());
+    Bytes listed;
+    for (uint32_t k = Net::Share::QuillFrame::FrameCount(total, 64); k-- > 0;) {
+        const uint32_t at = k * 64;
+        const auto length = static_cast<int32_t>(std::min<uint32_t>(64, total - at));
+        const Bytes frame = Of(Net::Share::QuillFrame::EncodeFrame(0, k, total, package.data() + at, length));
+        listed.push_back(0);
+        listed.push_back(static_cast<uint8_t>(frame.size()));
+        listed.push_back(static_cast<uint8_t>(frame.size() >> 8));
+        listed.insert(listed.end(), frame.begin(), frame.end());
+    }
+    Seed("udp_client_receive", "package", {2}, listed);
+    Seed("udp_client_receive", "package-md5", {3}, listed);
+    Seed("udp_client_receive", "datagram", {6},
+         Join({{1, static_cast<uint8_t>(package.size()), static_cast<uint8_t>(package.size() >> 8)},
+               package}));
+}
+
 void WriteStreamSeeds() {
     // Built mode: records (control, length, payload); frames begin at control bit 6.
     Bytes listed;
@@ -276,6 +300,7 @@ int main(int argc, char** argv) {
     WriteObjectSeeds();
     WriteFrameSeeds();
     WriteReceiveSeeds();
+    WriteUdpClientSeeds();
     WriteStreamSeeds();
     WriteHelperSeeds();
     return 0;

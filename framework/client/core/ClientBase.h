@@ -42,6 +42,9 @@ class ThreadPool;
 namespace Net::Event {
 class TimerEvent;
 }
+namespace Net::Share {
+class IQuill;
+}
 
 namespace Net::Client {
 
@@ -146,6 +149,9 @@ public:
     void SetWorkerPool(platform::ThreadPool* pool) { pool_ = pool; }
     // Makes the transport of each connect; the datagram form has none until one is set.
     std::function<std::shared_ptr<IClientTransport>()> TransportFactory;
+    // The reliable-UDP kernel of a datagram transport that carries its reliable queue over one; null for
+    // the others (TcpClient).
+    virtual std::shared_ptr<Share::IQuill> Quill() const { return nullptr; }
 
     // ---- state ----
     std::shared_ptr<IClientTransport> Client() const;

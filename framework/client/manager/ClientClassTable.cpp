@@ -8,7 +8,9 @@
 
 #include "framework/base/helpers/TypeLookup.h"
 #include "framework/base/logging/NDebug.h"
+#include "framework/client/transports/QuillClient.h"
 #include "framework/client/transports/TcpClient.h"
+#include "framework/client/transports/UdpClient.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Client {
@@ -22,6 +24,13 @@ struct Table {
     Table() {
         factories.emplace("Net.Client.TcpClient", [](bool useMainThread) -> std::shared_ptr<ClientBase> {
             return std::make_shared<TcpClient>(useMainThread);
+        });
+        factories.emplace("Net.Client.QuillClient", [](bool useMainThread) -> std::shared_ptr<ClientBase> {
+            return std::make_shared<QuillClient>(useMainThread);
+        });
+        // Not named by any transport setting, but a class of its own that groups may ask for by name.
+        factories.emplace("Net.Client.UdpClient", [](bool useMainThread) -> std::shared_ptr<ClientBase> {
+            return std::make_shared<UdpClient>(useMainThread);
         });
     }
 };

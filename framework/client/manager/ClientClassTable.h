@@ -14,8 +14,8 @@ class ClientBase;
 
 // The client classes that components create by name: a factory per printed class name
 // ("Net.Client.TcpClient"), each taking the main-thread flag of ClientBase(bool). The table starts with
-// TcpClient; a transport library adds its own class with Register. Used by the client manager and the
-// client groups. Any thread.
+// TcpClient, QuillClient and UdpClient; a transport library adds its own class with Register. Used by the
+// client manager and the client groups. Any thread.
 class ClientClassTable {
 public:
     using Factory = std::function<std::shared_ptr<ClientBase>(bool useMainThread)>;

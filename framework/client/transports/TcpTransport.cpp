@@ -3,31 +3,20 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 
 #include <asio/buffer.hpp>
 #include <asio/connect.hpp>
 #include <asio/error.hpp>
 
+#include "framework/client/transports/SocketWait.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Client {
 
 namespace {
 
-// Waits at most `microseconds` (negative: without end) for `events` on `fd`; true when one is ready
-// (an error or hang-up counts as ready: the following read or write reports it).
 bool WaitFor(int fd, short events, int32_t microseconds) {
-    if (fd < 0) return false;
-    pollfd entry{fd, events, 0};
-    timespec span{microseconds / 1'000'000, static_cast<long>(microseconds % 1'000'000) * 1000};
-    for (;;) {
-        const int ready = ::ppoll(&entry, 1, microseconds < 0 ? nullptr : &span, nullptr);
-        if (ready > 0) return true;
-        if (ready == 0) return false;
-        if (errno != EINTR) return false;
-    }
+    return detail::WaitForEvents(fd, events, microseconds) != 0;
 }
 
 std::string Text(const asio::error_code& error) {

@@ -12,6 +12,8 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
+#include "framework/client/manager/ClientClassTable.h"
+#include "framework/client/transports/QuillClient.h"
 #include "framework/client/transports/TcpClient.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/TestEngine.h"
@@ -21,6 +23,7 @@
 #include "tests/framework/client/ClientTestSupport.h"
 #include "tests/framework/client/RpcTestTypes.h"
 #include "tests/framework/client/TcpTestPeer.h"
+#include "tests/support/DatagramTestPeer.h"
 
 namespace Net::Client::Testing {
 namespace {
@@ -233,7 +236,6 @@ TEST_F(ClientManagerTest, TheClientIsMadeAtFirstUseWithTheSettingsCopied) {
 
 TEST_F(ClientManagerTest, ATransportWithoutAClientClassRaisesAtFirstUse) {
     const std::vector<std::pair<TransportProtocol, std::string>> cases = {
-        {TransportProtocol::Quill, "Quill"},
         {TransportProtocol::Udx, "Udx"},
         {TransportProtocol::Kcp, "Kcp"},
         {TransportProtocol::Web, "Web"},
@@ -254,6 +256,45 @@ TEST_F(ClientManagerTest, ATransportWithoutAClientClassRaisesAtFirstUse) {
         EXPECT_THROW(manager.Connect(), platform::Exception);
         engine->DestroyImmediate(manager.GetSceneObject());
     }
+}
+
+// Quill makes a QuillClient on the reliable-UDP kernel; it connects over datagrams, identifies itself
+// and, like every transport, follows the connect with the one zero-byte packet.
+TEST_F(ClientManagerTest, QuillMakesADatagramClientThatConnectsAndSendsTheZeroBytePacket) {
+    tessera::testsupport::DatagramTestPeer server;
+    ClientManager& manager = AddManager([&](ClientManager& m) {
+        m.protocol = TransportProtocol::Quill;
+        m.port = server.Port();
+        m.heartInterval = 700;
+    });
+    auto client = ClientOf(manager);
+    ASSERT_NE(dynamic_cast<QuillClient*>(client.get()), nullptr);
+    EXPECT_TRUE(client->UseMainThread);
+    EXPECT_NE(client->Quill(), nullptr);
+    EXPECT_EQ(client->frame(), 1);
+    EXPECT_EQ(client->HeartInterval(), 700);
+
+    engine.RunFrames(1);  // start: connect
+    // The identify request passes through the same queue: wait for the link first.
+    ASSERT_TRUE(WaitUntil([&] {
+        engine.RunFrames(1);
+        return client->Connected.load() && client->rPCModels.Count() > 0;
+    }));
+    client->SendDirect();
+    EXPECT_TRUE(server.WaitFor([](const auto& records) {
+        return !records.empty() && records.back().record.cmd == NetCmd::OtherCmd &&
+               records.back().record.payload == std::vector<uint8_t>{0};
+    }));
+    EXPECT_EQ(ClientManager::UID(), 1000);
+    engine->DestroyImmediate(manager.GetSceneObject());
+
+    // The base class is made by its name too (the client groups create by class name).
+    auto factory = Client::ClientClassTable::Find("Net.Client.UdpClient");
+    ASSERT_TRUE(factory);
+    auto udp = factory(true);
+    EXPECT_NE(dynamic_cast<UdpClient*>(udp.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<QuillClient*>(udp.get()), nullptr);
+    EXPECT_TRUE(udp->UseMainThread);
 }
 
 TEST_F(ClientManagerTest, LogModesRouteEachLevelToItsConsoleOutput) {
