@@ -63,6 +63,16 @@ struct FileTransfer::Incoming {
     fs::path path;
     uint64_t total = 0;
     uint32_t lastActivity = 0;
+    // Set once the file's fate is decided; a transfer that goes before (a completed file whose handler
+    // never ran because the client went first) takes its file with it.
+    bool settled = false;
+
+    Incoming() = default;
+    Incoming(const Incoming&) = delete;
+    Incoming& operator=(const Incoming&) = delete;
+    ~Incoming() {
+        if (!settled) Discard(*this);
+    }
 };
 
 FileTransfer::FileTransfer(ClientBase& client) : client_(client) {}
@@ -319,14 +329,16 @@ void FileTransfer::Complete(std::unique_ptr<Incoming> transfer) {
         }
         owned->data.fileStream->close();
         if (remove) RemoveQuietly(owned->path);
+        owned->settled = true;
     });
 }
 
 // ---- idle transfers and close ----
 
 void FileTransfer::Discard(Incoming& transfer) {
+    transfer.settled = true;
     if (transfer.data.fileStream) transfer.data.fileStream->close();
-    RemoveQuietly(transfer.path);
+    if (!transfer.path.empty()) RemoveQuietly(transfer.path);
 }
 
 void FileTransfer::SweepIdleLocked(uint32_t now) {

@@ -45,7 +45,7 @@ struct FileTransferSettings {
 // of 1, 2, 3 ... whose file does not exist, unless the download handler names the path. A completed
 // incoming file is handed to the receive handler, which says whether to delete it (deleted when no
 // handler is set); an unfinished one is closed and deleted when the client closes, or when it has been
-// idle too long.
+// idle too long, and so is a complete one whose handler has not run when the client goes.
 //
 // Progress reports (at most once a second of clock time per direction, and at completion) and the
 // receive handler run on the main thread, through the client's main-thread queue. Any thread may start
@@ -68,7 +68,8 @@ public:
 
     CallbackList<const Share::RTProgress&> OnSendFileProgress;
     CallbackList<const Share::RTProgress&> OnRevdFileProgress;
-    // Given the (reduced) name of an incoming file, the path to write it to. Runs on the receiving side.
+    // Given the (reduced) name of an incoming file, the path to write it to. Runs on the receiving side
+    // under the transfers' lock: it must not call back into this object.
     void SetOnDownloadFileHandle(DownloadPathHandler handler);
     // Runs on the main thread once an incoming file is complete (its stream at position 0; `fileName`
     // the reduced name, `filePath` where it lies); true deletes the file.

@@ -272,6 +272,14 @@ TEST_F(FileTransferTest, UnfinishedFilesAreDeletedWhenIdleTooLongOrWhenTheClient
     EXPECT_EQ(FilesIn(download), std::vector<std::string>{});
     EXPECT_EQ(files().OpenIncoming(), 0);
     EXPECT_EQ(files().OpenOutgoing(), 0);
+
+    // A complete file whose handler has not run yet goes with a client that goes first.
+    AttachWithoutThreads();
+    PeerSends(3, 2, "done.bin", {1, 2});
+    EXPECT_EQ(FilesIn(download), std::vector<std::string>{"done.bin1.temp"});
+    client.reset();
+    EXPECT_EQ(FilesIn(download), std::vector<std::string>{});
+    client = std::make_unique<TestClient>(true);
 }
 
 TEST_F(FileTransferTest, BadRecordsAndUnknownKeysAreDroppedAndMissingFoldersRefused) {
