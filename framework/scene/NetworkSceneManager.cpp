@@ -5,7 +5,7 @@
 #include "framework/scene/ClientSceneView.h"
 #include "framework/scene/Command.h"
 #include "framework/scene/NetworkBehaviour.h"
-#include "framework/scene/NetworkTime.h"
+#include "framework/client/manager/NetworkTime.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"

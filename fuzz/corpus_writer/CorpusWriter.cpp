@@ -15,6 +15,7 @@
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/base/helpers/UnZipHelper.h"
+#include "framework/client/channels/ChannelRecords.h"
 #include "framework/client/core/ClientBase.h"
 #include "framework/client/core/ShareTypes.h"
 #include "framework/client/kernel/QuillFrame.h"
@@ -284,6 +285,37 @@ void WriteHelperSeeds() {
          Text(R"({"Game.Global.OnLogin":{"FilePath":"Global.cs","StartLine":42},"A.B":{"StartLine":1}})"));
 }
 
+// Side-channel payloads (side_channel_records: a reader byte first) and file-transfer record lists
+// (file_transfer: control byte, length byte, payload per record).
+void WriteChannelSeeds() {
+    using namespace Net::Client::Channels;
+    const Bytes chunk{1, 2, 3, 4, 5};
+    const Bytes whole = WriteFileChunk(7, 5, "a.bin", chunk);
+    const Bytes first = WriteFileChunk(8, 8, "../up\\b.txt", Bytes{1, 2, 3, 4});
+    const Bytes second = WriteFileChunk(8, 8, "../up\\b.txt", Bytes{5, 6, 7, 8});
+    Seed("side_channel_records", "file-chunk", {0}, whole);
+    Seed("side_channel_records", "file-chunk-empty", {0}, WriteFileChunk(1, 0, "", {}));
+    Seed("side_channel_records", "download", {1}, WriteDownload(300));
+    Seed("side_channel_records", "p2p", {2}, WriteP2PReply(0x0100007F, 9543));
+    const auto tick = WritePingTick(0x12345678);
+    Seed("side_channel_records", "ping", {3}, Bytes(tick.begin(), tick.end()));
+    Seed("side_channel_records", "lan-reply", {4}, Bytes{'1', 0, '2', 0, '7', 0, '.', 0, '0', 0});
+    const auto record = [](uint8_t control, const Bytes& payload) {
+        Bytes out{control, static_cast<uint8_t>(payload.size())};
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    Seed("file_transfer", "one-chunk", {}, record(0, whole));
+    Bytes two = record(0, first);
+    const Bytes rest = record(0, second);
+    two.insert(two.end(), rest.begin(), rest.end());
+    Seed("file_transfer", "two-chunks", {}, two);
+    Bytes closed = record(0, first);
+    const Bytes again = record(2, WriteDownload(8));
+    closed.insert(closed.end(), again.begin(), again.end());
+    Seed("file_transfer", "closed-midway", {}, closed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,5 +335,6 @@ int main(int argc, char** argv) {
     WriteUdpClientSeeds();
     WriteStreamSeeds();
     WriteHelperSeeds();
+    WriteChannelSeeds();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/ThreadManager.h"
+#include "framework/client/channels/ClientChannels.h"
 #include "framework/client/core/ClientBaseDetail.h"
 #include "framework/client/core/ShareTypes.h"
 #include "platform/runtime/Clock.h"
@@ -436,6 +437,7 @@ void ClientBase::EndLink(bool await, int32_t millisecondsTimeout) {
     networkState.store(NetworkState::ConnectClosed);
     Connected.store(false);
     InvokeInMainThread(OnCloseConnectHandle.Snapshot());
+    if (channels_) channels_->OnClientClose();
     if (await && millisecondsTimeout > 0 && !OnOwnThread())
         platform::Clock::Sleep(static_cast<uint64_t>(millisecondsTimeout));
     AbortedThread();

@@ -45,6 +45,9 @@ class TimerEvent;
 namespace Net::Share {
 class IQuill;
 }
+namespace Net::Client::Channels {
+class ClientChannels;
+}
 
 namespace Net::Client {
 
@@ -533,6 +536,10 @@ public:
     // Numbered variables that changed since the last check, sent as one SyncVarP2P record.
     void SyncVarHandler();
 
+    // ---- side channels: file transfer, LAN discovery, ping, P2P (framework/client/channels) ----
+    // Made on first use; any thread.
+    Channels::ClientChannels& Channels();
+
 protected:
     // The admission of every send: false (silently) while not connected, false with
     // "数据缓存列表超出限制!" when `queue` already holds LimitQueueCount models.
@@ -640,6 +647,9 @@ private:
     std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;
     // Threads stopped from their own body: they cannot join themselves, so the destructor joins them.
     std::vector<std::shared_ptr<OwnThread>> retired_;
+    // Last, so that it goes first: its threads still reach the rest of the client.
+    std::once_flag channelsOnce_;
+    std::shared_ptr<Channels::ClientChannels> channels_;
 };
 
 }  // namespace Net::Client

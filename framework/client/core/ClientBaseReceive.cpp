@@ -12,6 +12,7 @@
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/base/logging/NDebug.h"
+#include "framework/client/channels/ClientChannels.h"
 #include "framework/client/core/ClientBase.h"
 #include "framework/client/core/ClientBaseDetail.h"
 #include "framework/client/rpc/RpcCalls.h"
@@ -337,6 +338,11 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
             }
             break;
         }
+        case NetCmd::P2P:
+        case NetCmd::SendFile:
+        case NetCmd::Download:
+            Channels().Dispatch(model);
+            break;
         case NetCmd::QueueCancellation:
             InvokeInMainThread(OnQueueCancellation.Snapshot());
             break;
@@ -358,8 +364,9 @@ void ClientBase::InvokeInMainThread(const RPCModel& model) {
 }
 
 void ClientBase::OnSwitchPortInternal(const std::string& toHost, uint16_t toPort) {
-    // Moving the link is the transports' business; the base client only records the request.
     NDebug::Log(fmt::format("[{0}]切换服务器: {1}:{2}", UID.load(), toHost, toPort));
+    Close(true, 1000);
+    Connect(toHost, toPort);
 }
 
 // ---- the registry ----

@@ -12,6 +12,8 @@ class FileData {
 public:
     int32_t ID = 0;
     std::string fileName;
+    // Where the file lies (incoming files).
+    std::string filePath;
     // Chunk size when sending.
     int32_t bufferSize = 0;
     // Bytes received so far.

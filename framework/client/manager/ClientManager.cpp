@@ -3,15 +3,10 @@
 #include <mutex>
 #include <utility>
 
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-#include <fmt/format.h>
-
-#include "framework/base/helpers/RandomHelper.h"
 #include "framework/base/logging/NDebug.h"
 #include "framework/client/manager/ClientClassTable.h"
+#include "framework/client/manager/ManagerSupport.h"
 #include "framework/serialization/FrameworkTypes.h"
-#include "platform/engine/Console.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/TypeBuilder.h"
 
@@ -26,47 +21,6 @@ void RegisterManagerType() {
         auto& module = platform::TypeRegistry::Instance().GetOrAddModule(Serialize::kFrameworkModule);
         platform::TypeBuilder<ClientManager>::Class(module, "Net.Component.ClientManager").Done();
     });
-}
-
-void ConsoleInfo(const std::string& line) { platform::Console::Log(line); }
-void ConsoleWarning(const std::string& line) { platform::Console::LogWarning(line); }
-void ConsoleError(const std::string& line) { platform::Console::LogError(line); }
-
-using Event::LogHandler;
-
-// The handlers of one mode. They carry the manager as their identity, so that a manager removes only
-// what it bound itself.
-struct LogBinding {
-    LogHandler info, warning, error;
-    bool all = false;  // one handler bound to the three levels in one call
-};
-
-LogBinding BindingOf(LogMode mode, const void* owner) {
-    const LogHandler info(owner, &ConsoleInfo);
-    const LogHandler warning(owner, &ConsoleWarning);
-    const LogHandler error(owner, &ConsoleError);
-    switch (mode) {
-        case LogMode::Default: return {info, warning, error};
-        case LogMode::LogAll: return {info, info, info, true};
-        case LogMode::LogAndWarning: return {info, info, error};
-        case LogMode::WarnAndError: return {info, error, error};
-        case LogMode::OnlyError: return {{}, {}, error};
-        case LogMode::OnlyWarnAndError: return {{}, error, error};
-        case LogMode::None: break;
-    }
-    return {};
-}
-
-// The IPv4 addresses of `host` as text; an address resolves to itself.
-std::vector<std::string> ResolveIPv4(const std::string& host) {
-    asio::io_context io;
-    asio::ip::tcp::resolver resolver(io);
-    asio::error_code error;
-    const auto results = resolver.resolve(asio::ip::tcp::v4(), host, "", error);
-    if (error) throw platform::SocketException(fmt::format("{0}: {1}", host, error.message()));
-    std::vector<std::string> addresses;
-    for (const auto& entry : results) addresses.push_back(entry.endpoint().address().to_string());
-    return addresses;
 }
 
 }  // namespace
@@ -90,24 +44,14 @@ void ClientManager::SetClient(std::shared_ptr<Client::ClientBase> value) {
 
 std::shared_ptr<Client::ClientBase> ClientManager::CreateClient() const {
     auto made = Client::ClientClassTable::Create(protocol, true);
-    made->SetAddress(ip, port);
-    made->LogRpc = debugRpc;
-    made->SetMD5CRC(md5CRC);
-    made->ReconnectCount = reconnectCount;
-    made->ReconnectInterval = reconnectInterval;
-    made->SetHeartTime(heartLimit, heartInterval);
+    ManagerSupport::Apply(
+        *made, {ip, port, debugRpc, md5CRC, reconnectCount, reconnectInterval, heartLimit, heartInterval});
     return made;
 }
 
 platform::Task<bool> ClientManager::Connect() {
     Client::ClientBase& target = *client();
-    const std::vector<std::string> addresses = ResolveIPv4(ip);
-    std::string chosen = ip;
-    if (!addresses.empty()) {
-        const int32_t count = static_cast<int32_t>(addresses.size());
-        chosen = addresses[static_cast<size_t>(Share::RandomHelper::Range(0, count))];
-    }
-    target.SetAddress(std::move(chosen), port);
+    target.SetAddress(ManagerSupport::PickAddress(ip), port);
     RegisterWith(target);
     // The callback lives in the client's own queues, so the client outlives it.
     Client::ClientBase* self = &target;
@@ -152,24 +96,14 @@ void ClientManager::OnDestroy() {
 
 void ClientManager::BindLogs() {
     if (logsBound_) return;
-    const LogBinding binding = BindingOf(logMode, this);
-    if (binding.all) {
-        Event::NDebug::BindLogAll(binding.info);
-    } else {
-        Event::NDebug::BindLogAll(binding.info, binding.warning, binding.error);
-    }
+    ManagerSupport::BindLogs(logMode, this);
     boundMode_ = logMode;
     logsBound_ = true;
 }
 
 void ClientManager::UnbindLogs() {
     if (!logsBound_) return;
-    const LogBinding binding = BindingOf(boundMode_, this);
-    if (binding.all) {
-        Event::NDebug::RemoveLogAll(binding.info);
-    } else {
-        Event::NDebug::RemoveLogAll(binding.info, binding.warning, binding.error);
-    }
+    ManagerSupport::UnbindLogs(boundMode_, this);
     logsBound_ = false;
 }
 
