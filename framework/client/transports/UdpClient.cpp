@@ -1,5 +1,7 @@
 #include "framework/client/transports/UdpClient.h"
 
+#include "framework/client/channels/ClientChannels.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -86,10 +88,7 @@ void UdpClient::SetOnSendRTProgress(RTProgressHandler handler) {
 }
 
 void UdpClient::GetP2P(int32_t uid) {
-    const auto value = static_cast<uint32_t>(uid);
-    SendRT(NetCmd::P2P,
-           System::NewByteArray({static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                                 static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)}));
+    Channels().GetP2P(uid);
 }
 
 // ---- link ----
