@@ -19,7 +19,6 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/ThreadStop.h"
 #include "framework/base/scheduling/TickWait.h"
-#include "framework/base/scheduling/TimerTick.h"
 #include "framework/client/adapters/IAdapter.h"
 #include "framework/serialization/ByteArray.h"
 #include "platform/runtime/Clock.h"
@@ -35,14 +34,14 @@ namespace Net::Client {
 // - a reporter: once a second of clock time, `fpsAct` gets the clients, then each client's traffic
 //   accounting (NetworkFlowHandler) runs and its `fps` goes back to 0;
 // - one worker per block of kClientsPerWorker clients: pass after pass it lets each client of its block
-//   read, send when the pace says so, and tick (TClient::Pass); an error of one client is logged and the
-//   pass goes on.
+//   read, send when the worker's pace (a TClient::Pace, made when the traffic starts) says so, and tick
+//   (TClient::Pass); an error of one client is logged and the pass goes on.
 // Every wait ends at once on the cancel. The figures read by the reporter while the workers count are
 // atomic counters, approximate as a whole.
 //
 // TClient: default-constructible, ConnectResult(host, port, -1, {}) that connects synchronously (raising
-// on failure), Pass(bool send, const ByteArray&), NetworkFlowHandler(), an atomic `fps`, AddAdapter and
-// Close(bool, int32_t).
+// on failure), Pass(bool send, const ByteArray&), a Pace type (LoadTestPace.h), NetworkFlowHandler(), an
+// atomic `fps`, AddAdapter and Close(bool, int32_t).
 template <class TClient>
 class LoadTest {
 public:
@@ -123,10 +122,9 @@ private:
                 std::vector<std::jthread> threads;
                 threads.emplace_back([this, stop, start] { Report(stop, start); });
                 for (const auto& [begin, end] : Blocks(static_cast<int32_t>(clients_.size()))) {
-                    threads.emplace_back(
-                        [this, stop, payload, begin = begin, end = end, pace = Event::TimerTick()] {
-                            Work(stop, payload, pace, begin, end);
-                        });
+                    threads.emplace_back([this, stop, payload, start, begin = begin, end = end] {
+                        Work(stop, payload, start, begin, end);
+                    });
                     workers_.fetch_add(1);
                 }
                 Mark(running_);
@@ -185,13 +183,14 @@ private:
         }
     }
 
-    void Work(const std::stop_token& stop, const System::ByteArray& payload, Event::TimerTick pace,
-              size_t begin, size_t end) {
+    void Work(const std::stop_token& stop, const System::ByteArray& payload, uint32_t start, size_t begin,
+              size_t end) {
         ScopedThreadStopToken scoped(stop);
         // A pace of 0 ms would be no pace at all: every pass sends.
         const uint32_t interval = static_cast<uint32_t>(std::max(options_.millisecondsTimeout, 1));
+        typename TClient::Pace pace(start, interval);
         while (!stop.stop_requested()) {
-            const bool send = pace.CheckTimeout(platform::Clock::TickCount(), interval, true);
+            const bool send = pace.Due(platform::Clock::TickCount());
             for (size_t i = begin; i < end && !stop.stop_requested(); ++i) {
                 try {
                     clients_[i]->Pass(send, payload);

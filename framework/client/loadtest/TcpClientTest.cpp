@@ -1,7 +1,5 @@
 #include "framework/client/loadtest/TcpClientTest.h"
 
-#include <fmt/format.h>
-
 #include "framework/client/transports/TcpTransport.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/share/NetCmd.h"
@@ -12,23 +10,6 @@ namespace Net::Client {
 namespace {
 constexpr int32_t kReadLimit = 65535;
 }  // namespace
-
-TcpClientTest::TcpClientTest() {
-    OnReceiveDataHandle.Add([this](const RPCModel&) { fps.fetch_add(1); });
-    OnOperationSync.Add([this](const Share::OperationList&) { fps.fetch_add(1); });
-}
-
-TcpClientTest::~TcpClientTest() {
-    try {
-        if (openClient.load()) Close(false, 0);
-    } catch (...) {
-    }
-    StopJobsAndThreads();
-}
-
-std::string TcpClientTest::ToString() const {
-    return fmt::format("uid:{0} conv:{1}", UID.load(), Connected.load() ? "True" : "False");
-}
 
 std::shared_future<bool> TcpClientTest::ConnectResult(const std::string& host, int32_t port, int32_t local,
                                                       ResultCallback) {
@@ -80,15 +61,6 @@ void TcpClientTest::Pass(bool send, const System::ByteArray& payload) {
         SendDirect();
     }
     NetworkTick();
-}
-
-std::unique_ptr<TcpClientTest::Test> TcpClientTest::Testing(const std::string& ip, int32_t port,
-                                                            int32_t clientLen, int32_t dataLen,
-                                                            int32_t millisecondsTimeout,
-                                                            Test::InitAction onInit, Test::FpsAction fpsAct,
-                                                            std::shared_ptr<Share::IAdapter> adapter) {
-    return std::make_unique<Test>(Test::Options{ip, port, clientLen, dataLen, millisecondsTimeout},
-                                  std::move(onInit), std::move(fpsAct), std::move(adapter));
 }
 
 }  // namespace Net::Client

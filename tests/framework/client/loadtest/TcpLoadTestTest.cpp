@@ -12,13 +12,14 @@
 #include "platform/runtime/Clock.h"
 #include "tests/framework/client/ClientTestSupport.h"
 #include "tests/framework/client/TcpTestPeer.h"
+#include "tests/framework/client/loadtest/LoadTestProbe.h"
 
 namespace Net::Client::Testing {
 namespace {
 
 using Share::NetCmd;
 using Load = TcpClientTest::Test;
-constexpr auto kBound = std::chrono::seconds(10);
+constexpr auto kBound = kLoadTestBound;
 
 class TcpLoadTest : public ::testing::Test {
 protected:
@@ -52,19 +53,10 @@ TEST(LoadTestBlocksTest, OneWorkerServesEachThousandClients) {
 
 TEST_F(TcpLoadTest, ClientsIdentifySendAtTheirPaceReportEverySecondAndStopOnCancel) {
     constexpr int kClients = 300;
-    std::atomic<int> inits{0};
-    std::atomic<int> reports{0};
-    std::atomic<size_t> reported{0};
-    auto test = TcpClientTest::Testing(
-        "127.0.0.1", server.Port(), kClients, 16, 100, [&](TcpClientTest&) { inits.fetch_add(1); },
-        [&](const Load::ClientList& list) {
-            reported.store(list.size());
-            reports.fetch_add(1);
-        });
-    ASSERT_TRUE(test->WaitRunning(kBound));
-    EXPECT_EQ(inits.load(), kClients);
+    LoadTestProbe<TcpClientTest> probe;
+    auto test = probe.Start(server.Port(), kClients, 16, 100);
+    ASSERT_TRUE(probe.Running(*test, kClients));
     EXPECT_EQ(test->Workers(), 1);
-    ASSERT_EQ(test->Clients().size(), static_cast<size_t>(kClients));
 
     // Every client identifies; each worker pass parses the reply into the client's user id.
     ASSERT_TRUE(server.WaitFor([&](const auto&, const auto& ids) { return ids.size() == kClients; }));
@@ -76,7 +68,7 @@ TEST_F(TcpLoadTest, ClientsIdentifySendAtTheirPaceReportEverySecondAndStopOnCanc
     // One send at the start of the pace window, the next when 100 ms of clock time have passed.
     ASSERT_TRUE(ServerSees([&] { return LocalRecords() == kClients; }));
     EXPECT_EQ(server.Records().front().record.payload, std::vector<uint8_t>(16, 0));
-    EXPECT_EQ(reports.load(), 0);
+    EXPECT_EQ(probe.reports.load(), 0);
     clock->Advance(100);
     ASSERT_TRUE(ServerSees([&] { return LocalRecords() == 2 * kClients; }));
     EXPECT_GT(test->Clients()[7]->sendNum(), 0);
@@ -84,8 +76,8 @@ TEST_F(TcpLoadTest, ClientsIdentifySendAtTheirPaceReportEverySecondAndStopOnCanc
               "uid:" + std::to_string(test->Clients()[7]->UID.load()) + " conv:True");
 
     clock->Advance(900);
-    ASSERT_TRUE(WaitUntil([&] { return reports.load() >= 1; }));
-    EXPECT_EQ(reported.load(), static_cast<size_t>(kClients));
+    ASSERT_TRUE(WaitUntil([&] { return probe.reports.load() >= 1; }));
+    EXPECT_EQ(probe.reported.load(), static_cast<size_t>(kClients));
 
     test->Cancel();
     ASSERT_TRUE(test->WaitEnded(kBound));
