@@ -253,6 +253,25 @@ void WriteHelperSeeds() {
          Text(R"({"Game.Global.OnLogin":{"FilePath":"Global.cs","StartLine":42},"A.B":{"StartLine":1}})"));
 }
 
+void WriteWrapperSeeds() {
+    auto call = [](std::vector<Boxed> pars) {
+        Net::Share::RPCModel model;
+        model.pars = std::move(pars);
+        return NetConvertFast2::SerializeModel(model);
+    };
+    auto value = [](const Boxed& boxed) { return NetConvertFast2::SerializeObject(boxed)->ToArray(true); };
+    // Control bytes: component id, member id (16-bit little-endian), own user id flag.
+    Seed("component_wrapper", "animator-speed", {0, 9, 0, 0}, value(2.5f));
+    Seed("component_wrapper", "animator-speed-own", {0, 9, 0, 1}, value(2.5f));
+    Seed("component_wrapper", "animator-trigger", {0, 48, 0, 0}, call({std::string("Jump")}));
+    Seed("component_wrapper", "animator-cross-fade", {0, 112, 0, 0},
+         call({std::string("Run"), 0.2f, 0, 0.0f, 0.5f}));
+    Seed("component_wrapper", "animator-vacant", {0, 19, 0, 0}, value(1.0f));
+    Seed("component_wrapper", "legacy-play-default", {1, 10, 0, 0}, {0});
+    Seed("component_wrapper", "legacy-remove-clip", {1, 39, 0, 0}, call({std::string("Idle")}));
+    Seed("component_wrapper", "legacy-queued-short", {1, 30, 0, 0}, call({std::string("Idle"), 0.5f}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,5 +290,6 @@ int main(int argc, char** argv) {
     WriteReceiveSeeds();
     WriteStreamSeeds();
     WriteHelperSeeds();
+    WriteWrapperSeeds();
     return 0;
 }
