@@ -270,6 +270,26 @@ void WriteWrapperSeeds() {
     Seed("component_wrapper", "legacy-play-default", {1, 10, 0, 0}, {0});
     Seed("component_wrapper", "legacy-remove-clip", {1, 39, 0, 0}, call({std::string("Idle")}));
     Seed("component_wrapper", "legacy-queued-short", {1, 30, 0, 0}, call({std::string("Idle"), 0.5f}));
+    Seed("component_wrapper", "camera-oblique", {2, 39, 0, 0}, call({platform::Vector4{0, 0, 1, -1}}));
+    Seed("component_wrapper", "camera-rect", {2, 31, 0, 0}, value(platform::Rect{0, 0, 0.5f, 1}));
+    Seed("component_wrapper", "image-fade", {3, 52, 0, 0},
+         call({platform::Color{1, 0, 0, 1}, 0.5f, true, false, true}));
+    Seed("component_wrapper", "image-native-size", {3, 22, 0, 0}, {0});
+    Seed("component_wrapper", "object-name", {4, 4, 0, 0}, value(std::string("Renamed")));
+    Seed("component_wrapper", "object-broadcast", {4, 21, 0, 0}, call({std::string("Cheer")}));
+    Seed("component_wrapper", "object-send-with", {4, 11, 0, 0}, call({std::string("Cheer"), 1}));
+    Seed("component_wrapper", "light-colour", {5, 5, 0, 0}, value(platform::Color{1, 0.5f, 0, 1}));
+    Seed("component_wrapper", "light-vacant", {5, 23, 0, 0}, value(1.0f));
+    // Asset references by name (the fuzz target registers one asset of these kinds).
+    auto name = [](const std::string& text) {
+        auto segment = Net::System::BufferPool::Take();
+        segment->Write(text);
+        segment->SetCount(segment->Position());
+        return segment->ToArray(true, true);
+    };
+    Seed("component_wrapper", "image-sprite", {3, 1, 0, 0}, name("Shield"));
+    Seed("component_wrapper", "light-cookie-unknown", {5, 29, 0, 0}, name("Door"));
+    Seed("component_wrapper", "legacy-clip", {1, 1, 0, 0}, name("Idle"));
 }
 
 }  // namespace

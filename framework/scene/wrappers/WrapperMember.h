@@ -168,20 +168,17 @@ template <class M>
 struct FieldOf;
 template <class C, class T>
 struct FieldOf<T C::*> {
-    using Class = C;
-    using Value = T;
+    using Type = Property<C, T>;
 };
 
 }  // namespace detail
 
-// A synced property that is a plain field of the engine object.
-template <auto Member>
-constexpr auto Field(int32_t id) {
-    using C = typename detail::FieldOf<decltype(Member)>::Class;
-    using T = typename detail::FieldOf<decltype(Member)>::Value;
-    return Property<C, T>(
-        id, [](const C& target) -> T { return target.*Member; },
-        [](C& target, const T& value) { target.*Member = value; });
+// A synced property that is a plain field of the engine object; `refuses` as for Property.
+template <auto Member, class P = typename detail::FieldOf<decltype(Member)>::Type>
+constexpr P Field(int32_t id, typename P::Refusal refuses = nullptr) {
+    return P(
+        id, [](const auto& target) { return target.*Member; },
+        [](auto& target, const auto& value) { target.*Member = value; }, refuses);
 }
 
 }  // namespace BuildComponent

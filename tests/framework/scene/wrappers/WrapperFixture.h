@@ -20,14 +20,24 @@ using Net::Component::Testing::Relay;
 using Net::Share::Operation;
 
 // Two peers joined by the server's relay, and a local "Knight" on peer a (identity 15000) made from
-// template 0, which carries an animator and a legacy animation component, each with its wrapper
-// (component ids 0 and 1). Peer b makes its copy when the first operation arrives.
+// template 0, which carries (by default) an animator and a legacy animation component, each with its
+// wrapper (component ids 0 and 1). Peer b makes its copy when the first operation arrives.
 class WrapperFixture : public Net::Component::Testing::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
         RegisterWrapperTypes();
         platform::SceneObject& shape = AddTemplate("Knight", 0);
+        BuildTemplate(shape);
+        a.manager.registerObjects = {shape.GetComponent<NetworkObject>()};
+        b.manager.registerObjects = {shape.GetComponent<NetworkObject>()};
+        Frames(1);
+        owner = &engine->Objects().InstantiateTemplate(shape, &a.root);
+        Frames(1);
+    }
+
+    // The template's components after its NetworkObject.
+    virtual void BuildTemplate(platform::SceneObject& shape) {
         shape.AddComponent<platform::Animator>();
         shape.AddComponent<NetworkAnimator>();
         auto& legacy = shape.AddComponent<platform::LegacyAnimation>();
@@ -35,11 +45,6 @@ protected:
         legacy.clip = legacy.AddClip("Idle");
         legacy.AddClip("Run");
         shape.AddComponent<NetworkAnimation>();
-        a.manager.registerObjects = {shape.GetComponent<NetworkObject>()};
-        b.manager.registerObjects = {shape.GetComponent<NetworkObject>()};
-        Frames(1);
-        owner = &engine->Objects().InstantiateTemplate(shape, &a.root);
-        Frames(1);
     }
 
     template <class W>
