@@ -57,6 +57,17 @@ Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
             (rect.y + viewport.y * rect.height) * screenHeight, viewport.z};
 }
 
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const Transform& transform = GetTransform();
+    const Vector3 local = transform.Rotation().Inverse() * (world - transform.Position());
+    float halfHeight = orthographicSize;
+    if (!orthographic) halfHeight = std::tan(fieldOfView * 0.5f * kPi / 180.0f) * local.z;
+    if (halfHeight == 0) return {0.5f, 0.5f, local.z};
+    const float nx = local.x / (halfHeight * Aspect());
+    const float ny = local.y / halfHeight;
+    return {(nx + 1) * 0.5f, (ny + 1) * 0.5f, local.z};
+}
+
 Camera::Matrix Camera::ProjectionMatrix() const {
     const float n = nearClipPlane;
     const float f = farClipPlane;

@@ -72,6 +72,14 @@ public:
     // Between screen pixels and normalised viewport coordinates (z unchanged).
     Vector3 ScreenToViewportPoint(const Vector3& screen) const;
     Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+    // Between world space and viewport or screen points (z = distance in front of the camera).
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Vector3 WorldToScreenPoint(const Vector3& world) const {
+        return ViewportToScreenPoint(WorldToViewportPoint(world));
+    }
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const {
+        return ScreenToWorldPoint(ViewportToScreenPoint(viewport));
+    }
     // The lens shift as the gate fit leaves it (a headless camera applies none).
     Vector2 GetGateFittedLensShift() const { return lensShift; }
     // The projection matrix, and the same with its near plane replaced by `clipPlane` (camera space);

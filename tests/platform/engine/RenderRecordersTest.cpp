@@ -21,6 +21,20 @@ TEST(RenderRecordersTest, ACameraKeepsAnAspectSetOnItAndMapsViewportPoints) {
     const Vector3 viewport = camera.ScreenToViewportPoint({750, 250, 3});
     EXPECT_EQ(viewport, (Vector3{0.5f, 0.5f, 3}));
     EXPECT_EQ(camera.ViewportToScreenPoint(viewport), (Vector3{750, 250, 3}));
+
+    // World points and screen points convert both ways, in perspective and orthographic mode.
+    camera.GetTransform().SetLocalPosition({1, 2, -10});
+    for (bool orthographic : {false, true}) {
+        camera.orthographic = orthographic;
+        const Vector3 world = camera.ScreenToWorldPoint({600, 100, 8});
+        const Vector3 back = camera.WorldToScreenPoint(world);
+        EXPECT_NEAR(back.x, 600, 1e-2f);
+        EXPECT_NEAR(back.y, 100, 1e-2f);
+        EXPECT_NEAR(back.z, 8, 1e-4f);
+        const Vector3 again = camera.ViewportToWorldPoint(camera.WorldToViewportPoint(world));
+        EXPECT_NEAR(again.x, world.x, 1e-3f);
+        EXPECT_NEAR(again.y, world.y, 1e-3f);
+    }
 }
 
 TEST(RenderRecordersTest, AnObliqueMatrixReplacesTheNearPlaneOnly) {
