@@ -59,6 +59,9 @@ public:
 protected:
     constexpr explicit PropertyEntry(int32_t id) : MemberEntry(id, true, 0) {}
     PropertyEntry(const PropertyEntry&) = default;
+
+    // The binder's bytes for `value`, empty after a failure (logged).
+    static std::vector<uint8_t> EncodeWith(Net::Serialize::ISerialize<>& bind, const platform::Boxed& value);
 };
 
 // A synced method, by its boxed arguments.
@@ -97,6 +100,14 @@ public:
         set_(static_cast<C&>(target), ValueRule<T>::Unbox(value));
     }
     std::vector<uint8_t> Encode(const platform::Boxed& value) const override {
+        if constexpr (ValueRule<T>::kReference) {
+            // A binder of references (when one is registered) has a form for none, so peers clear theirs.
+            if (value.IsNull()) {
+                if (auto bind = Net::Serialize::NetConvertFast2::FindBind(platform::TypeOf<T>())) {
+                    return EncodeWith(*bind->bind, value);
+                }
+            }
+        }
         return Net::Serialize::NetConvertFast2::SerializeObject(ValueRule<T>::Unbox(value))->ToArray(true);
     }
     platform::Boxed Decode(Net::System::Segment& payload) const override {

@@ -40,6 +40,12 @@ TEST_F(AssetReferencesTest, ANameResolvesOnlyToARegisteredLiveAsset) {
     EXPECT_FALSE(Sent(a)[0].buffer.empty());
     Relay(a, {&a, &b});
     EXPECT_EQ(Copy<NetworkImage>()->Self()->sprite, shield);
+    // None has a form too: the other peer clears its sprite.
+    image.Set(NetworkImage::sprite, nullptr);
+    Relay(a, {&a, &b});
+    EXPECT_EQ(Copy<NetworkImage>()->Self()->sprite, nullptr);
+    image.Set(NetworkImage::sprite, shield);
+    Relay(a, {&a, &b});
 
     // A sprite the receiver has not registered is refused; the receiver keeps its own.
     image.Set(NetworkImage::sprite, ghost);
