@@ -245,5 +245,29 @@ TEST_F(RigWrappersTest, OneColourChannelSendsTheWholeColourAndEnumerationsStayHo
     EXPECT_EQ(Copy<NetworkLight>()->EventIdCount(), 0u);  // no synced methods
 }
 
+TEST_F(RigWrappersTest, AWrapperWithoutItsComponentOrNetworkObjectOnlyLogs) {
+    // No light on the object: nothing to mirror, nothing sent, received values dropped.
+    platform::SceneObject& bare = a.AddLocal("Bare");
+    auto& light = bare.AddComponent<NetworkLight>();
+    Frames(1);
+    ASSERT_EQ(light.Self(), nullptr);
+    light.Set(NetworkLight::intensity, 3.0f);
+    EXPECT_TRUE(Sent(a).empty());
+    Operation opt(Command::BuildComponent, bare.GetComponent<NetworkObject>()->Identity());
+    opt.index2 = 8;
+    opt.uid = 10001;
+    a.client->Receive({opt});
+    EXPECT_EQ(Logged("没有被同步的组件"), 2u);
+
+    // Not yet attached to a network object (before its start): the change is local only.
+    platform::SceneObject& early = engine->CreateObject("Early");
+    early.AddComponent<platform::Light>();
+    auto& unattached = early.AddComponent<NetworkLight>();
+    unattached.Set(NetworkLight::intensity, 3.0f);
+    EXPECT_EQ(unattached.Self()->intensity, 3);
+    EXPECT_EQ(unattached.CachedValue(8).Get<float>(), 3);
+    EXPECT_EQ(Logged("尚未挂到网络物体上"), 1u);
+}
+
 }  // namespace
 }  // namespace BuildComponent::Testing
