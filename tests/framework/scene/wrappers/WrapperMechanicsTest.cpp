@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "tests/framework/scene/wrappers/WrapperFixture.h"
 
@@ -146,6 +149,44 @@ TEST_F(WrapperMechanicsTest, AMethodWithoutParametersGoesOutOnlyWithAlways) {
     Relay(a, {&a, &b});
     EXPECT_EQ(OwnerAnimator().Self()->calls.Count("Rebind"), 2u);
     EXPECT_EQ(CopyAnimator().Self()->calls.Count("Rebind"), 2u);
+}
+
+// A client whose operation list takes appends from any thread, as the real one does.
+class LockedClient : public Net::Component::Testing::FakeSceneClient {
+public:
+    using FakeSceneClient::FakeSceneClient;
+    void AddOperation(const Operation& opt) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        FakeSceneClient::AddOperation(opt);
+    }
+    size_t Count() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sent.size();
+    }
+
+private:
+    std::mutex mutex_;
+};
+
+TEST_F(WrapperMechanicsTest, ReSendsOnTheTimersThreadAndCallsOnTheMainThreadShareTheCache) {
+    auto locked = std::make_shared<LockedClient>(10000);
+    a.manager.SetClientProvider([locked] { return locked; });
+    std::atomic<bool> stop{false};
+    std::thread timer([&] {
+        while (!stop.load()) Net::Event::ThreadManager::Event().UpdateEvent(1);
+    });
+    NetworkAnimator& mine = OwnerAnimator();
+    for (int32_t i = 0; i < 300; ++i) {
+        mine.Call(Anim::SetIntegerByName)("Combo", i % 3, {.always = true, .executeNumber = 4, .time = 0});
+        const platform::Boxed value = mine.CachedValue(44);
+        ASSERT_TRUE(value.Is<int32_t>());
+        ASSERT_LT(value.Get<int32_t>(), 3);
+    }
+    stop = true;
+    timer.join();
+    StepTimer(10);
+    EXPECT_GE(locked->Count(), 300u);
+    EXPECT_EQ(mine.CachedValue(43).Get<std::string>(), "Combo");
 }
 
 TEST_F(WrapperMechanicsTest, ReSendsOfADestroyedWrapperSendNothing) {
