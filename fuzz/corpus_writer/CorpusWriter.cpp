@@ -316,6 +316,45 @@ void WriteChannelSeeds() {
     Seed("file_transfer", "closed-midway", {}, closed);
 }
 
+void WriteWrapperSeeds() {
+    auto call = [](std::vector<Boxed> pars) {
+        Net::Share::RPCModel model;
+        model.pars = std::move(pars);
+        return NetConvertFast2::SerializeModel(model);
+    };
+    auto value = [](const Boxed& boxed) { return NetConvertFast2::SerializeObject(boxed)->ToArray(true); };
+    // Control bytes: component id, member id (16-bit little-endian), own user id flag.
+    Seed("component_wrapper", "animator-speed", {0, 9, 0, 0}, value(2.5f));
+    Seed("component_wrapper", "animator-speed-own", {0, 9, 0, 1}, value(2.5f));
+    Seed("component_wrapper", "animator-trigger", {0, 48, 0, 0}, call({std::string("Jump")}));
+    Seed("component_wrapper", "animator-cross-fade", {0, 112, 0, 0},
+         call({std::string("Run"), 0.2f, 0, 0.0f, 0.5f}));
+    Seed("component_wrapper", "animator-vacant", {0, 19, 0, 0}, value(1.0f));
+    Seed("component_wrapper", "legacy-play-default", {1, 10, 0, 0}, {0});
+    Seed("component_wrapper", "legacy-remove-clip", {1, 39, 0, 0}, call({std::string("Idle")}));
+    Seed("component_wrapper", "legacy-queued-short", {1, 30, 0, 0}, call({std::string("Idle"), 0.5f}));
+    Seed("component_wrapper", "camera-oblique", {2, 39, 0, 0}, call({platform::Vector4{0, 0, 1, -1}}));
+    Seed("component_wrapper", "camera-rect", {2, 31, 0, 0}, value(platform::Rect{0, 0, 0.5f, 1}));
+    Seed("component_wrapper", "image-fade", {3, 52, 0, 0},
+         call({platform::Color{1, 0, 0, 1}, 0.5f, true, false, true}));
+    Seed("component_wrapper", "image-native-size", {3, 22, 0, 0}, {0});
+    Seed("component_wrapper", "object-name", {4, 4, 0, 0}, value(std::string("Renamed")));
+    Seed("component_wrapper", "object-broadcast", {4, 21, 0, 0}, call({std::string("Cheer")}));
+    Seed("component_wrapper", "object-send-with", {4, 11, 0, 0}, call({std::string("Cheer"), 1}));
+    Seed("component_wrapper", "light-colour", {5, 5, 0, 0}, value(platform::Color{1, 0.5f, 0, 1}));
+    Seed("component_wrapper", "light-vacant", {5, 23, 0, 0}, value(1.0f));
+    // Asset references by name (the fuzz target registers one asset of these kinds).
+    auto name = [](const std::string& text) {
+        auto segment = Net::System::BufferPool::Take();
+        segment->Write(text);
+        segment->SetCount(segment->Position());
+        return segment->ToArray(true, true);
+    };
+    Seed("component_wrapper", "image-sprite", {3, 1, 0, 0}, name("Shield"));
+    Seed("component_wrapper", "light-cookie-unknown", {5, 29, 0, 0}, name("Door"));
+    Seed("component_wrapper", "legacy-clip", {1, 1, 0, 0}, name("Idle"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,5 +375,6 @@ int main(int argc, char** argv) {
     WriteStreamSeeds();
     WriteHelperSeeds();
     WriteChannelSeeds();
+    WriteWrapperSeeds();
     return 0;
 }

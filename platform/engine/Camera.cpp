@@ -6,7 +6,18 @@
 
 namespace platform {
 
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+float Sign(float value) {
+    return value > 0 ? 1.0f : (value < 0 ? -1.0f : 0.0f);
+}
+
+}  // namespace
+
 float Camera::Aspect() const {
+    if (aspect_) return *aspect_;
     const Application& app = const_cast<Camera*>(this)->GetEngine().App();
     const float width = static_cast<float>(app.ScreenWidth()) * rect.width;
     const float height = static_cast<float>(app.ScreenHeight()) * rect.height;
@@ -23,10 +34,80 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     const float ny =
         height == 0 ? 0 : (screen.y - rect.y * static_cast<float>(app.ScreenHeight())) / height * 2 - 1;
     float halfHeight = orthographicSize;
-    if (!orthographic) halfHeight = std::tan(fieldOfView * 0.5f * 3.14159265358979f / 180.0f) * screen.z;
+    if (!orthographic) halfHeight = std::tan(fieldOfView * 0.5f * kPi / 180.0f) * screen.z;
     const Vector3 local{nx * halfHeight * Aspect(), ny * halfHeight, screen.z};
     const Transform& transform = GetTransform();
     return transform.Position() + transform.Rotation() * local;
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
+    const Application& app = const_cast<Camera*>(this)->GetEngine().App();
+    const float width = static_cast<float>(app.ScreenWidth()) * rect.width;
+    const float height = static_cast<float>(app.ScreenHeight()) * rect.height;
+    const float x = width == 0 ? 0 : (screen.x - rect.x * static_cast<float>(app.ScreenWidth())) / width;
+    const float y = height == 0 ? 0 : (screen.y - rect.y * static_cast<float>(app.ScreenHeight())) / height;
+    return {x, y, screen.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
+    const Application& app = const_cast<Camera*>(this)->GetEngine().App();
+    const float screenWidth = static_cast<float>(app.ScreenWidth());
+    const float screenHeight = static_cast<float>(app.ScreenHeight());
+    return {(rect.x + viewport.x * rect.width) * screenWidth,
+            (rect.y + viewport.y * rect.height) * screenHeight, viewport.z};
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const Transform& transform = GetTransform();
+    const Vector3 local = transform.Rotation().Inverse() * (world - transform.Position());
+    float halfHeight = orthographicSize;
+    if (!orthographic) halfHeight = std::tan(fieldOfView * 0.5f * kPi / 180.0f) * local.z;
+    if (halfHeight == 0) return {0.5f, 0.5f, local.z};
+    const float nx = local.x / (halfHeight * Aspect());
+    const float ny = local.y / halfHeight;
+    return {(nx + 1) * 0.5f, (ny + 1) * 0.5f, local.z};
+}
+
+Camera::Matrix Camera::ProjectionMatrix() const {
+    const float n = nearClipPlane;
+    const float f = farClipPlane;
+    const float aspect = Aspect();
+    Matrix m{};
+    if (orthographic) {
+        const float top = orthographicSize;
+        const float right = top * aspect;
+        m[0] = 1 / right;
+        m[5] = 1 / top;
+        m[10] = -2 / (f - n);
+        m[11] = -(f + n) / (f - n);
+        m[15] = 1;
+    } else {
+        const float cot = 1 / std::tan(fieldOfView * 0.5f * kPi / 180.0f);
+        m[0] = cot / aspect;
+        m[5] = cot;
+        m[10] = -(f + n) / (f - n);
+        m[11] = -2 * f * n / (f - n);
+        m[14] = -1;
+    }
+    return m;
+}
+
+Camera::Matrix Camera::CalculateObliqueMatrix(const Vector4& clipPlane) {
+    calls.Record("CalculateObliqueMatrix", clipPlane);
+    Matrix m = ProjectionMatrix();
+    // The corner of the view volume opposite the plane, in clip space, brought back to camera space.
+    const float qx = (Sign(clipPlane.x) + m[2]) / m[0];
+    const float qy = (Sign(clipPlane.y) + m[6]) / m[5];
+    const float qz = -1;
+    const float qw = (1 + m[10]) / m[11];
+    const float dot = clipPlane.x * qx + clipPlane.y * qy + clipPlane.z * qz + clipPlane.w * qw;
+    if (dot == 0) return m;
+    const float scale = 2 / dot;
+    m[8] = clipPlane.x * scale - m[12];
+    m[9] = clipPlane.y * scale - m[13];
+    m[10] = clipPlane.z * scale - m[14];
+    m[11] = clipPlane.w * scale - m[15];
+    return m;
 }
 
 Camera* Camera::Main(Engine& engine) {

@@ -1,46 +1,99 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "platform/engine/CallRecorder.h"
+#include "platform/engine/CameraTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/RenderAssets.h"
 
 namespace platform {
 
 class Engine;
 
-// Stand-in for a camera: holds the projection, clearing and culling settings that were set (nothing is
-// rendered) and converts screen points to world points from them. Main thread only.
+// Stand-in for a camera: holds the projection, clearing, culling, physical-lens and stereo settings
+// that were set (nothing is rendered) and converts points between screen, viewport and world from them.
+// Main thread only.
 class Camera : public Component {
 public:
+    // A 4x4 matrix of floats, row by row.
+    using Matrix = std::array<float, 16>;
+
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     float fieldOfView = 60;
-    bool orthographic = false;
-    // Half the height of the view in world units, in orthographic mode.
-    float orthographicSize = 5;
-    float depth = 0;
-    int32_t cullingMask = -1;
-    int32_t eventMask = -1;
-    Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
-    int32_t clearFlags = 1;
-    // Viewport in normalised screen coordinates.
-    Rect rect{0, 0, 1, 1};
+    RenderingPath renderingPath = RenderingPath::FromSettings;
     bool allowHDR = true;
     bool allowMSAA = true;
     bool allowDynamicResolution = false;
+    bool forceIntoRenderTexture = false;
+    // Half the height of the view in world units, in orthographic mode.
+    float orthographicSize = 5;
+    bool orthographic = false;
+    OpaqueSortMode opaqueSortMode = OpaqueSortMode::Default;
+    TransparencySortMode transparencySortMode = TransparencySortMode::Default;
+    Vector3 transparencySortAxis{0, 0, 1};
+    float depth = 0;
+    int32_t cullingMask = -1;
+    int32_t eventMask = -1;
+    bool layerCullSpherical = false;
+    CameraType cameraType = CameraType::Game;
+    uint64_t overrideSceneCullingMask = 0;
     bool useOcclusionCulling = true;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    DepthTextureMode depthTextureMode = DepthTextureMode::None;
+    bool clearStencilAfterLightingPass = false;
+    bool usePhysicalProperties = false;
+    Vector2 sensorSize{36, 24};
+    Vector2 lensShift{};
+    float focalLength = 50;
+    GateFitMode gateFit = GateFitMode::Horizontal;
+    // Viewport in normalised screen coordinates.
+    Rect rect{0, 0, 1, 1};
+    // Rendered into instead of the screen; null renders to the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+    int32_t targetDisplay = 0;
+    bool useJitteredProjectionMatrixForTransparentRendering = true;
+    float stereoSeparation = 0.022f;
+    float stereoConvergence = 10;
+    StereoTargetEyeMask stereoTargetEye = StereoTargetEyeMask::Both;
 
-    // Width over height of the screen area the camera draws into.
+    // Width over height: the value set, else that of the screen area the camera draws into.
     float Aspect() const;
+    void SetAspect(float value) { aspect_ = value; }
+    void ResetAspect() { aspect_.reset(); }
     // A screen point (pixels, z = distance from the camera) to world space.
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    // Between screen pixels and normalised viewport coordinates (z unchanged).
+    Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+    Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+    // Between world space and viewport or screen points (z = distance in front of the camera).
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Vector3 WorldToScreenPoint(const Vector3& world) const {
+        return ViewportToScreenPoint(WorldToViewportPoint(world));
+    }
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const {
+        return ScreenToWorldPoint(ViewportToScreenPoint(viewport));
+    }
+    // The lens shift as the gate fit leaves it (a headless camera applies none).
+    Vector2 GetGateFittedLensShift() const { return lensShift; }
+    // The projection matrix, and the same with its near plane replaced by `clipPlane` (camera space);
+    // the camera keeps nothing of it.
+    Matrix ProjectionMatrix() const;
+    Matrix CalculateObliqueMatrix(const Vector4& clipPlane);
 
     // The first active, enabled camera whose object is tagged "MainCamera", or null.
     static Camera* Main(Engine& engine);
 
     CallRecorder calls;
+
+private:
+    std::optional<float> aspect_;
 };
 
 }  // namespace platform

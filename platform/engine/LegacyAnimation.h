@@ -1,75 +1,76 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/engine/AnimationTypes.h"
 #include "platform/engine/CallRecorder.h"
 #include "platform/engine/Component.h"
 
 namespace platform {
 
 // Stand-in for a legacy (clip-by-name) animation component: holds its clips by name, its default clip
-// and settings, which animations are playing, and records every call. Main thread only.
+// and settings, which animations are playing and which are queued, and records every call. Nothing is
+// animated: a fade or blend takes effect at once. Main thread only.
 class LegacyAnimation : public Component {
 public:
-    std::string defaultClip;
+    // The default clip, played when no animation is named; null for none.
+    std::shared_ptr<const AnimationClip> clip;
     bool playAutomatically = true;
-    int32_t wrapMode = 0;
+    WrapMode wrapMode = WrapMode::Default;
     bool animatePhysics = false;
-    int32_t cullingType = 0;
+    AnimationCullingType cullingType = AnimationCullingType::AlwaysAnimate;
 
-    void AddClip(const std::string& name) { clips_.insert(name); }
+    // Adds (or replaces) the clip of that name and returns it.
+    std::shared_ptr<const AnimationClip> AddClip(const std::string& name);
+    void AddClip(std::shared_ptr<const AnimationClip> added);
     bool HasClip(const std::string& name) const { return clips_.contains(name); }
+    // The clip of that name, or null.
+    std::shared_ptr<const AnimationClip> GetClip(const std::string& name) const;
+    void RemoveClip(const std::string& name);
+    // The names of the component's animation states, in name order.
+    std::vector<std::string> States() const;
 
     // Plays the default clip; false when there is none.
-    bool Play() { return Play(defaultClip); }
+    bool Play();
+    bool Play(PlayMode mode);
     // False when no clip of that name exists.
-    bool Play(const std::string& name) {
-        calls.Record("Play", name);
-        if (!HasClip(name)) return false;
-        playing_.clear();
-        playing_.insert(name);
-        return true;
-    }
-    void Stop() {
-        calls.Record("Stop");
-        playing_.clear();
-    }
-    void Stop(const std::string& name) {
-        calls.Record("Stop", name);
-        playing_.erase(name);
-    }
+    bool Play(const std::string& name);
+    void Stop();
+    void Stop(const std::string& name);
     void Rewind(const std::string& name) { calls.Record("Rewind", name); }
-    void CrossFade(const std::string& name, float fadeLength = 0.3f) {
-        calls.Record("CrossFade", name, fadeLength);
-        if (HasClip(name)) {
-            playing_.clear();
-            playing_.insert(name);
-        }
-    }
-    void Blend(const std::string& name, float targetWeight = 1) {
-        calls.Record("Blend", name, targetWeight);
-        if (HasClip(name)) playing_.insert(name);
-    }
-    void CrossFadeQueued(const std::string& name, float fadeLength = 0.3f) {
-        calls.Record("CrossFadeQueued", name, fadeLength);
-    }
-    void PlayQueued(const std::string& name) { calls.Record("PlayQueued", name); }
+    // The engine's default fade length in seconds.
+    static constexpr float kDefaultFadeLength = 0.3f;
+    void CrossFade(const std::string& name, float fadeLength = kDefaultFadeLength);
+    void Blend(const std::string& name, float targetWeight = 1);
+    // The queueing operations name the queued animation, or return empty when there is no such clip.
+    std::string CrossFadeQueued(const std::string& name, float fadeLength = kDefaultFadeLength);
+    std::string CrossFadeQueued(const std::string& name, float fadeLength, QueueMode queue);
+    std::string PlayQueued(const std::string& name);
+    std::string PlayQueued(const std::string& name, QueueMode queue);
 
     bool IsPlaying() const { return !playing_.empty(); }
     bool IsPlaying(const std::string& name) const { return playing_.contains(name); }
+    // The animations waiting in the queue, oldest first.
+    const std::vector<std::string>& Queued() const { return queued_; }
 
     CallRecorder calls;
 
 protected:
     void OnStart() override {
-        if (playAutomatically && !defaultClip.empty()) Play();
+        if (playAutomatically && clip) Play();
     }
 
 private:
-    std::set<std::string> clips_;
+    std::string Enqueue(const std::string& name);
+
+    std::map<std::string, std::shared_ptr<const AnimationClip>> clips_;
     std::set<std::string> playing_;
+    std::vector<std::string> queued_;
 };
 
 }  // namespace platform

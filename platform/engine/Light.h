@@ -1,19 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/engine/CallRecorder.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/LightTypes.h"
+#include "platform/engine/RenderAssets.h"
 
 namespace platform {
 
 // Stand-in for a light: holds the settings that were set (nothing is lit). Main thread only.
 class Light : public Component {
 public:
-    // Kinds: spot 0, directional 1, point 2, rectangle area 3, disc area 4.
-    int32_t type = 2;
-    int32_t spotShape = 0;
+    LightType type = LightType::Point;
+    LightShape shape = LightShape::Cone;
     float spotAngle = 30;
     float innerSpotAngle = 21.8f;
     Color color = Color::White();
@@ -29,13 +31,16 @@ public:
     float shadowNearPlane = 0.2f;
     bool useShadowMatrixOverride = false;
     float range = 10;
+    std::shared_ptr<LensFlare> flare;
     int32_t cullingMask = -1;
     int32_t renderingLayerMask = 1;
-    int32_t lightShadowCasterMode = 0;
-    // Shadows: none 0, hard 1, soft 2.
-    int32_t shadows = 0;
+    LightShadowCasterMode lightShadowCasterMode = LightShadowCasterMode::Default;
+    LightShadows shadows = LightShadows::None;
     float shadowStrength = 1;
-    int32_t renderMode = 0;
+    LightShadowResolution shadowResolution = LightShadowResolution::FromQualitySettings;
+    float cookieSize = 10;
+    std::shared_ptr<Texture> cookie;
+    LightRenderMode renderMode = LightRenderMode::Auto;
 
     CallRecorder calls;
 };

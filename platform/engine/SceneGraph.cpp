@@ -103,6 +103,7 @@ SceneObject& SceneGraph::CloneInto(const SceneObject& original, SceneObject* par
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
     copy.isStatic_ = original.isStatic_;
+    copy.hideFlags_ = original.hideFlags_;
     copy.activeSelf_ = original.activeSelf_;
     copy.transform_.CopyLocalFrom(original.transform_);
     for (const auto& slot : original.components_) {

@@ -11,6 +11,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineObject.h"
+#include "platform/engine/HideFlags.h"
 #include "platform/engine/SendMessageOptions.h"
 #include "platform/engine/Transform.h"
 
@@ -39,6 +40,8 @@ public:
     void SetLayer(int32_t layer) { layer_ = layer; }
     bool IsStatic() const { return isStatic_; }
     void SetStatic(bool value) { isStatic_ = value; }
+    HideFlags GetHideFlags() const { return hideFlags_; }
+    void SetHideFlags(HideFlags value) { hideFlags_ = value; }
 
     // The object's own flag, and whether it and all its ancestors are active (and it is not destroyed).
     bool ActiveSelf() const { return activeSelf_; }
@@ -176,6 +179,7 @@ private:
     std::string tag_ = "Untagged";
     int32_t layer_ = 0;
     bool isStatic_ = false;
+    HideFlags hideFlags_ = HideFlags::None;
     bool activeSelf_ = true;
     bool keptRoot_ = false;
     bool tearingDown_ = false;

@@ -1,8 +1,51 @@
 #include "platform/ui/Image.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 namespace platform::ui {
+
+void Image::Cull(const Rect& clipRect, bool validRect) {
+    calls.Record("Cull", clipRect, validRect);
+    culled_ = !validRect;
+}
+
+void Image::SetClipRect(const Rect& clipRect, bool validRect) {
+    calls.Record("SetClipRect", clipRect, validRect);
+    clipRect_ = clipRect;
+    clipRectValid_ = validRect;
+}
+
+void Image::SetClipSoftness(const Vector2& softness) {
+    calls.Record("SetClipSoftness", softness);
+    clipSoftness_ = softness;
+}
+
+Vector2 Image::PixelAdjustPoint(const Vector2& point) {
+    calls.Record("PixelAdjustPoint", point);
+    return {std::round(point.x), std::round(point.y)};
+}
+
+void Image::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha) {
+    CrossFadeColor(target, duration, ignoreTimeScale, useAlpha, true);
+}
+
+void Image::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha,
+                           bool useRGB) {
+    calls.Record("CrossFadeColor", target, duration, ignoreTimeScale, useAlpha, useRGB);
+    if (useRGB) {
+        color.r = target.r;
+        color.g = target.g;
+        color.b = target.b;
+    }
+    if (useAlpha) color.a = target.a;
+}
+
+void Image::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    calls.Record("CrossFadeAlpha", alpha, duration, ignoreTimeScale);
+    color.a = alpha;
+}
 
 std::string Image::Describe() const {
     std::string result = "image " + (sprite ? sprite->name : std::string("(no sprite)"));

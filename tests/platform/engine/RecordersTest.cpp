@@ -55,8 +55,7 @@ TEST(RecordersTest, AnimatorsRecordParametersStatesAndCalls) {
     EXPECT_EQ(animator.calls.Last("SetFloat")->args, (std::vector<std::string>{"speed", "1.5"}));
 
     auto& legacy = engine->CreateObject("Door").AddComponent<LegacyAnimation>();
-    legacy.AddClip("Open");
-    legacy.defaultClip = "Open";
+    legacy.clip = legacy.AddClip("Open");
     engine->RunFrame(0.02f);  // plays the default clip at start
     EXPECT_TRUE(legacy.IsPlaying("Open"));
     EXPECT_FALSE(legacy.Play("Missing"));
