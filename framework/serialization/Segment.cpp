@@ -289,7 +289,7 @@ platform::Decimal Segment::ReadDecimal() {
 std::string_view Segment::ReadStringView(std::string& replaced) {
     const uint32_t length = ReadUInt32();
     if (length == 0) return {};
-    if (length > static_cast<uint64_t>(BytesLeft())) ThrowOutOfRange();
+    // Advance checks the length against the array before anything is read.
     const std::string_view bytes(reinterpret_cast<const char*>(Advance(length)), length);
     if (detail::IsAscii(bytes) || IsWellFormedText(bytes)) return bytes;
     replaced = platform::ReplaceInvalidUtf8(bytes);

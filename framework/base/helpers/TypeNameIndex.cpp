@@ -26,15 +26,23 @@ size_t TypeNameIndex::Hash(std::string_view name) {
     const char* p = name.data();
     const size_t n = name.size();
     uint64_t hash = 0x9E3779B97F4A7C15ULL ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 32;
-    }
     uint64_t tail = 0;
-    std::memcpy(&tail, p + i, n - i);
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 32;
+        }
+        std::memcpy(&tail, p + n - 8, 8);  // the last eight bytes, overlapping the loop's
+    } else if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        tail = (static_cast<uint64_t>(first) << 32) | last;
+    } else {
+        for (size_t i = 0; i < n; ++i) tail = (tail << 8) | static_cast<unsigned char>(p[i]);
+    }
     hash = (hash ^ tail) * kMultiplier;
     return static_cast<size_t>(hash ^ (hash >> 29));
 }
