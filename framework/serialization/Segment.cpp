@@ -33,6 +33,13 @@ bool IsWellFormedText(std::string_view text) {
             ++i;
             continue;
         }
+        // The common three-byte form (most CJK text): leads E1-EC, EE and EF take any two continuation
+        // bytes.
+        if (lead - 0xE1 <= 0xEF - 0xE1 && lead != 0xED) {
+            if (n - i < 3 || (p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80) return false;
+            i += 3;
+            continue;
+        }
         size_t need;
         unsigned lower = 0x80;
         unsigned upper = 0xBF;
@@ -261,8 +268,9 @@ void Segment::Write(const platform::Decimal& value) {
 }
 
 void Segment::WriteCheckedText(std::string_view value) {
-    std::string replaced;
-    WriteTextBytes(WireText(value, replaced));
+    // The caller has found a byte above 0x7F already: straight to the full check.
+    if (IsWellFormedText(value)) return WriteTextBytes(value);
+    WriteTextBytes(platform::ReplaceInvalidUtf8(value));
 }
 
 void Segment::ThrowTextTooLong(size_t bytes) {
