@@ -38,60 +38,58 @@ std::optional<platform::ExceptionKind> Outcome(Read&& read) {
     return std::nullopt;
 }
 
+// The value read by value and the one read in place into `target`, with the outcome of each read.
+struct Compared {
+    std::optional<platform::ExceptionKind> inPlace, byValue;
+    bool same = true;
+};
+template <class V, class ReadByValue, class ReadInPlace>
+Compared Compare(V& target, ReadByValue readByValue, ReadInPlace readInPlace) {
+    V expected{};
+    Compared c;
+    c.byValue = Outcome([&] { expected = readByValue(); });
+    c.inPlace = Outcome([&] { readInPlace(target); });
+    c.same = c.inPlace.has_value() || target == expected;
+    return c;
+}
+
 // One value both ways; false once they have refused the bytes (alike).
 bool Step(Segment& inPlace, Segment& byValue, Targets& t, uint8_t op) {
-    bool same = true;
-    std::optional<platform::ExceptionKind> a, b;
+    Compared c;
     switch (op % 6) {
-        case 0: {
-            std::string expected;
-            b = Outcome([&] { expected = byValue.ReadString(); });
-            a = Outcome([&] { inPlace.ReadString(t.text); });
-            same = a || t.text == expected;
+        case 0:
+            c = Compare(
+                t.text, [&] { return byValue.ReadString(); }, [&](std::string& v) { inPlace.ReadString(v); });
             break;
-        }
-        case 1: {
-            std::string expected;
-            b = Outcome([&] { expected = byValue.ReadString(); });
-            std::string_view view;
-            a = Outcome([&] { view = inPlace.ReadStringView(t.replaced); });
-            same = a || view == expected;
+        case 1:
+            // The view may point into the scratch text itself: copied out before the scratch is reused.
+            c = Compare(
+                t.replaced, [&] { return byValue.ReadString(); },
+                [&](std::string& v) { v = std::string(inPlace.ReadStringView(v)); });
             break;
-        }
-        case 2: {
-            std::vector<int32_t> expected;
-            b = Outcome([&] { expected = byValue.ReadInt32Array(); });
-            a = Outcome([&] { inPlace.ReadArrayOf(t.ints); });
-            same = a || t.ints == expected;
+        case 2:
+            c = Compare(
+                t.ints, [&] { return byValue.ReadInt32Array(); }, [&](auto& v) { inPlace.ReadArrayOf(v); });
             break;
-        }
-        case 3: {
-            std::vector<int64_t> expected;
-            b = Outcome([&] { expected = byValue.ReadInt64Array(); });
-            a = Outcome([&] { inPlace.ReadArrayOf(t.longs); });
-            same = a || t.longs == expected;
+        case 3:
+            c = Compare(
+                t.longs, [&] { return byValue.ReadInt64Array(); }, [&](auto& v) { inPlace.ReadArrayOf(v); });
             break;
-        }
-        case 4: {
-            std::vector<uint8_t> expected;
-            b = Outcome([&] { expected = byValue.ReadByteArray(); });
-            a = Outcome([&] { inPlace.ReadArrayOf(t.bytes); });
-            same = a || t.bytes == expected;
+        case 4:
+            c = Compare(
+                t.bytes, [&] { return byValue.ReadByteArray(); }, [&](auto& v) { inPlace.ReadArrayOf(v); });
             break;
-        }
-        default: {
-            std::vector<std::string> expected;
-            b = Outcome([&] { expected = byValue.ReadStringArray(); });
-            a = Outcome([&] { inPlace.ReadArrayOf(t.texts); });
-            same = a || t.texts == expected;
+        default:
+            c = Compare(
+                t.texts, [&] { return byValue.ReadStringArray(); }, [&](auto& v) { inPlace.ReadArrayOf(v); });
             break;
-        }
     }
-    if (a != b) Fuzz::Finding("an in-place read and the read by value disagree on refusing the bytes");
-    if (!same) Fuzz::Finding("an in-place read gave another value than the read by value");
-    if (!a && inPlace.Position() != byValue.Position())
+    if (c.inPlace != c.byValue)
+        Fuzz::Finding("an in-place read and the read by value disagree on refusing the bytes");
+    if (!c.same) Fuzz::Finding("an in-place read gave another value than the read by value");
+    if (!c.inPlace && inPlace.Position() != byValue.Position())
         Fuzz::Finding("the in-place read moved the cursor elsewhere");
-    return !a;
+    return !c.inPlace;
 }
 
 }  // namespace
