@@ -4,7 +4,8 @@
 //   - Player: a login reply's record graph (a player, its bag of 60 items, 12 heroes, unlocked ids);
 //   - LoginArgs: a login request's five arguments.
 // The segment form writes fields in declaration order, each list as its count then its elements, as a
-// generated binder does.
+// generated binder does; the readers fill the caller's record in place, reusing its texts and lists, as
+// msgpack's conversion into a reused struct does.
 #pragma once
 
 #include <cstdint>
@@ -130,14 +131,14 @@ inline void ReadRecord(Net::System::Segment& s, Record& r) {
     r.level = s.ReadInt32();
     r.coin = s.ReadInt64();
     r.flags = s.ReadUInt32();
-    r.name = s.ReadString();
-    r.note = s.ReadString();
+    s.ReadString(r.name);
+    s.ReadString(r.note);
     r.x = s.ReadFloat();
     r.y = s.ReadFloat();
     r.z = s.ReadFloat();
     r.power = s.ReadDouble();
-    r.equipment = s.ReadInt32Array();
-    r.tags = s.ReadStringArray();
+    s.ReadArrayOf(r.equipment);
+    s.ReadArrayOf(r.tags);
 }
 
 inline void WritePlayer(Net::System::Segment& s, const Player& p) {
@@ -168,7 +169,7 @@ inline void WritePlayer(Net::System::Segment& s, const Player& p) {
 
 inline void ReadPlayer(Net::System::Segment& s, Player& p) {
     p.uid = s.ReadInt64();
-    p.name = s.ReadString();
+    s.ReadString(p.name);
     p.level = s.ReadInt32();
     p.coin = s.ReadInt64();
     p.diamond = s.ReadInt64();
@@ -177,7 +178,7 @@ inline void ReadPlayer(Net::System::Segment& s, Player& p) {
         item.id = s.ReadInt32();
         item.count = s.ReadInt32();
         item.quality = s.ReadInt32();
-        item.affix = s.ReadString();
+        s.ReadString(item.affix);
     }
     p.heroes.resize(static_cast<size_t>(ReadCheckedCount(s)));
     for (Hero& hero : p.heroes) {
@@ -186,10 +187,10 @@ inline void ReadPlayer(Net::System::Segment& s, Player& p) {
         hero.hp = s.ReadFloat();
         hero.attack = s.ReadFloat();
         hero.defence = s.ReadFloat();
-        hero.skills = s.ReadInt32Array();
-        hero.name = s.ReadString();
+        s.ReadArrayOf(hero.skills);
+        s.ReadString(hero.name);
     }
-    p.unlocked = s.ReadInt32Array();
+    s.ReadArrayOf(p.unlocked);
 }
 
 }  // namespace bench

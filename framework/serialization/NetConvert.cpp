@@ -53,9 +53,12 @@ const TypeInfo* NetConvert::ResolvePeerType(std::string_view typeName) {
 
 Share::FuncData NetConvert::Deserialize(const System::ByteArray& buffer, int32_t index, int32_t count,
                                         bool recordType) {
+    // Each name is looked up in place in the frame's bytes; `replaced` holds one only when it is not
+    // well-formed UTF-8.
+    std::string replaced;
     return RpcFrame::ReadFrame(
-        buffer, index, count, [](System::Segment& s) { return s.ReadString(); },
-        [](const std::string& typeName) { return ResolvePeerType(typeName); },
+        buffer, index, count, [&replaced](System::Segment& s) { return s.ReadStringView(replaced); },
+        [](std::string_view typeName) { return ResolvePeerType(typeName); },
         [recordType](System::Segment& s, const TypeInfo* type) {
             return NetConvertBinary::DeserializeObject(s, type, false, recordType, true);
         });

@@ -455,6 +455,45 @@ size_t NetConvertBinary::TypeCount() {
     return static_cast<size_t>(state.serializeTypes.Count());
 }
 
+bool NetConvertBinary::IsBuiltinValue(const TypeInfo* type) {
+    EnsureInit();
+    using platform::TypeCode;
+    switch (type->Code()) {
+        case TypeCode::Byte:
+            return type == platform::TypeOf<uint8_t>();
+        case TypeCode::SByte:
+            return type == platform::TypeOf<int8_t>();
+        case TypeCode::Boolean:
+            return type == platform::TypeOf<bool>();
+        case TypeCode::Int16:
+            return type == platform::TypeOf<int16_t>();
+        case TypeCode::UInt16:
+            return type == platform::TypeOf<uint16_t>();
+        case TypeCode::Char:
+            return type == platform::TypeOf<char16_t>();
+        case TypeCode::Int32:
+            return type == platform::TypeOf<int32_t>();
+        case TypeCode::UInt32:
+            return type == platform::TypeOf<uint32_t>();
+        case TypeCode::Int64:
+            return type == platform::TypeOf<int64_t>();
+        case TypeCode::UInt64:
+            return type == platform::TypeOf<uint64_t>();
+        case TypeCode::Single:
+            return type == platform::TypeOf<float>();
+        case TypeCode::Double:
+            return type == platform::TypeOf<double>();
+        case TypeCode::DateTime:
+            return type == platform::TypeOf<platform::DateTime>();
+        case TypeCode::Decimal:
+            return type == platform::TypeOf<platform::Decimal>();
+        case TypeCode::String:
+            return type == platform::TypeOf<std::string>();
+        default:
+            return false;
+    }
+}
+
 MemberList NetConvertBinary::GetMembers(const TypeInfo* type) {
     if (type == nullptr) throw platform::ArgumentNullException("type");
     EnsureInit();

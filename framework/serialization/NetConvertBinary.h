@@ -188,6 +188,9 @@ private:
         }
     }
 
+    // One of the built-in simple types, whose member list is always the single whole-value member
+    // (runs the first-use Init as GetMembers does).
+    static bool IsBuiltinValue(const platform::TypeInfo* type);
     static void WriteObjectAt(System::Segment& segment, const platform::TypeInfo* type,
                               const platform::Boxed& target, bool recordType, bool ignore, int32_t depth);
     static platform::Boxed ReadObjectAt(System::Segment& segment, const platform::TypeInfo* type,

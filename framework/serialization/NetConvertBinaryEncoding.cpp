@@ -186,6 +186,16 @@ void NetConvertBinary::WriteObjectAt(Segment& segment, const TypeInfo* type, con
                                      bool recordType, bool ignore, int32_t depth) {
     if (type == nullptr) throw platform::ArgumentNullException("type");
     CheckDepth(depth);
+    if (IsBuiltinValue(type)) {
+        // The one whole-value member, present unless null: the bitmap byte is set once the value is
+        // written, as the general path below stores it.
+        const int32_t bitmapAt = segment.Position();
+        segment.WriteByte(0);
+        if (target.IsNull()) return;
+        segment.WriteValue(target);
+        segment[bitmapAt] = 1;
+        return;
+    }
     MemberList members = GetMembers(type);
     std::vector<uint8_t> bits(static_cast<size_t>(BitmapSize(members->size())), 0);
     int32_t bitmapAt = ReserveBitmap(segment, static_cast<int32_t>(bits.size()));
@@ -279,6 +289,12 @@ Boxed NetConvertBinary::ReadObjectAt(Segment& segment, const TypeInfo* type, boo
                                      int32_t depth) {
     if (type == nullptr) throw platform::ArgumentNullException("type");
     CheckDepth(depth);
+    if (IsBuiltinValue(type)) {
+        // The one whole-value member: the value itself when its bit is set, else the type's default.
+        if ((segment.ReadByte() & 1) != 0) return segment.ReadValue(type);
+        return type->Code() == platform::TypeCode::String ? Boxed::From(std::string())
+                                                          : type->CreateInstance();
+    }
     Boxed value;
     if (type->Code() == platform::TypeCode::String) {
         value = Boxed::From(std::string());

@@ -280,6 +280,12 @@ int32_t NetConvertFast2::Count() {
     return State().Types.Count();
 }
 
+const TypeBind* NetConvertFast2::BindOf(const TypeInfo* type) {
+    EnsureInit();
+    const std::shared_ptr<TypeBind>* entry = State().Types2.Find(type);
+    return entry != nullptr ? entry->get() : nullptr;
+}
+
 std::shared_ptr<TypeBind> NetConvertFast2::FindBind(const TypeInfo* type) {
     EnsureInit();
     std::shared_ptr<TypeBind> entry;
@@ -302,8 +308,8 @@ System::SegmentPtr NetConvertFast2::SerializeObject(const Boxed& value) {
 
 Boxed NetConvertFast2::DeserializeObject(const TypeInfo* type, System::Segment& segment, bool isPush) {
     try {
-        std::shared_ptr<TypeBind> entry = type != nullptr ? FindBind(type) : nullptr;
-        if (!entry) ThrowNotBound(type != nullptr ? type->FullName() : std::string(), true);
+        const TypeBind* entry = type != nullptr ? BindOf(type) : nullptr;
+        if (entry == nullptr) ThrowNotBound(type != nullptr ? type->FullName() : std::string(), true);
         Boxed value = entry->bind->ReadValue(segment);
         if (isPush) System::BufferPool::Push(segment);
         return value;
@@ -324,7 +330,7 @@ std::vector<uint8_t> NetConvertFast2::SerializeModel(const Share::RPCModel& mode
             }
             uint16_t index = TypeToIndex(par.Type());
             segment->Write(index);
-            FindBind(par.Type())->bind->WriteValue(par, *segment);
+            BindOf(par.Type())->bind->WriteValue(par, *segment);
         }
         return segment->ToArray(true, false);
     } catch (const std::exception& error) {

@@ -160,6 +160,9 @@ public:
 private:
     using BindFactory = std::function<std::shared_ptr<ISerialize<>>()>;
     static void EnsureInit();
+    // FindBind without taking a share of the entry: the frame writers and readers look a binder up for
+    // every parameter.
+    static const TypeBind* BindOf(const platform::TypeInfo* type);
     static void AddBase(const platform::TypeInfo* type, const BindFactory& create);
     static void AddSerializeTyped(const platform::TypeInfo* type, const BindFactory& create);
     static void Register(const platform::TypeInfo* type, std::shared_ptr<ISerialize<>> bind);

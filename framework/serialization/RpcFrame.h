@@ -27,6 +27,8 @@ public:
 
     static constexpr uint8_t HasName = 0x01;
     static constexpr uint8_t HasNumber = 0x02;
+    // Parameter slots a reader reserves when a frame has any.
+    static constexpr size_t kTypicalParameters = 8;
 
     // Flags, name (when not empty) and number (when not 0) at the cursor.
     static void WriteHead(System::Segment& segment, const std::string& func, uint16_t methodHash);
@@ -50,6 +52,9 @@ public:
     static bool ReadParameters(System::Segment& segment, int32_t end, std::vector<platform::Boxed>& pars,
                                ReadTag readTag, Resolve resolve, ReadValue readValue) {
         const platform::TypeInfo* dbNull = platform::TypeOf<platform::DBNull>();
+        // Room for a typical call's arguments at once, instead of growing one by one.
+        if (segment.Position() < end && pars.capacity() < kTypicalParameters)
+            pars.reserve(kTypicalParameters);
         while (segment.Position() < end) {
             auto tag = readTag(segment);
             CheckInside(segment, end);

@@ -33,6 +33,13 @@ bool IsWellFormedText(std::string_view text) {
             ++i;
             continue;
         }
+        // The common three-byte form (most CJK text): leads E1-EC, EE and EF take any two continuation
+        // bytes.
+        if (lead - 0xE1 <= 0xEF - 0xE1 && lead != 0xED) {
+            if (n - i < 3 || (p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80) return false;
+            i += 3;
+            continue;
+        }
         size_t need;
         unsigned lower = 0x80;
         unsigned upper = 0xBF;
@@ -206,7 +213,7 @@ void Segment::CheckElementCount(int64_t count, ElementForm form) const {
 }
 
 std::string_view Segment::WireText(std::string_view value, std::string& replaced) {
-    if (IsWellFormedText(value)) return value;
+    if (detail::IsAscii(value) || IsWellFormedText(value)) return value;
     replaced = platform::ReplaceInvalidUtf8(value);
     return replaced;
 }
@@ -260,25 +267,17 @@ void Segment::Write(const platform::Decimal& value) {
     }
 }
 
-void Segment::WriteText(std::string_view value) {
-    if (value.empty()) {
-        WriteRawByte(0);
-        return;
-    }
-    std::string replaced;
-    std::string_view text = WireText(value, replaced);
-    if (text.size() > static_cast<size_t>(MaxStringBytes)) {
-        // The length field holds 16 bits: a cut length would misalign every value after the text.
-        throw platform::ArgumentOutOfRangeException(
-            "value", fmt::format("The text is {0} UTF-8 bytes long; at most {1} can be written.", text.size(),
-                                 MaxStringBytes));
-    }
-    auto length = static_cast<int32_t>(text.size());
-    uint8_t* at = Advance(3 + length);
-    at[0] = StringRecordSize;
-    at[1] = static_cast<uint8_t>(length);
-    at[2] = static_cast<uint8_t>(length >> 8);
-    std::memcpy(at + 3, text.data(), text.size());
+void Segment::WriteCheckedText(std::string_view value) {
+    // The caller has found a byte above 0x7F already: straight to the full check.
+    if (IsWellFormedText(value)) return WriteTextBytes(value);
+    WriteTextBytes(platform::ReplaceInvalidUtf8(value));
+}
+
+void Segment::ThrowTextTooLong(size_t bytes) {
+    // The length field holds 16 bits: a cut length would misalign every value after the text.
+    throw platform::ArgumentOutOfRangeException(
+        "value",
+        fmt::format("The text is {0} UTF-8 bytes long; at most {1} can be written.", bytes, MaxStringBytes));
 }
 
 platform::DateTime Segment::ReadDateTime() {
@@ -295,14 +294,19 @@ platform::Decimal Segment::ReadDecimal() {
     return platform::Decimal::FromRawBits(words[2], words[3], words[1], words[0]);
 }
 
-std::string Segment::ReadString() {
-    uint32_t length = ReadUInt32();
+std::string_view Segment::ReadStringView(std::string& replaced) {
+    const uint32_t length = ReadUInt32();
     if (length == 0) return {};
-    if (length > static_cast<uint64_t>(BytesLeft())) ThrowOutOfRange();
-    const char* at = reinterpret_cast<const char*>(Advance(length));
-    std::string_view bytes(at, length);
-    if (IsWellFormedText(bytes)) return std::string(bytes);
-    return platform::ReplaceInvalidUtf8(bytes);
+    // Advance checks the length against the array before anything is read.
+    const std::string_view bytes(reinterpret_cast<const char*>(Advance(length)), length);
+    if (detail::IsAscii(bytes) || IsWellFormedText(bytes)) return bytes;
+    replaced = platform::ReplaceInvalidUtf8(bytes);
+    return replaced;
+}
+
+void Segment::ReadString(std::string& into) {
+    std::string replaced;
+    into.assign(ReadStringView(replaced));  // assign keeps into's storage when the text fits
 }
 
 platform::Boxed Segment::ReadEnum(const platform::TypeInfo* type) {

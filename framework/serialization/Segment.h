@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -149,15 +150,15 @@ public:
             return PackedWrite32(value);
         WriteCounted(value);
     }
-    void Write(int32_t value) { Write(static_cast<uint32_t>(value)); }
-    void Write(float value) { Write(std::bit_cast<uint32_t>(value)); }
+    [[gnu::always_inline]] void Write(int32_t value) { Write(static_cast<uint32_t>(value)); }
+    [[gnu::always_inline]] void Write(float value) { Write(std::bit_cast<uint32_t>(value)); }
     [[gnu::always_inline]] void Write(uint64_t value) {
         if (IsPacked()) [[unlikely]]
             return PackedWrite64(value);
         WriteCounted(value);
     }
-    void Write(int64_t value) { Write(static_cast<uint64_t>(value)); }
-    void Write(double value) { Write(std::bit_cast<uint64_t>(value)); }
+    [[gnu::always_inline]] void Write(int64_t value) { Write(static_cast<uint64_t>(value)); }
+    [[gnu::always_inline]] void Write(double value) { Write(std::bit_cast<uint64_t>(value)); }
     // The tick count only; the kind is not carried.
     void Write(platform::DateTime value) { Write(static_cast<uint64_t>(value.Ticks())); }
     void Write(platform::TimeSpan value) { Write(static_cast<uint64_t>(value.Ticks())); }
@@ -195,23 +196,33 @@ public:
             return PackedRead32();
         return static_cast<uint32_t>(ReadCounted(4));
     }
-    int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
-    float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
+    [[gnu::always_inline]] int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
+    [[gnu::always_inline]] float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
     float ReadSingle() { return ReadFloat(); }
     [[gnu::always_inline]] uint64_t ReadUInt64() {
         if (IsPacked()) [[unlikely]]
             return PackedRead64();
         return ReadCounted(8);
     }
-    int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
-    double ReadDouble() { return std::bit_cast<double>(ReadUInt64()); }
+    [[gnu::always_inline]] int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
+    [[gnu::always_inline]] double ReadDouble() { return std::bit_cast<double>(ReadUInt64()); }
     // Unspecified kind; a tick count outside the valid range raises ArgumentOutOfRangeException.
     platform::DateTime ReadDateTime();
     platform::TimeSpan ReadTimeSpan() { return platform::TimeSpan(ReadInt64()); }
     // The four words as stored, without validation.
     platform::Decimal ReadDecimal();
     // The empty string for a zero length; ill-formed UTF-8 comes back with U+FFFD in place.
-    std::string ReadString();
+    std::string ReadString() {
+        std::string text;
+        ReadString(text);
+        return text;
+    }
+    // The same into `into`, reusing its storage (a reader filling the same record again allocates
+    // nothing for texts that fit). On an error `into` holds some valid text.
+    void ReadString(std::string& into);
+    // The wire bytes of the next string, in place, when they are well-formed UTF-8; else the text with
+    // U+FFFD replacements, kept in `replaced`. Valid while the buffer and `replaced` are.
+    std::string_view ReadStringView(std::string& replaced);
     template <class E>
     requires std::is_enum_v<E> E ReadEnum() {
         return static_cast<E>(static_cast<std::underlying_type_t<E>>(ReadInt32()));
@@ -338,7 +349,15 @@ public:
 
     // The array form of element E (count, then elements); a negative count raises OverflowException.
     template <class E>
-    std::vector<E> ReadArrayOf();
+    std::vector<E> ReadArrayOf() {
+        std::vector<E> items;
+        ReadArrayOf(items);
+        return items;
+    }
+    // The same into `into`, reusing its elements and storage; it grows only as elements are read. On an
+    // error `into` holds some valid elements.
+    template <class E>
+    void ReadArrayOf(std::vector<E>& into);
     // The collection form of element E into a new C; a count of 2^31 or more gives an empty C.
     template <class E, class C>
     C ReadGenericOf();
@@ -437,19 +456,48 @@ protected:
     // These, the public integer writers and readers and the span checks are forced inline into every
     // caller: a call costs as much as the work.
     [[gnu::always_inline]] void WriteCounted(uint64_t value) {
-        const auto n = static_cast<int32_t>((std::bit_width(value) + 7) / 8);
+        const auto n = detail::SignificantBytes(value);
         uint8_t* at = Advance(1 + n);
         at[0] = static_cast<uint8_t>(n);
         detail::StoreLow(at + 1, value, n);
     }
     [[gnu::always_inline]] uint64_t ReadCounted(int32_t widthBytes) {
         const int32_t n = *Advance(1);
-        if (n == 0) return 0;
         if (n > widthBytes) [[unlikely]]
             return ReadLowBytes(n, widthBytes);
+        if (int64_t{position_} + 8 <= size_) [[likely]] {
+            // Eight bytes lie inside the array: one load, cut to the n that belong to the value.
+            uint64_t word;
+            std::memcpy(&word, data_ + position_, 8);
+            position_ += n;
+            return detail::KeepLow(word, n);
+        }
+        if (n == 0) return 0;
         return detail::LoadLow(Advance(n), n);
     }
-    void WriteText(std::string_view value);
+    // Empty is 00; ASCII goes straight to the bytes, other text through the UTF-8 check.
+    [[gnu::always_inline]] void WriteText(std::string_view value) {
+        if (value.empty()) {
+            WriteRawByte(0);
+            return;
+        }
+        if (!detail::IsAscii(value)) [[unlikely]]
+            return WriteCheckedText(value);
+        WriteTextBytes(value);
+    }
+    // The string form of text that is already what goes on the wire.
+    [[gnu::always_inline]] void WriteTextBytes(std::string_view text) {
+        if (text.size() > static_cast<size_t>(MaxStringBytes)) [[unlikely]]
+            ThrowTextTooLong(text.size());
+        const auto length = static_cast<int32_t>(text.size());
+        uint8_t* at = Advance(3 + length);
+        at[0] = StringRecordSize;
+        at[1] = static_cast<uint8_t>(length);
+        at[2] = static_cast<uint8_t>(length >> 8);
+        detail::CopyShort(at + 3, text.data(), text.size());
+    }
+    void WriteCheckedText(std::string_view value);
+    [[noreturn]] static void ThrowTextTooLong(size_t bytes);
 
 private:
     friend class BufferPool;

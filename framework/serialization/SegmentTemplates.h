@@ -2,7 +2,9 @@
 
 // Template members of Segment (included at the end of Segment.h; not for direct inclusion).
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <ranges>
 #include <string>
 #include <typeinfo>
@@ -120,12 +122,22 @@ void Segment::Write(const C& values) {
         // bounds check for the whole collection instead of one per element.
         constexpr int64_t widest = 1 + detail::PlainWidth<E>();
         if (!IsPacked() && position_ >= 0 && count <= (size_ - position_) / widest) {
+            constexpr int64_t width = detail::PlainWidth<E>();
+            // All but the last `width` elements store their whole width without a branch on n: the bytes
+            // past a value's n are overwritten by the next element, and the last ones, stored exactly,
+            // cover at least `width` bytes, so no byte past the collection is touched.
+            const int64_t wide = std::endian::native == std::endian::little ? count - width : 0;
             uint8_t* at = data_ + position_;
-            for (const E value : values) {
-                const uint64_t bits = detail::PlainBits(value);
-                const auto n = static_cast<int32_t>((std::bit_width(bits) + 7) / 8);
+            auto it = std::ranges::begin(values);
+            for (int64_t k = 0; k < count; ++k, ++it) {
+                const uint64_t bits = detail::PlainBits(static_cast<E>(*it));
+                const auto n = detail::SignificantBytes(bits);
                 at[0] = static_cast<uint8_t>(n);
-                detail::StoreLow(at + 1, bits, n);
+                if (k < wide) {
+                    std::memcpy(at + 1, &bits, width);
+                } else {
+                    detail::StoreLow(at + 1, bits, n);
+                }
                 at += 1 + n;
             }
             position_ = static_cast<int32_t>(at - data_);
@@ -183,19 +195,31 @@ E Segment::ReadElement() {
 }
 
 template <class E>
-std::vector<E> Segment::ReadArrayOf() {
+void Segment::ReadArrayOf(std::vector<E>& into) {
     int32_t count = ReadInt32();
     // A negative length cannot make an array.
     if (count < 0) throw platform::OverflowException("Arithmetic operation resulted in an overflow.");
     CheckElementCount(count, FormOf<E>());
     if constexpr (std::is_same_v<E, uint8_t> || std::is_same_v<E, int8_t>) {
         const uint8_t* bytes = Advance(count);
-        return std::vector<E>(reinterpret_cast<const E*>(bytes), reinterpret_cast<const E*>(bytes) + count);
+        into.assign(reinterpret_cast<const E*>(bytes), reinterpret_cast<const E*>(bytes) + count);
     } else {
-        std::vector<E> items;
-        detail::ReserveAhead(items, count);
-        for (int32_t i = 0; i < count; ++i) items.push_back(ReadElement<E>());
-        return items;
+        const auto wanted = static_cast<size_t>(count);
+        // Elements already there are overwritten in place (a string keeps its storage); the rest are
+        // appended as they are read.
+        const size_t reuse = std::min(wanted, into.size());
+        into.resize(reuse);
+        for (size_t i = 0; i < reuse; ++i) {
+            if constexpr (std::is_same_v<E, std::string>) {
+                ReadString(into[i]);
+            } else {
+                into[i] = ReadElement<E>();
+            }
+        }
+        if (reuse < wanted) {
+            detail::ReserveAhead(into, count);
+            for (size_t i = reuse; i < wanted; ++i) into.push_back(ReadElement<E>());
+        }
     }
 }
 

@@ -148,6 +148,29 @@ void WriteSegmentSeeds() {
     }
 }
 
+// Op bytes and values in the order segment_in_place_fuzz reads them (op mod 6: text, text view, Int32
+// list, Int64 list, byte list, text list).
+void WriteSegmentInPlaceSeeds() {
+    auto array = Net::System::NewByteArray(4096);
+    Net::System::Segment s(array, 0, 4096, false);
+    s.WriteByte(0);
+    s.Write(std::string_view("玩家Ashgrove"));
+    s.WriteByte(1);
+    s.Write(std::string_view("daily sign-in reward collected"));
+    s.WriteByte(2);
+    s.Write(std::vector<int32_t>{10001, 0, -1, 65536, 7});
+    s.WriteByte(3);
+    s.Write(std::vector<int64_t>{98765432100LL, 0, -5});
+    s.WriteByte(4);
+    s.Write(std::vector<uint8_t>{9, 8, 7});
+    s.WriteByte(5);
+    s.Write(std::vector<std::string>{"boss", "", "英雄1"});
+    s.WriteByte(0);
+    s.Write(std::string_view(""));
+    Seed("segment_in_place", "values-0", {0}, Written(s));
+    Seed("segment_in_place", "values-large", {1}, Written(s));
+}
+
 void WriteObjectSeeds() {
     const Operation op = SampleOperation();
     const OperationList list(17, {op, Operation(NetCmd::OtherCmd, 5), op});
@@ -368,6 +391,7 @@ int main(int argc, char** argv) {
     NetConvertFast::Init();
     NetConvertFast2::Init();
     WriteSegmentSeeds();
+    WriteSegmentInPlaceSeeds();
     WriteObjectSeeds();
     WriteFrameSeeds();
     WriteReceiveSeeds();

@@ -202,6 +202,11 @@ public:
         value = index >= 0 ? entries[index].value : TValue{};
         return index >= 0;
     }
+    // The stored value in place, or null when absent; valid until the map next changes.
+    const TValue* Find(const TKey& key) const {
+        const int32_t i = FindEntry(key);
+        return i >= 0 ? &entries[i].value : nullptr;
+    }
     TValue GetValueOrDefault(const TKey& key) const {
         int32_t i = FindEntry(key);
         return i >= 0 ? entries[i].value : TValue{};

@@ -65,7 +65,7 @@ private:
 
         void WaitPublished(int32_t slot) const {
             SpinWait spin;
-            while (!m_state[slot].m_value.load(std::memory_order_acquire)) spin.SpinOnce();
+            while (!m_slots[slot].published.m_value.load(std::memory_order_acquire)) spin.SpinOnce();
         }
 
         // Claims the next slot; moves from value only when the claim succeeded.
@@ -73,8 +73,8 @@ private:
             if (m_high.load() >= SEGMENT_SIZE - 1) return false;
             int32_t n = m_high.fetch_add(1) + 1;
             if (n <= SEGMENT_SIZE - 1) {
-                m_array[n] = std::move(value);
-                m_state[n].m_value.store(true, std::memory_order_release);
+                m_slots[n].value = std::move(value);
+                m_slots[n].published.m_value.store(true, std::memory_order_release);
             }
             if (n == SEGMENT_SIZE - 1) Grow();
             return n <= SEGMENT_SIZE - 1;
@@ -112,11 +112,15 @@ private:
                         m_source->Unlinked(this);
                     }
                     // A snapshot in progress may still read this slot: then it is copied and left filled.
-                    if (m_source->m_numSnapshotTakers.load() <= 0) {
-                        result = std::move(m_array[lo]);
-                        m_array[lo] = T{};
+                    if constexpr (std::is_trivially_copyable_v<T>) {
+                        // Nothing to let go of: no reset, which would write into the line the producers
+                        // of the next slots are filling.
+                        result = m_slots[lo].value;
+                    } else if (m_source->m_numSnapshotTakers.load() <= 0) {
+                        result = std::move(m_slots[lo].value);
+                        m_slots[lo].value = T{};
                     } else {
-                        result = m_array[lo];
+                        result = m_slots[lo].value;
                     }
                     return true;
                 }
@@ -132,7 +136,7 @@ private:
             int32_t lo = Low();
             if (lo > High()) return false;
             WaitPublished(lo);
-            result = m_array[lo];
+            result = m_slots[lo].value;
             return true;
         }
 
@@ -140,8 +144,8 @@ private:
         void UnsafeAdd(T value) {
             int32_t n = m_high.load(std::memory_order_relaxed) + 1;
             m_high.store(n, std::memory_order_relaxed);
-            m_array[n] = std::move(value);
-            m_state[n].m_value.store(true, std::memory_order_relaxed);
+            m_slots[n].value = std::move(value);
+            m_slots[n].published.m_value.store(true, std::memory_order_relaxed);
         }
         Segment* UnsafeGrow() {
             auto* next = new Segment(m_index + 1, m_source);
@@ -149,19 +153,27 @@ private:
             return next;
         }
 
-        std::array<T, SEGMENT_SIZE> m_array{};
-        std::array<VolatileBool, SEGMENT_SIZE> m_state{};
+        // A slot's value beside its published flag: the consumer of a slot finds both in one cache line.
+        struct Slot {
+            T value{};
+            VolatileBool published;
+        };
+
+        std::array<Slot, SEGMENT_SIZE> m_slots{};
         std::atomic<Segment*> m_next{nullptr};
         const int64_t m_index;
-        alignas(64) std::atomic<int32_t> m_low{0};
-        alignas(64) std::atomic<int32_t> m_high{-1};
         QueueSafe* const m_source;
         // Head and tail both have to move past a segment before it is retired; the second to do so retires.
         std::atomic<int32_t> m_passed{0};
+        // The two counters every consumer and every producer hammer, each on a line of its own.
+        alignas(64) std::atomic<int32_t> m_low{0};
+        alignas(64) std::atomic<int32_t> m_high{-1};
     };
 
     struct SnapshotHold {
-        explicit SnapshotHold(const QueueSafe* queue) : queue_(queue) { queue_->m_numSnapshotTakers.fetch_add(1); }
+        explicit SnapshotHold(const QueueSafe* queue) : queue_(queue) {
+            queue_->m_numSnapshotTakers.fetch_add(1);
+        }
         ~SnapshotHold() { queue_->m_numSnapshotTakers.fetch_sub(1); }
         SnapshotHold(const SnapshotHold&) = delete;
         SnapshotHold& operator=(const SnapshotHold&) = delete;
@@ -207,7 +219,7 @@ public:
                 last_ = segment_ == tail_ ? tailHigh_ : SEGMENT_SIZE - 1;
             }
             segment_->WaitPublished(next_);
-            current_ = segment_->m_array[next_];
+            current_ = segment_->m_slots[next_].value;
             ++next_;
             return true;
         }
@@ -240,11 +252,9 @@ public:
     }
     // The sequence's elements in order; 32 x k elements end with an empty tail segment.
     template <typename C>
-        requires std::ranges::input_range<const C> &&
-                 std::convertible_to<std::ranges::range_reference_t<const C>, T>
-    explicit QueueSafe(const C& collection) {
-        InitializeFromCollection(collection);
-    }
+    requires std::ranges::input_range<const C> &&
+        std::convertible_to<std::ranges::range_reference_t<const C>, T>
+    explicit QueueSafe(const C& collection) { InitializeFromCollection(collection); }
     QueueSafe(const QueueSafe&) = delete;
     QueueSafe& operator=(const QueueSafe&) = delete;
     // No other thread may use the queue any more, and no enumerator of it may be alive.
@@ -301,8 +311,8 @@ public:
         int32_t headLow, tailHigh;
         HeadTail(head, tail, headLow, tailHigh);
         if (head == tail) return tailHigh - headLow + 1;
-        return (SEGMENT_SIZE - headLow) + SEGMENT_SIZE * static_cast<int32_t>(tail->m_index - head->m_index - 1) +
-               (tailHigh + 1);
+        return (SEGMENT_SIZE - headLow) +
+               SEGMENT_SIZE * static_cast<int32_t>(tail->m_index - head->m_index - 1) + (tailHigh + 1);
     }
 
     // A snapshot of all elements, oldest first.
@@ -400,14 +410,15 @@ private:
         auto addRange = [&list](const Segment* segment, int32_t start, int32_t end) {
             for (int32_t i = start; i <= end; ++i) {
                 segment->WaitPublished(i);
-                list.push_back(segment->m_array[i]);
+                list.push_back(segment->m_slots[i].value);
             }
         };
         if (head == tail) {
             addRange(head, headLow, tailHigh);
         } else {
             addRange(head, headLow, SEGMENT_SIZE - 1);
-            for (const Segment* s = head->m_next.load(); s != tail; s = s->m_next.load()) addRange(s, 0, SEGMENT_SIZE - 1);
+            for (const Segment* s = head->m_next.load(); s != tail; s = s->m_next.load())
+                addRange(s, 0, SEGMENT_SIZE - 1);
             addRange(tail, 0, tailHigh);
         }
         return list;

@@ -24,7 +24,7 @@ void TypeLookup::AddFindType(const platform::TypeInfo* type) {
     if (type == nullptr)
         throw platform::NullReferenceException("Object reference not set to an instance of an object.");
     std::unique_lock lock(mutex_);
-    typeDict_.insert_or_assign(type->FullName(), type);
+    typeDict_.Set(type->FullName(), type);
 }
 
 const platform::TypeInfo* TypeLookup::GetType(std::string_view typeName) {
@@ -33,7 +33,7 @@ const platform::TypeInfo* TypeLookup::GetType(std::string_view typeName) {
 
 size_t TypeLookup::TypeDictCount() const {
     std::shared_lock lock(mutex_);
-    return typeDict_.size();
+    return typeDict_.Count();
 }
 
 size_t TypeLookup::NotTypesCount() const {
@@ -61,9 +61,9 @@ void LogNotFound(std::string_view typeName) {
 }  // namespace
 
 const platform::TypeInfo* TypeLookup::Resolve(std::string_view typeName, int32_t depth) {
+    if (const platform::TypeInfo* found = typeDict_.Find(typeName)) return found;
     {
         std::shared_lock lock(mutex_);
-        if (auto found = typeDict_.find(typeName); found != typeDict_.end()) return found->second;
         if (notTypes_.find(typeName) != notTypes_.end()) {
             lock.unlock();
             LogNotFound(typeName);
@@ -74,7 +74,7 @@ const platform::TypeInfo* TypeLookup::Resolve(std::string_view typeName, int32_t
     // arrays and generic instances are found there too.
     if (const platform::TypeInfo* type = registry_.FindByName(typeName)) {
         std::unique_lock lock(mutex_);
-        typeDict_.try_emplace(std::string(typeName), type);
+        typeDict_.TryAdd(typeName, type);
         return type;
     }
     const size_t bracket = typeName.find('[');
@@ -133,7 +133,7 @@ const platform::TypeInfo* TypeLookup::ResolveGeneric(std::string_view typeName, 
     // spellings are answered but not remembered, so a peer cannot grow the cache with variants.
     if (made->FullName() == typeName) {
         std::unique_lock lock(mutex_);
-        typeDict_.insert_or_assign(std::string(typeName), made);
+        typeDict_.Set(typeName, made);
     }
     return made;
 }

@@ -6,9 +6,9 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
+#include "framework/base/helpers/TypeNameIndex.h"
 #include "platform/runtime/TypeRegistry.h"
 
 namespace Net::Helper {
@@ -20,7 +20,8 @@ namespace Net::Helper {
 // through NDebug, with the name's control characters escaped.
 //
 // AssemblyHelper uses the process-wide Shared() instance; tests may build their own. Any thread may
-// call every member: the receive thread and the main thread look names up at the same time.
+// call every member: the receive thread and the main thread look names up at the same time. A name
+// already in the positive cache is found without a lock and without allocating (TypeNameIndex).
 //
 // Both caches are bounded: the positive one holds only printed names of registered types, the negative
 // one at most `maxNotTypes` names (later unknown names are still answered, just not remembered).
@@ -66,7 +67,8 @@ private:
     platform::TypeRegistry& registry_;
     const size_t maxNotTypes_;
     mutable std::shared_mutex mutex_;
-    std::unordered_map<std::string, const platform::TypeInfo*, TextHash, std::equal_to<>> typeDict_;
+    // Guarded by mutex_ for writing; read lock-free.
+    TypeNameIndex typeDict_;
     std::unordered_set<std::string, TextHash, std::equal_to<>> notTypes_;
 };
 

@@ -102,6 +102,27 @@ TEST_F(ObjectEncodingTest, TextsAndFloatZeros) {
     EXPECT_TRUE(std::isnan(Decode<std::shared_ptr<Floats>>(bytes)->f));
 }
 
+// A built-in simple value is its own one member: always present (zero included), and a cleared bit
+// reads back as the type's default; a record or enumeration of the same code keeps its own members.
+TEST_F(ObjectEncodingTest, BuiltInValuesAreTheirOwnMember) {
+    EXPECT_EQ(Encode(Boxed::From(int32_t{0})), (Bytes{0x01, 0x00}));
+    EXPECT_EQ(Encode(Boxed::From(int32_t{300})), (Bytes{0x01, 0x02, 0x2C, 0x01}));
+    EXPECT_EQ(Encode(Boxed::From(std::string("ab"))), (Bytes{0x01, 0x02, 0x02, 0x00, 0x61, 0x62}));
+    EXPECT_EQ(Encode(Boxed::From(2.0)), (Bytes{0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40}));
+    EXPECT_EQ(Decode<int32_t>({0x01, 0x02, 0x2C, 0x01}), 300);
+    EXPECT_EQ(Decode<int32_t>({0x00}), 0);
+    EXPECT_EQ(Decode<int32_t>({0xFE, 0x01, 0x07}), 0) << "only the first bit counts";
+    EXPECT_EQ(Decode<std::string>({0x00}), "");
+    EXPECT_EQ(Decode<std::string>({0x01, 0x02, 0x01, 0x00, 0x7A}), "z");
+    EXPECT_THROW(Decode<int32_t>({}), platform::IndexOutOfRangeException);
+    // A value boxed as another type than the one it is written as is still written by what it holds.
+    Segment segment(NewByteArray(16), false);
+    NetConvertBinary::WriteObject(segment, platform::TypeOf<int64_t>(), Boxed::From(int32_t{5}), false,
+                                  false);
+    EXPECT_EQ(segment.Position(), 3);
+    EXPECT_EQ((*segment.Buffer())[0], 0x01);
+}
+
 TEST_F(ObjectEncodingTest, ArrayOfRecordsWithNulls) {
     auto holder = std::make_shared<WithItems>();
     auto x = std::make_shared<Item>();

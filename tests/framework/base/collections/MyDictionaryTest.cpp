@@ -106,14 +106,19 @@ TEST(MyDictionaryTest, MapWithoutArraysAndClear) {
     int value = 7;
     EXPECT_FALSE(map.TryGetValue("a", value));
     EXPECT_EQ(value, 0);
+    EXPECT_EQ(map.Find("a"), nullptr);
     EXPECT_FALSE(map.Remove("a"));
     map.Clear();
     EXPECT_EQ(map.Version(), 0);
     ExpectError([&] { (void)map["a"]; }, ExceptionKind::KeyNotFound, "");
     map.Add("a", 1);
     EXPECT_EQ(map.Entries().size(), 3u);
+    ASSERT_NE(map.Find("a"), nullptr);
+    EXPECT_EQ(*map.Find("a"), 1);
+    EXPECT_EQ(map.Find("b"), nullptr);
 
     map.Remove("a");
+    EXPECT_EQ(map.Find("a"), nullptr) << "a removed key is not found in its freed entry";
     EXPECT_EQ(map.Count(), 0);
     int32_t version = map.Version();
     map.Clear();  // every taken entry is free, yet the map still resets
