@@ -55,7 +55,7 @@ public:
     using ServerCore::SendRT;
 
     // One tick of a registered scene of this server: its locked update with command OperationSync.
-    void UpdateScene(NetSceneBase& scene) {
+    void UpdateScene(NetSceneBase& scene) override {
         static_cast<Scene&>(scene).UpdateLock(*this, Share::NetCmd::OperationSync);
     }
 
