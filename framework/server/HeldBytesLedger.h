@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace Net::Server {
+
+class NetPlayer;
+
+// The server-wide account of bytes held by partial TCP frames, one entry per client that holds some.
+// A receive thread records its client's hold whenever it changes; when the total passes the budget,
+// the client holding the most is named to lose its link and leaves the account. Any thread.
+class HeldBytesLedger {
+public:
+    // `client` holds `bytes` now (0 forgets it). Gives the client to drop when the total passes
+    // `budget`, or null.
+    std::shared_ptr<NetPlayer> Set(const std::shared_ptr<NetPlayer>& client, int64_t bytes, int64_t budget);
+    void Forget(const NetPlayer* client);
+    int64_t Total() const;
+
+private:
+    struct Entry {
+        std::weak_ptr<NetPlayer> client;
+        int64_t bytes = 0;
+    };
+    mutable std::mutex mutex_;
+    std::unordered_map<const NetPlayer*, Entry> entries_;
+    int64_t total_ = 0;
+};
+
+}  // namespace Net::Server
