@@ -84,6 +84,13 @@ TcpLink::WriteResult TcpLink::Write(std::span<const uint8_t> packet) {
     return pending_.empty() ? WriteResult::Written : WriteResult::Kept;
 }
 
+bool TcpLink::WhenReadable(std::function<void(const asio::error_code&)> ready) {
+    std::lock_guard lock(mutex_);
+    if (!connected_.load()) return false;
+    socket_->async_wait(asio::ip::tcp::socket::wait_read, std::move(ready));
+    return true;
+}
+
 bool TcpLink::Flush() {
     std::lock_guard lock(mutex_);
     if (!connected_.load()) return pending_.empty();

@@ -50,6 +50,9 @@ public:
     ReadResult Read(std::span<uint8_t> buffer, size_t& received);
     // Writes the packet after any kept bytes; what the socket does not take now is kept.
     WriteResult Write(std::span<const uint8_t> packet);
+    // Asks the socket's context to call `ready` once bytes (or the end of the stream) can be read; false
+    // when the link is down. The asynchronous server reads this way, one wait at a time.
+    bool WhenReadable(std::function<void(const asio::error_code&)> ready);
     // Writes kept bytes; true when none is left.
     bool Flush();
     size_t Pending() const;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <asio/error.hpp>
+#include <asio/executor_work_guard.hpp>
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/serialization/BufferPool.h"
@@ -27,6 +28,10 @@ constexpr int32_t kHeartTop = 254;
 
 asio::io_context& TcpServerTransport::Context() {
     static asio::io_context* context = new asio::io_context();
+    // Work that never ends: the context never stops for want of it, whichever server runs it.
+    static auto* keepRunning =
+        new asio::executor_work_guard<asio::io_context::executor_type>(context->get_executor());
+    (void)keepRunning;
     return *context;
 }
 
@@ -104,6 +109,11 @@ bool TcpServerTransport::AcceptStep(uint64_t now) {
     return waiting_.Check(now) || moved;
 }
 
+bool TcpServerTransport::CheckWaiting(uint64_t now) {
+    std::lock_guard lock(waitingMutex_);
+    return waiting_.Check(now);
+}
+
 void TcpServerTransport::AddWaiting(std::shared_ptr<asio::ip::tcp::socket> socket, uint64_t now) {
     std::lock_guard lock(waitingMutex_);
     waiting_.Add(std::move(socket), now);
@@ -130,7 +140,11 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
             if (link && !link->stream.Connected()) candidate = record;
         }
     }
-    if (!candidate) return core_.AcceptConnection(std::move(socket), remotePoint, request);
+    if (!candidate) {
+        ServerCore::PlayerPtr admitted = core_.AcceptConnection(std::move(socket), remotePoint, request);
+        if (admitted && OnAdmitted) OnAdmitted(admitted);
+        return admitted;
+    }
     const LinkPtr link = LinkOf(candidate.get());
     ServerCore::PlayerPtr admitted;
     const bool resumed = link->stream.Resume(socket, [&] {
@@ -141,6 +155,7 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
         link->fresh.store(true);
         link->lost.store(false);
     }
+    if (admitted && OnAdmitted) OnAdmitted(admitted);
     return admitted;
 }
 
@@ -160,17 +175,7 @@ TcpServerTransport::LinkPtr TcpServerTransport::LinkOf(const NetPlayer* client) 
 void TcpServerTransport::Read(const ServerCore::PlayerPtr& client, bool& isSleep) {
     const LinkPtr link = LinkOf(client.get());
     if (!link) return;
-    if (link->fresh.exchange(false)) {
-        // The old stream's partial frame cannot continue on the new one.
-        client->stack = 0;
-        client->stackIndex = 0;
-        client->stackCount = 0;
-    }
-    if (!link->stream.Connected()) {
-        if (!link->lost.load()) Lose(client, *link);
-        if (platform::Clock::Milliseconds() >= client->ReconnectTimeout.load()) core_.RemoveClient(client);
-        return;
-    }
+    if (CheckLost(client, platform::Clock::Milliseconds())) return;
     System::SegmentPtr segment = System::BufferPool::Take();
     auto& buffer = *segment->Buffer();
     size_t received = 0;
@@ -186,7 +191,22 @@ void TcpServerTransport::Read(const ServerCore::PlayerPtr& client, bool& isSleep
     Deliver(client, *link, std::move(segment));
 }
 
-void TcpServerTransport::Deliver(const ServerCore::PlayerPtr& client, Link&, System::SegmentPtr segment) {
+bool TcpServerTransport::CheckLost(const ServerCore::PlayerPtr& client, uint64_t now) {
+    const LinkPtr link = LinkOf(client.get());
+    if (link && link->stream.Connected()) return false;
+    if (link && !link->lost.load()) Lose(client, *link);
+    if (now >= client->ReconnectTimeout.load()) core_.RemoveClient(client);
+    return true;
+}
+
+void TcpServerTransport::Deliver(const ServerCore::PlayerPtr& client, Link& link,
+                                 System::SegmentPtr segment) {
+    if (link.fresh.exchange(false)) {
+        // The old stream's partial frame cannot continue on the new one.
+        client->stack = 0;
+        client->stackIndex = 0;
+        client->stackCount = 0;
+    }
     core_.traffic.receiveAmount.fetch_add(1);
     core_.traffic.receiveCount.fetch_add(segment->Count());
     if (client->isDispose.load()) {
@@ -211,12 +231,7 @@ void TcpServerTransport::Lose(const ServerCore::PlayerPtr& client, Link& link) {
 }
 
 void TcpServerTransport::CheckHeart(const ServerCore::PlayerPtr& client, uint64_t now) {
-    const LinkPtr link = LinkOf(client.get());
-    if (!link || !link->stream.Connected()) {
-        if (link && !link->lost.load()) Lose(client, *link);
-        if (now >= client->ReconnectTimeout.load()) core_.RemoveClient(client);
-        return;
-    }
+    if (CheckLost(client, now)) return;
     const int32_t limit = core_.HeartLimit();
     if (client->heart.load() > std::min(5 * limit, kHeartTop)) {
         client->Redundant.store(true);

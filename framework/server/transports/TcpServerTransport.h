@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -69,6 +70,12 @@ public:
     ServerCore::PlayerPtr Admit(std::shared_ptr<asio::ip::tcp::socket> socket, const EndPoint& remotePoint,
                                 std::span<const uint8_t> request);
 
+    // Looks at the waiting sockets only (the asynchronous acceptor serves the listening socket).
+    bool CheckWaiting(uint64_t now);
+    // Called with each record that a connection's first data admitted or resumed (the asynchronous
+    // server starts its reads there). Set before Start.
+    std::function<void(const ServerCore::PlayerPtr&)> OnAdmitted;
+
     // ---- per client ----
     // Gives a new record its link (called before the record is registered).
     void Attach(const ServerCore::PlayerPtr& client);
@@ -79,6 +86,8 @@ public:
     // The bytes of one read (a pooled segment, its count set): counted and handed to the core's
     // reassembly; the segment goes back to the pool.
     void Deliver(const ServerCore::PlayerPtr& client, Link& link, System::SegmentPtr segment);
+    // A lost link's deadline: the client is removed once it has passed. True when the link is down.
+    bool CheckLost(const ServerCore::PlayerPtr& client, uint64_t now);
     // The stream ended or failed: the socket is closed, the deadline set, both loss hooks run. Once.
     void Lose(const ServerCore::PlayerPtr& client, Link& link);
     // The TCP heartbeat: a lost client goes at its deadline; a connected one is probed once its
