@@ -49,6 +49,10 @@ public:
         frame_.store(TcpFrameHead::Size(value));
     }
 
+    // Bytes a client may leave unread before it is dropped as not reading (taken at accept); 16 MiB.
+    size_t PendingLimit() const { return transport_.PendingLimit.load(); }
+    void SetPendingLimit(size_t bytes) { transport_.PendingLimit.store(bytes); }
+
     // The listening port (the one chosen when Start was given 0); 0 while closed.
     uint16_t LocalPort() const { return transport_.LocalPort(); }
 

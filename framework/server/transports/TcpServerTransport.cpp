@@ -163,7 +163,7 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
 
 void TcpServerTransport::Attach(const ServerCore::PlayerPtr& client) {
     if (!client || !client->Client) return;
-    links_.Set(client.get(), std::make_shared<Link>(client->Client));
+    links_.Set(client.get(), std::make_shared<Link>(client->Client, PendingLimit.load()));
 }
 
 TcpServerTransport::LinkPtr TcpServerTransport::LinkOf(const NetPlayer* client) const {

@@ -31,7 +31,8 @@ class TcpServerTransport {
 public:
     // The client's side of the stream with what the server notes about it.
     struct Link {
-        explicit Link(std::shared_ptr<asio::ip::tcp::socket> socket) : stream(std::move(socket)) {}
+        Link(std::shared_ptr<asio::ip::tcp::socket> socket, size_t pendingLimit)
+            : stream(std::move(socket), pendingLimit) {}
         TcpLink stream;
         // The loss was handled (hooks run, deadline set) and waits for resumption or removal.
         std::atomic<bool> lost{false};
@@ -49,6 +50,9 @@ public:
     // The context every socket of the TCP servers belongs to; it lives as long as the process, so a
     // record that outlives its server can still close its socket.
     static asio::io_context& Context();
+
+    // Bytes a client's link may keep unwritten before the client counts as not reading.
+    std::atomic<size_t> PendingLimit{TcpLink::kDefaultPendingLimit};
 
     // ---- listening and accepting ----
     // A listening IPv4 socket on every local address at `port` (0: any free port), no-delay on, with

@@ -29,6 +29,11 @@ public:
     virtual ServerCore& Core() = 0;
     virtual uint16_t LocalPort() const = 0;
     virtual void CheckHeartOf(const ServerCore::PlayerPtr& client, uint64_t tick) = 0;
+    // Bytes the server keeps for the client because its socket did not take them yet.
+    virtual size_t PendingOf(const ServerCore::PlayerPtr& client) = 0;
+    virtual void SetPendingLimit(size_t bytes) = 0;
+    // Accepted sockets that have not sent their previous user id yet.
+    virtual size_t WaitingOf() = 0;
 };
 
 template <class Server>
@@ -44,6 +49,12 @@ public:
     void CheckHeartOf(const ServerCore::PlayerPtr& client, uint64_t tick) override {
         this->CheckHeart(client, tick);
     }
+    size_t PendingOf(const ServerCore::PlayerPtr& client) override {
+        const auto link = this->Transport().LinkOf(client.get());
+        return link ? link->stream.Pending() : 0;
+    }
+    void SetPendingLimit(size_t bytes) override { Server::SetPendingLimit(bytes); }
+    size_t WaitingOf() override { return this->Transport().WaitingCount(); }
     Event::TimerEvent timer;
 };
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,60 @@ struct SocketPair {
     asio::io_context io;
     asio::ip::tcp::socket peer{io};
     std::shared_ptr<asio::ip::tcp::socket> server;
+};
+
+// A bare TCP peer of a server on 127.0.0.1: it writes what the test gives it and reads whole frames of
+// a `head`-byte frame head; every read is bounded.
+struct RawPeer {
+    explicit RawPeer(uint16_t port) {
+        socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        socket.non_blocking(true);
+    }
+    void Send(const Bytes& bytes) {
+        size_t written = 0;
+        Eventually([&] {
+            asio::error_code error;
+            written += socket.write_some(asio::buffer(bytes.data() + written, bytes.size() - written), error);
+            return written == bytes.size() || (error && error != asio::error::would_block);
+        });
+    }
+    // `n` bytes, or none when they did not come within the bound or the stream ended.
+    std::optional<Bytes> Read(size_t n) {
+        Bytes bytes(n);
+        size_t got = 0;
+        bool ended = false;
+        Eventually([&] {
+            asio::error_code error;
+            got += socket.read_some(asio::buffer(bytes.data() + got, n - got), error);
+            ended = error && error != asio::error::would_block && error != asio::error::try_again;
+            return got == n || ended;
+        });
+        if (got != n) return std::nullopt;
+        return bytes;
+    }
+    // One whole frame (head included).
+    std::optional<Bytes> ReadFrame(size_t head = 5) {
+        auto frame = Read(head);
+        if (!frame) return std::nullopt;
+        const size_t length =
+            (*frame)[0] | (*frame)[1] << 8 | (*frame)[2] << 16 | static_cast<size_t>((*frame)[3]) << 24;
+        auto body = Read(length);
+        if (!body) return std::nullopt;
+        frame->insert(frame->end(), body->begin(), body->end());
+        return frame;
+    }
+    // True once the server has ended the stream.
+    bool Ended() {
+        return Eventually([&] {
+            uint8_t byte = 0;
+            asio::error_code error;
+            socket.read_some(asio::buffer(&byte, 1), error);
+            return error && error != asio::error::would_block && error != asio::error::try_again;
+        });
+    }
+
+    asio::io_context io;
+    asio::ip::tcp::socket socket{io};
 };
 
 }  // namespace Net::Server::Testing
