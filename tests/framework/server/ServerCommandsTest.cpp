@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "framework/client/core/DefaultCodecs.h"
 #include "framework/client/sync/SyncVarInfo.h"
 #include "framework/serialization/share/NetCmd.h"
+#include "framework/server/ServerThread.h"
 #include "platform/runtime/Clock.h"
 #include "tests/framework/server/ReceiveWire.h"
 #include "tests/framework/server/ServerTestSupport.h"
@@ -231,6 +233,39 @@ TEST_F(ServerCommandsTest, TheRepliesOfALoggedInClient) {
     From(client,
          Concat({Raw(NetCmd::ThreadRpc, {}), Raw(NetCmd::SwitchPort, {}), Raw(16, {}), Raw(200, {})}));
     EXPECT_EQ(raw, (std::vector<uint8_t>{NetCmd::ThreadRpc, NetCmd::SwitchPort, 16, 200}));
+}
+
+// The receive threads themselves: a datagram from an unknown end point is read by a receive thread,
+// admits a new client and is then handled on that client's group thread; the replies reach the wire.
+class LoopServer : public TestTransportServer<> {
+public:
+    LoopServer() : TestTransportServer<>(2) { runSender = true; }
+    using ServerCore::ReceiveProcessed;
+    void ReceiveProcessed(const EndPoint&, bool& isSleep) override {
+        EndPoint from;
+        Bytes datagram;
+        if (!TakeFed(from, datagram)) return;
+        isSleep = false;
+        ReceiveProcessed(from, Received(datagram), false);
+    }
+};
+
+TEST(ServerReceiveLoopTest, ADatagramFromAnUnknownEndPointAdmitsItsClientBeforeItsRecordsAreHandled) {
+    LoopServer server;
+    server.Start(0);
+    const EndPoint from = Local(7500);
+    server.Feed(from, Datagram(Concat({Raw(NetCmd::SendHeartbeat, {}), Raw(NetCmd::Identify, {})})));
+    ASSERT_TRUE(server.WaitSent(from, 1));
+    const auto client = server.AllClients[from];
+    EXPECT_NE(client->Group.load(), nullptr);
+    // The identify reply of the acceptance, the heartbeat answer and the identify reply again.
+    for (int turn = 0; turn < 3000 && server.SentRecords(from).size() < 3; ++turn)
+        ServerThread::IdleWait({}, 10);
+    std::vector<uint8_t> cmds;
+    for (const auto& record : server.SentRecords(from)) cmds.push_back(record.cmd);
+    std::sort(cmds.begin(), cmds.end());
+    EXPECT_EQ(cmds, (std::vector<uint8_t>{NetCmd::RevdHeartbeat, NetCmd::Identify, NetCmd::Identify}));
+    server.Close();
 }
 
 }  // namespace
