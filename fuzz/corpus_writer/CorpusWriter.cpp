@@ -222,6 +222,30 @@ void WriteStreamSeeds() {
     Seed("tcp_stream", "raw", {0, 0, 2, 3, 40}, Join({stream, stream}));
 }
 
+void WriteServerReceiveSeeds() {
+    // Built mode: records (control, length, payload); frames begin at control bit 6.
+    Bytes listed;
+    for (int i = 0; i < 4; ++i) {
+        listed.push_back(static_cast<uint8_t>(i == 2 ? 0x40 : 0x00));
+        listed.push_back(6);
+        for (int k = 0; k < 6; ++k) listed.push_back(static_cast<uint8_t>(i * 10 + k));
+    }
+    Seed("server_receive", "built-tcp", {6, 0, 0, 2, 7, 200}, listed);
+    Seed("server_receive", "built-tcp-md5", {7, 0, 0, 1, 9}, listed);
+    Seed("server_receive", "built-datagrams", {4, 0, 0, 0, 1}, listed);
+    // Raw mode: a whole frame, and a datagram with its checksum, around the receive records.
+    const Bytes body = ReceiveRecords();
+    const auto length = static_cast<uint32_t>(body.size());
+    Bytes stream{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                 static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+    stream.push_back(Net::Helper::CRCHelper::CRC8(stream.data(), 0, 4));
+    stream.insert(stream.end(), body.begin(), body.end());
+    Seed("server_receive", "raw-tcp", {10, 0, 0, 2, 3, 40}, Join({stream, stream}));
+    Seed("server_receive", "raw-tcp-budget", {26, 20, 30, 0, 7}, Join({stream, stream}));
+    const uint8_t check = Net::Helper::CRCHelper::CRC8(body.data(), 0, static_cast<int32_t>(body.size()));
+    Seed("server_receive", "raw-datagram", {8, 0, 0, 0, 255}, Join({{check}, body}));
+}
+
 void WriteHelperSeeds() {
     const Bytes text = Text("useMemoryStream=True#x\nbaseCapacity=4096#y\nmainThreadTick=False#z\n");
     Seed("gzip", "text", {0, 0, 0}, Net::Share::UnZipHelper::Compress(text));
@@ -298,6 +322,7 @@ int main(int argc, char** argv) {
     WriteFrameSeeds();
     WriteReceiveSeeds();
     WriteStreamSeeds();
+    WriteServerReceiveSeeds();
     WriteHelperSeeds();
     WriteIdentifySeeds();
     return 0;
