@@ -235,6 +235,25 @@ TEST_F(ServerCommandsTest, TheRepliesOfALoggedInClient) {
     EXPECT_EQ(raw, (std::vector<uint8_t>{NetCmd::ThreadRpc, NetCmd::SwitchPort, 16, 200}));
 }
 
+TEST_F(ServerCommandsTest, AnOperationBatchGoesToTheSendersSceneAndIsDroppedOutsideOne) {
+    // Start puts the server's own routing into the handler list; this server is not started.
+    server.OnOperationSyncHandle.Add([this](const ServerCore::PlayerPtr& c, const Share::OperationList& l) {
+        server.OnOperationSync(c, l);
+    });
+    const auto client = server.Arrive(7450);
+    From(client, Raw(NetCmd::OtherCmd, {}));
+    ASSERT_EQ(client->SceneName(), "MainScene");
+    const auto main = server.GetScene("MainScene");
+    const Share::OperationList list(9, {Share::Operation(100, 1), Share::Operation(101, 2)});
+    const Bytes batch = Raw(NetCmd::OperationSync, *Share::DefaultCodecs::SerializeOpt(list));
+    From(client, batch);
+    EXPECT_EQ(main->OperationCount(), 2);
+
+    server.ExitScene(client, false);
+    From(client, batch);
+    EXPECT_EQ(main->OperationCount(), 2);
+}
+
 // The receive threads themselves: a datagram from an unknown end point is read by a receive thread,
 // admits a new client and is then handled on that client's group thread; the replies reach the wire.
 class LoopServer : public TestTransportServer<> {
