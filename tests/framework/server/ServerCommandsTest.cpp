@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/client/core/DefaultCodecs.h"
+#include "framework/client/kernel/QuillKernel.h"
 #include "framework/client/sync/SyncVarInfo.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/server/ServerThread.h"
@@ -33,6 +34,8 @@ public:
     bool OnUnClientRequest(const PlayerPtr& client, const Share::RPCModel& model) override {
         return loginGate ? loginGate(client, model) : TestTransportServer::OnUnClientRequest(client, model);
     }
+
+    std::string BroadcastAddress() const override { return "10.0.0.5"; }
 
     std::vector<std::string> executed;
     std::function<bool(const PlayerPtr&, const Share::RPCModel&)> loginGate;
@@ -111,6 +114,16 @@ TEST_F(ServerCommandsTest, BeforeLoginOnlyTheProtocolCommandsAreServed) {
         EXPECT_FALSE(client->Login.load());
         EXPECT_EQ(server.AllClients.ContainsKey(client->RemotePoint), !c.removed);
     }
+}
+
+TEST_F(ServerCommandsTest, LanDiscoveryIsAnsweredWithOneBareDatagramOfTheAddressAsUtf16) {
+    const auto client = server.Arrive(7050);
+    Replies(client);
+    From(client, Raw(NetCmd::Broadcast, {}));
+    const Bytes text{'1', 0, '0', 0, '.', 0, '0', 0, '.', 0, '0', 0, '.', 0, '5', 0};
+    EXPECT_EQ(server.TakeSent(client->RemotePoint), (std::vector<Bytes>{text}));
+    EXPECT_TRUE(Replies(client).empty());
+    EXPECT_FALSE(client->Login.load());
 }
 
 TEST_F(ServerCommandsTest, TheFirstOrdinaryRequestLogsInAndIsNotDispatched) {
@@ -252,6 +265,26 @@ TEST_F(ServerCommandsTest, AnOperationBatchGoesToTheSendersSceneAndIsDroppedOuts
     server.ExitScene(client, false);
     From(client, batch);
     EXPECT_EQ(main->OperationCount(), 2);
+}
+
+TEST_F(ServerCommandsTest, ReliableTransportFramesFeedTheClientsKernelAndItsRecordsAreRouted) {
+    platform::ScopedManualClock clock;
+    const auto client = server.Arrive(7460);
+    client->Quill = std::make_shared<Share::QuillKernel>();
+    client->Quill->SetOnSender([](const System::ByteArray&) {});
+    Replies(client);
+
+    Share::QuillKernel peer;
+    std::vector<Bytes> frames;
+    peer.SetOnSender([&](const System::ByteArray& frame) { frames.push_back(*frame); });
+    peer.Send(System::NewByteArray(Concat({Raw(NetCmd::SendHeartbeat, {}), Raw(NetCmd::OtherCmd, {5})})));
+    peer.Update(0);
+    ASSERT_FALSE(frames.empty());
+    // Before login too: the heartbeat is answered and the ordinary request inside logs the client in.
+    for (const Bytes& frame : frames) From(client, Raw(NetCmd::ReliableTransport, frame));
+    EXPECT_TRUE(client->Login.load());
+    const auto replies = Cmds(Replies(client));
+    EXPECT_NE(std::find(replies.begin(), replies.end(), NetCmd::RevdHeartbeat), replies.end());
 }
 
 // The receive threads themselves: a datagram from an unknown end point is read by a receive thread,
