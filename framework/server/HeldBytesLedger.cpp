@@ -36,6 +36,18 @@ void HeldBytesLedger::Forget(const NetPlayer* client) {
     entries_.erase(it);
 }
 
+void HeldBytesLedger::MarkDropped(const std::shared_ptr<NetPlayer>& client) {
+    std::lock_guard lock(mutex_);
+    if (dropped_.insert(client.get()).second) droppedCount_.store(dropped_.size(), std::memory_order_release);
+}
+
+bool HeldBytesLedger::TakeDropped(const NetPlayer* client) {
+    std::lock_guard lock(mutex_);
+    if (dropped_.erase(client) == 0) return false;
+    droppedCount_.store(dropped_.size(), std::memory_order_release);
+    return true;
+}
+
 int64_t HeldBytesLedger::Total() const {
     std::lock_guard lock(mutex_);
     return total_;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Net::Server {
 
@@ -20,6 +22,13 @@ public:
     void Forget(const NetPlayer* client);
     int64_t Total() const;
 
+    // Clients named to lose their link by another client's receive thread, waiting for their own.
+    void MarkDropped(const std::shared_ptr<NetPlayer>& client);
+    // Cheap test before the per-client look-up.
+    bool HasDropped() const { return droppedCount_.load(std::memory_order_acquire) > 0; }
+    // True once for a marked client.
+    bool TakeDropped(const NetPlayer* client);
+
 private:
     struct Entry {
         std::weak_ptr<NetPlayer> client;
@@ -28,6 +37,8 @@ private:
     mutable std::mutex mutex_;
     std::unordered_map<const NetPlayer*, Entry> entries_;
     int64_t total_ = 0;
+    std::unordered_set<const NetPlayer*> dropped_;
+    std::atomic<size_t> droppedCount_{0};
 };
 
 }  // namespace Net::Server

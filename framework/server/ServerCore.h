@@ -184,6 +184,7 @@ public:
     Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnSendFileProgress;
 
     // ---- hooks ----
+    // True logs the client in with this request (see the built-in commands below).
     virtual bool OnUnClientRequest(const PlayerPtr& unClient, const Share::RPCModel& model);
     virtual void OnStarting();
     virtual void OnStartupCompleted();
@@ -247,7 +248,9 @@ public:
     // sending (CloseSend) drops what it is given without a word. The raw forms also refuse an
     // unreliable buffer of 65508 bytes or more, and a reliable one whose length / MTU exceeds
     // LimitQueueCount ("[client]数据太大，请分块发送!"); a raw buffer of 32768 bytes or more closes its
-    // packet. The model forms apply the queue limit too (echoes of received records go through them).
+    // packet. The model forms apply the queue limit too (echoes of received records go through them);
+    // a model over a received frame is flushed (RPCModel::Flush) first, as the frame's array goes back
+    // to the buffer pool before the send job writes the record.
     using CallPars = std::vector<platform::Boxed>;
 
     // Unreliable, on udpRPCModels.
@@ -426,7 +429,7 @@ public:
     virtual void ReceiveProcessed(const EndPoint& remotePoint, System::SegmentPtr buffer, bool tcp_udp);
     // The per-client receive step: checks and handles every queued datagram, then steps its Quill
     // kernel. The TCP transports replace it with their socket read, which calls ResolveBuffer.
-    virtual void ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint32_t tick);
+    virtual void ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64_t tick);
     // Once per receive pass per client of the group.
     virtual void OnClientTick(const PlayerPtr& client);
     // TCP reassembly of one socket read (from the segment's position to its count). May replace the
@@ -444,8 +447,28 @@ public:
     void InvokeSendRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
 
     // ---- built-in commands and login (ServerCommands.cpp) ----
+    // Login is the framework's design: a client that is neither logged in nor waiting is logged in by
+    // its first ordinary request when OnUnClientRequest answers true, which it does by default (under
+    // its user id); a host that checks a login overrides the hook (and may set PlayerID from the
+    // request there). That request is consumed by the hook and never dispatched. Before login only the
+    // heartbeat, identify, disconnect, ping and reliable-UDP commands are served.
+    //
     // Routing of one record of a client, the segment positioned at the record's body.
     virtual void DataHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment);
+    // Commands answered before anything else: LAN discovery (20) and the connect probe (21).
+    virtual bool IsInternalCommand(const PlayerPtr& client, const Share::RPCModel& model);
+    // The commands of a logged-in client.
+    virtual void CommandHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment);
+    // Logs the client in under its PlayerID (its user id when empty); a client already logged in under
+    // that id is signed out, staying connected. Then the identify reply again, with the player id.
+    virtual void LoginHandler(const PlayerPtr& client);
+    void LoginInternal(const PlayerPtr& client);
+    // Sign-out of a client that stays connected: its queues go out now, it leaves its scene, the hooks
+    // run, and its next request logs it in again.
+    void SignOutInternal(const PlayerPtr& client);
+    virtual void OnSignOut(const PlayerPtr& client);
+    // The server's IPv4 address that LAN discovery answers with: the last one of the host's name.
+    virtual std::string BroadcastAddress() const;
 
     // ---- scene management and the scene tick (ServerScenes.cpp, ServerSceneTick.cpp) ----
     using SceneCallback = std::function<void(const ScenePtr&)>;
@@ -573,7 +596,8 @@ private:
     void HoldFrame(const PlayerPtr& client, const uint8_t* data, int32_t count, int32_t bodyLength);
     void ReleaseHold(const PlayerPtr& client);
     void AccountHold(const PlayerPtr& client);
-    // A stream that lost its frame edges, or a hold over budget: the client's link ends.
+    // A stream that lost its frame edges, or a hold over budget: the client's link ends (on the
+    // client's own receive thread).
     void EndLink(const PlayerPtr& client);
     // Scenes: the two encoders a registered scene sends with.
     void InstallEncoders(const ScenePtr& scene);

@@ -52,7 +52,7 @@ int64_t ServerCore::HeldBytes() const {
 void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token) {
     std::vector<PlayerPtr> clients;
     size_t version = AllClients.Version() + 1;
-    uint32_t nextHeart = platform::Clock::TickCount() + static_cast<uint32_t>(HeartInterval());
+    uint64_t nextHeart = platform::Clock::Milliseconds() + static_cast<uint64_t>(HeartInterval());
     while (IsRunServer() && !token.stop_requested()) {
         bool isSleep = true;
         try {
@@ -61,11 +61,18 @@ void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::
                 version = now;
                 clients = AllClients.Values();
             }
-            const uint32_t tick = platform::Clock::TickCount();
-            const bool heartbeat = platform::TickReached(tick, nextHeart);
-            if (heartbeat) nextHeart = tick + static_cast<uint32_t>(HeartInterval());
+            const uint64_t tick = platform::Clock::Milliseconds();
+            const bool heartbeat = tick >= nextHeart;
+            if (heartbeat) nextHeart = tick + static_cast<uint64_t>(HeartInterval());
+            const bool dropped = heldBytes_.HasDropped();
             for (const PlayerPtr& client : clients) {
                 if (client->Group.load() != group || client->isDispose.load()) continue;
+                // A client whose hold another thread found over budget is removed by its own thread.
+                if (dropped && heldBytes_.TakeDropped(client.get())) {
+                    RemoveClient(client);
+                    continue;
+                }
+                if (heartbeat) CheckHeart(client, tick);
                 if (!client->CloseReceive.load()) ResolveDataQueue(client, isSleep, tick);
                 OnClientTick(client);
             }
@@ -81,10 +88,7 @@ void ServerCore::ReceiveProcessed(const EndPoint&, bool&) {}
 
 void ServerCore::ReceiveProcessed(const EndPoint& remotePoint, System::SegmentPtr buffer, bool) {
     PlayerPtr client;
-    if (!AllClients.TryGetValue(remotePoint, client) || !client) {
-        System::BufferPool::Push(buffer);
-        return;
-    }
+    if (!AllClients.TryGetValue(remotePoint, client) || !client) client = AcceptHander(nullptr, remotePoint);
     client->heart.store(0);
     if (client->CloseReceive.load()) {
         System::BufferPool::Push(buffer);
@@ -93,7 +97,7 @@ void ServerCore::ReceiveProcessed(const EndPoint& remotePoint, System::SegmentPt
     client->RevdQueue.Enqueue(std::move(buffer));
 }
 
-void ServerCore::ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint32_t) {
+void ServerCore::ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64_t) {
     System::SegmentPtr segment;
     while (client->RevdQueue.TryDequeue(segment)) {
         isSleep = false;
@@ -204,15 +208,20 @@ void ServerCore::AccountHold(const PlayerPtr& client) {
     if (!dropped) return;
     NDebug::LogError(fmt::format("[{0}]未完成的数据帧共超出{1}字节, 断开持有最多的客户端!",
                                  dropped->ToString(), HeldBytesBudget.load()));
-    if (dropped == client) ReleaseHold(client);
-    EndLink(dropped);
+    if (dropped == client) {
+        ReleaseHold(client);
+        EndLink(client);
+        return;
+    }
+    // Its hold belongs to its own receive thread, which removes it at its next pass.
+    dropped->CloseReceive.store(true);
+    heldBytes_.MarkDropped(dropped);
 }
 
 void ServerCore::EndLink(const PlayerPtr& client) {
-    // The hold fields belong to the client's own receive thread, which clears them itself; another
-    // client's hold goes with its record.
     client->CloseReceive.store(true);
     heldBytes_.Forget(client.get());
+    RemoveClient(client);
 }
 
 // ---- frame check and records ----

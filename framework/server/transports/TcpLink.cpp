@@ -129,13 +129,14 @@ bool TcpLink::FlushLocked() {
 }
 
 void TcpLink::CloseLocked() {
-    connected_.store(false);
     pending_.clear();
     if (socket_ && socket_->is_open()) {
         asio::error_code ignored;
         socket_->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket_->close(ignored);
     }
+    // After the close: whoever sees the link down may look at the socket's state.
+    connected_.store(false);
 }
 
 }  // namespace Net::Server

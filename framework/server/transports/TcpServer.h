@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/serialization/share/NetCmd.h"
 #include "framework/server/DefaultScene.h"
 #include "framework/server/NetPlayer.h"
 #include "framework/server/ServerBase.h"
@@ -66,10 +67,15 @@ public:
 
     // ---- receive ----
     void ReceiveProcessed(const EndPoint&, bool&) override {}
-    void ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint32_t) override {
+    void ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64_t) override {
         transport_.Read(client, isSleep);
     }
     void CheckHeart(const PlayerPtr& client, uint64_t tick) override { transport_.CheckHeart(client, tick); }
+
+    // LAN discovery (20) and the connect probe (21) mean nothing on a stream: swallowed without an answer.
+    bool IsInternalCommand(const PlayerPtr&, const Share::RPCModel& model) override {
+        return model.cmd == Share::NetCmd::Broadcast || model.cmd == Share::NetCmd::Connect;
+    }
 
     // ---- send ----
     void SendRTDataHandle(const PlayerPtr& client, System::QueueSafe<Share::RPCModel>& queue) override {

@@ -36,7 +36,7 @@ public:
     }
 
     // One reader per client: the asynchronous one. Here only a lost link's deadline is kept.
-    void ResolveDataQueue(const PlayerPtr& client, bool&, uint32_t) override {
+    void ResolveDataQueue(const PlayerPtr& client, bool&, uint64_t) override {
         this->Transport().CheckLost(client, platform::Clock::Milliseconds());
     }
 

@@ -13,6 +13,8 @@
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/client/core/DefaultCodecs.h"
+#include "framework/client/kernel/QuillKernel.h"
+#include "framework/serialization/BufferPool.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/Clock.h"
 #include "tests/framework/server/ServerTestSupport.h"
@@ -210,6 +212,37 @@ TEST_F(ServerSendTest, BigDataEndsItsPacket) {
     EXPECT_EQ(RecordsOf(Wire(client)[1]), (std::vector<WireRecord>{{'J', 12, Bytes(5, 7)}}));
 }
 
+TEST_F(ServerSendTest, WithAKernelTheReliableQueueTravelsInItsFramesAsReliableTransportRecords) {
+    platform::ScopedManualClock clock;
+    auto client = Client(6000);
+    auto kernel = std::make_shared<Share::QuillKernel>();
+    kernel->SetOnSender(
+        [&](const System::ByteArray& frame) { server.Send(client, NetCmd::ReliableTransport, frame); });
+    client->Quill = kernel;
+    server.SendRT(client, NetCmd::OtherCmd, System::NewByteArray({1, 2}));
+    server.SendRT(client, NetCmd::Local, System::NewByteArray({3}));
+    server.SendDirect(client);  // one block of both records to the kernel
+    EXPECT_EQ(client->tcpRPCModels.Count(), 0);
+    kernel->Update(0);
+    server.SendDirect(client);  // the kernel's frames go out on the unreliable queue
+
+    Share::QuillKernel peer;
+    peer.SetOnSender([](const System::ByteArray&) {});
+    const auto records = Records(client);
+    ASSERT_FALSE(records.empty());
+    for (const WireRecord& record : records) {
+        EXPECT_EQ(record.cmd, NetCmd::ReliableTransport);
+        peer.Input(System::NewByteArray(record.body));
+    }
+    System::SegmentPtr block;
+    const int32_t count = peer.Receive(block);
+    ASSERT_GT(count, 0);
+    const Bytes delivered(block->Buffer()->begin() + block->Offset(),
+                          block->Buffer()->begin() + block->Offset() + count);
+    EXPECT_EQ(delivered, (Bytes{'J', 12, 1, 2, 1, 2, 'J', 3, 1, 1, 3}));
+    System::BufferPool::Push(block);
+}
+
 TEST_F(ServerSendTest, AMulticastSkipsOnlyTheClientWhoseQueueIsFull) {
     server.LimitQueueCount = 1;
     std::vector<ServerCore::PlayerPtr> clients;
@@ -249,6 +282,18 @@ TEST_F(ServerSendTest, MulticastFormsTheirCommandsAndTheirSizeLimit) {
     server.Multicast({a, b}, true, NetCmd::OtherCmd, Filled(40));
     EXPECT_EQ(log.Count("Multocast数据太大，请分块发送!"), 1);
     EXPECT_EQ(a->tcpRPCModels.Count() + b->tcpRPCModels.Count(), 0);
+}
+
+TEST(TypedServerSendTest, AServersOwnPlayerListTakesEveryMulticastForm) {
+    TestTransportServer<RecordingPlayer, RecordingScene> server;
+    auto player = std::make_shared<RecordingPlayer>();
+    player->RemotePoint = Local(6000);
+    const std::vector<std::shared_ptr<RecordingPlayer>> players{player};
+    server.Multicast(players, System::NewByteArray({1}));
+    server.Multicast(players, true, NetCmd::Notice, System::NewByteArray({2}));
+    server.SendDirect(player);
+    EXPECT_EQ(server.SentRecords(player->RemotePoint),
+              (std::vector<WireRecord>{{'J', NetCmd::OtherCmd, {1}}, {'J', NetCmd::Notice, {2}}}));
 }
 
 TEST_F(ServerSendTest, TheSenderThreadStartsOneJobPerClientOnTheWorkerPool) {

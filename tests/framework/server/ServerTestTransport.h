@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <span>
 #include <string>
 #include <utility>
@@ -34,6 +35,14 @@ struct WireRecord {
 
     bool operator==(const WireRecord&) const = default;
 };
+
+// GoogleTest's text of a record: "'J' 12 [1 2 3]".
+inline void PrintTo(const WireRecord& record, std::ostream* out) {
+    *out << "'" << static_cast<char>(record.kind) << "' " << static_cast<int>(record.cmd) << " [";
+    for (size_t i = 0; i < record.body.size(); ++i)
+        *out << (i ? " " : "") << static_cast<int>(record.body[i]);
+    *out << "]";
+}
 
 // The records of a packet after a head of `head` bytes; a malformed tail ends the list with a record
 // of kind 0.
@@ -125,6 +134,16 @@ public:
             auto it = sent_.find(to);
             return it != sent_.end() && it->second.size() >= count;
         });
+    }
+    // Sends the client's queues now and takes the records of everything sent to it since the last take.
+    std::vector<WireRecord> SendAndTake(const PlayerPtr& client) {
+        this->SendDirect(client);
+        std::vector<WireRecord> all;
+        for (const auto& packet : TakeSent(client->RemotePoint)) {
+            auto records = RecordsOf(packet, this->frame());
+            all.insert(all.end(), records.begin(), records.end());
+        }
+        return all;
     }
     // Sends the queues of every registered client now, as the send jobs would.
     void SendAll() {
