@@ -2,6 +2,7 @@
 // resumption of a lost connection by its user id, the TCP heartbeat rule, and the frames on the wire.
 
 #include "framework/serialization/share/NetCmd.h"
+#include "tests/framework/client/RpcTestTypes.h"
 #include "tests/framework/server/ServerTestTransport.h"
 #include "tests/framework/server/transports/TcpServerFixture.h"
 
@@ -36,6 +37,35 @@ TEST_P(TcpServerTest, AClientConnectsAndIsIdentifiedWithTheFirstUserId) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->RemotePoint.address().to_string(), "127.0.0.1");
     EXPECT_EQ(log.Count("连接服务器!"), 1);
+}
+
+// Call 287 carries one text both ways (ChatTarget::OnChat on the client).
+TEST_P(TcpServerTest, AClientLogsInGetsItsCallByNumberAnsweredAndReceivesAPush) {
+    Share::Testing::RegisterRpcTestTypes();
+    constexpr uint16_t kChat = 287;
+    std::vector<std::string> calls;
+    server->OnCall([&](const ServerCore::PlayerPtr& from, const Share::RPCModel& model) {
+        calls.push_back(std::to_string(model.methodHash) + ":" + model.pars.at(0).Get<std::string>());
+        server->Core().SendRT(from, kChat, {platform::Boxed::From(std::string("answer"))});
+    });
+    Client::TcpClient* client = Connect();
+    ASSERT_NE(client, nullptr);
+    auto chat = std::make_shared<Share::Testing::ChatTarget>();
+    client->AddRpcHandle(chat);
+    const auto record = RecordOf(10000);
+    ASSERT_NE(record, nullptr);
+
+    // The first request logs the client in; it is not dispatched.
+    client->SendRT(NetCmd::CallRpc, kChat, {platform::Boxed::From(std::string("login"))});
+    ASSERT_TRUE(Until([&] { return record->Login.load(); }));
+    client->SendRT(NetCmd::CallRpc, kChat, {platform::Boxed::From(std::string("hello"))});
+    ASSERT_TRUE(Until([&] { return chat->chats.size() == 1; }));
+    EXPECT_EQ(calls, (std::vector<std::string>{"287:hello"}));
+    EXPECT_EQ(chat->chats[0], "answer");
+
+    server->Core().SendRT(record, kChat, {platform::Boxed::From(std::string("push"))});
+    ASSERT_TRUE(Until([&] { return chat->chats.size() == 2; }));
+    EXPECT_EQ(chat->chats[1], "push");
 }
 
 TEST_P(TcpServerTest, TenBytesOfRecordsLeaveAs15BytesPlainAnd31WithMd5) {
