@@ -140,16 +140,31 @@ TEST_P(TcpServerTest, ALostClientThatDoesNotComeBackIsRemovedAtItsDeadline) {
     EXPECT_FALSE(record->Redundant.load());
 }
 
+// The receive threads check each client once per HeartInterval: 600000 ms by default, scaled here to
+// 1000 ms of the manual clock.
 TEST_P(TcpServerTest, ASilentClientIsProbedAtChecks3To11AndRemovedAsRedundantAt12) {
     EXPECT_EQ(server->Core().HeartLimit(), 2);
     EXPECT_EQ(server->Core().HeartInterval(), 600000);
+    constexpr int32_t kInterval = 1000;
+    server->Core().Close();
+    server->Core().SetHeartInterval(kInterval);
+    server->Core().Start(0);
+    port = server->LocalPort();
     auto peer = Identified(port, {0}, 10000);
     ASSERT_NE(peer, nullptr);
     const auto record = RecordOf(10000);
+    ASSERT_NE(record, nullptr);
     std::vector<int> probed;
+    int removedAt = 0;
     for (int check = 1; check <= 12; ++check) {
-        server->CheckHeartOf(record, platform::Clock::Milliseconds());
-        if (check == 12) break;
+        const uint8_t before = record->heart.load();
+        clock->Advance(kInterval);
+        ASSERT_TRUE(Eventually([&] { return record->heart.load() != before || record->isDispose.load(); }));
+        if (record->isDispose.load()) {
+            removedAt = check;
+            break;
+        }
+        ASSERT_EQ(record->heart.load(), check);
         // A probe is one frame holding one SendHeartbeat record; reading it shows it went out.
         if (check >= 3) {
             const auto frame = peer->ReadFrame();
@@ -159,9 +174,10 @@ TEST_P(TcpServerTest, ASilentClientIsProbedAtChecks3To11AndRemovedAsRedundantAt1
         }
     }
     EXPECT_EQ(probed, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(removedAt, 12);
     EXPECT_TRUE(record->Redundant.load());
     EXPECT_FALSE(server->Core().UIDClients.ContainsKey(10000));
-    EXPECT_EQ(log.Count("冗余"), 1);
+    EXPECT_TRUE(Eventually([&] { return log.Count("冗余") == 1; }));
     EXPECT_TRUE(peer->Ended());
 }
 
