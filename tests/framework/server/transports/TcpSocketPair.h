@@ -34,13 +34,17 @@ bool Eventually(Pred pred) {
 }
 
 // A client socket (blocking, the test's) connected to a server-side socket of the TCP servers' context.
+// Small socket buffers (both ends) make a peer that does not read hold the writer back soon.
 struct SocketPair {
     SocketPair() {
         asio::ip::tcp::acceptor acceptor(TcpServerTransport::Context(),
                                          asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        peer.open(asio::ip::tcp::v4());
+        peer.set_option(asio::socket_base::receive_buffer_size(64 * 1024));
         peer.connect(acceptor.local_endpoint());
         server = std::make_shared<asio::ip::tcp::socket>(TcpServerTransport::Context());
         acceptor.accept(*server);
+        server->set_option(asio::socket_base::send_buffer_size(64 * 1024));
     }
     void Send(const Bytes& bytes) { asio::write(peer, asio::buffer(bytes)); }
     Bytes Receive(size_t n) {
