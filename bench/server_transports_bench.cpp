@@ -327,8 +327,10 @@ int main(int argc, char** argv) {
                                 clients);
                     continue;
                 }
-                std::printf("%-14s %-8s %7zu %12.0f %12.0f %10.0f %10.0f\n", server.name,
-                            call ? "CallRpc" : "Local", clients, f.connectionsPerSecond, f.messagesPerSecond,
+                const std::string connections =
+                    call ? "-" : std::to_string(static_cast<long>(f.connectionsPerSecond));
+                std::printf("%-14s %-8s %7zu %12s %12.0f %10.0f %10.0f\n", server.name,
+                            call ? "CallRpc" : "Local", clients, connections.c_str(), f.messagesPerSecond,
                             f.p50Us, f.p99Us);
                 std::fflush(stdout);
             }
