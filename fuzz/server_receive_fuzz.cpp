@@ -36,30 +36,6 @@ public:
     ~FuzzServer() override { StopThreads(); }
 };
 
-void AppendRecord(Bytes& body, uint8_t cmd, const Bytes& payload) {
-    body.push_back('J');
-    body.push_back(cmd);
-    Bytes length;
-    for (auto n = static_cast<uint32_t>(payload.size()); n != 0; n >>= 8)
-        length.push_back(static_cast<uint8_t>(n));
-    body.push_back(static_cast<uint8_t>(length.size()));
-    body.insert(body.end(), length.begin(), length.end());
-    body.insert(body.end(), payload.begin(), payload.end());
-}
-
-void AppendFrame(Bytes& stream, const Bytes& body, bool md5, int32_t password) {
-    const auto n = static_cast<uint32_t>(body.size());
-    const uint8_t head[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                             static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
-    stream.insert(stream.end(), head, head + 4);
-    stream.push_back(Net::Helper::CRCHelper::CRC8(head, 0, 4));
-    if (md5) {
-        const Bytes digest = Fuzz::ScrambledDigest(password, body.data(), body.size());
-        stream.insert(stream.end(), digest.begin(), digest.end());
-    }
-    stream.insert(stream.end(), body.begin(), body.end());
-}
-
 // A datagram head over `records`: the checksum byte, or the digest and one unread byte.
 Bytes Datagram(const Bytes& records, bool md5, int32_t password) {
     Bytes datagram;
@@ -116,14 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 body.clear();
             }
             open = true;
-            AppendRecord(body, NetCmd::OtherCmd, payload);
+            Fuzz::AppendRawRecord(body, NetCmd::OtherCmd, payload);
             expected.push_back(payload);
         }
         if (open) bodies.push_back(std::move(body));
         Bytes stream;
         for (const Bytes& b : bodies) {
             if (tcp)
-                AppendFrame(stream, b, md5, server.Password);
+                Fuzz::AppendTcpFrame(stream, b, md5, server.Password);
             else
                 pieces.push_back(Datagram(b, md5, server.Password));
         }
