@@ -320,5 +320,28 @@ TEST(ServerReceiveLoopTest, ADatagramFromAnUnknownEndPointAdmitsItsClientBeforeI
     server.Close();
 }
 
+TEST(ServerReceiveLoopTest, AClientDroppedForTheHeldBytesBudgetIsRemovedByItsOwnReceiveThread) {
+    LoopServer server;
+    server.HeldBytesBudget = 1000;
+    server.Start(0);
+    const auto small = server.Arrive(7510);
+    const auto large = server.Arrive(7511);
+    const Bytes frame = TcpFrame(Raw(NetCmd::OtherCmd, Bytes(2000, 1)));
+    const auto read = [&](const ServerCore::PlayerPtr& client, size_t from, size_t to) {
+        auto segment = Received(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from),
+                                      frame.begin() + static_cast<std::ptrdiff_t>(to)));
+        server.ResolveBuffer(client, segment);
+        System::BufferPool::Push(segment);
+    };
+    read(large, 0, 700);
+    read(small, 0, 400);
+    for (int turn = 0; turn < 3000 && server.AllClients.ContainsKey(large->RemotePoint); ++turn)
+        ServerThread::IdleWait({}, 10);
+    EXPECT_FALSE(server.AllClients.ContainsKey(large->RemotePoint));
+    EXPECT_TRUE(large->isDispose.load());
+    EXPECT_TRUE(server.AllClients.ContainsKey(small->RemotePoint));
+    server.Close();
+}
+
 }  // namespace
 }  // namespace Net::Server::Testing
