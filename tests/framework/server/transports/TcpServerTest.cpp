@@ -16,8 +16,9 @@ std::vector<WireRecord> Records(const Bytes& frame, size_t head = 5) {
 }
 
 // A bare peer that has sent its previous user id and read the identify reply frame.
-std::unique_ptr<RawPeer> Identified(uint16_t port, const Bytes& request, uint32_t expectUid) {
-    auto peer = std::make_unique<RawPeer>(port);
+std::unique_ptr<RawPeer> Identified(uint16_t port, const Bytes& request, uint32_t expectUid,
+                                    const char* from = "127.0.0.1") {
+    auto peer = std::make_unique<RawPeer>(port, from);
     peer->Send(request);
     const auto frame = peer->ReadFrame();
     if (!frame) return nullptr;
@@ -100,7 +101,7 @@ TEST_P(TcpServerTest, AConnectionThatNeverSendsIsClosedAfterTenSecondsWithoutARe
     EXPECT_EQ(server->Core().AllClients.Count(), 0u);
 }
 
-TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdAndALiveOneDoesNot) {
+TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdFromItsAddressAndALiveOneDoesNot) {
     auto first = Identified(port, {0}, 10000);
     ASSERT_NE(first, nullptr);
     const auto record = RecordOf(10000);
@@ -114,11 +115,14 @@ TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdAndALiveOneDoesNot)
     // Socket loss: the record stays, then a connection presenting its id takes it over.
     first->socket.close();
     ASSERT_TRUE(Eventually([&] { return log.Count("连接中断!") == 1; }));
+    // Only the address the record had may take it over.
+    auto elsewhere = Identified(port, {2, 0x10, 0x27}, 10002, "127.0.0.2");
+    ASSERT_NE(elsewhere, nullptr);
     auto again = Identified(port, {2, 0x10, 0x27}, 10000);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(RecordOf(10000), record);
     EXPECT_EQ(log.Count("断线重连成功"), 1);
-    EXPECT_EQ(server->Core().AllClients.Count(), 2u);
+    EXPECT_EQ(server->Core().AllClients.Count(), 3u);
     // The resumed stream carries what is sent next.
     server->Core().SendRT(record, 12, System::NewByteArray({7}));
     const auto frame = again->ReadFrame();

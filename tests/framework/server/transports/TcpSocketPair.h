@@ -61,7 +61,10 @@ struct SocketPair {
 // A bare TCP peer of a server on 127.0.0.1: it writes what the test gives it and reads whole frames of
 // a `head`-byte frame head; every read is bounded.
 struct RawPeer {
-    explicit RawPeer(uint16_t port) {
+    // From `from`, another loopback address when a test needs a second host.
+    explicit RawPeer(uint16_t port, const char* from = "127.0.0.1") {
+        socket.open(asio::ip::tcp::v4());
+        socket.bind(asio::ip::tcp::endpoint(asio::ip::make_address(from), 0));
         socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
         socket.non_blocking(true);
     }
