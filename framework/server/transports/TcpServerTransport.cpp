@@ -146,7 +146,15 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
         }
     }
     if (!candidate) {
-        ServerCore::PlayerPtr admitted = core_.AcceptConnection(std::move(socket), remotePoint, request);
+        ServerCore::PlayerPtr admitted = core_.AcceptConnection(socket, remotePoint, request);
+        // The record's stream went down between the look above and the core's decision: it was resumed
+        // all the same, so its link takes the new socket.
+        const LinkPtr link = admitted ? LinkOf(admitted.get()) : nullptr;
+        if (link && link->stream.Socket() != socket) {
+            link->stream.Attach(socket);
+            link->fresh.store(true);
+            link->lost.store(false);
+        }
         if (admitted && OnAdmitted) OnAdmitted(admitted);
         return admitted;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -36,6 +37,9 @@ public:
     // The dispatch of a logged-in client's call (set before it comes).
     using CallHandler = std::function<void(const ServerCore::PlayerPtr&, const Share::RPCModel&)>;
     virtual void OnCall(CallHandler handler) = 0;
+    // Passes of the receive threads over their clients: one that has counted has begun its loop (and
+    // taken the time of its first heartbeat check).
+    virtual int ClientTicks() const = 0;
     // Accepted sockets that have not sent their previous user id yet.
     virtual size_t WaitingOf() = 0;
 };
@@ -63,6 +67,9 @@ public:
         if (onCall) onCall(client, model);
     }
     void OnCall(CallHandler handler) override { onCall = std::move(handler); }
+    void OnClientTick(const ServerCore::PlayerPtr&) override { ticks.fetch_add(1); }
+    int ClientTicks() const override { return ticks.load(); }
+    std::atomic<int> ticks{0};
     CallHandler onCall;
     Event::TimerEvent timer;
 };

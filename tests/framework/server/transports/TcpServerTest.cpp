@@ -158,12 +158,15 @@ TEST_P(TcpServerTest, ASilentClientIsProbedAtChecks3To11AndRemovedAsRedundantAt1
     ASSERT_NE(peer, nullptr);
     const auto record = RecordOf(10000);
     ASSERT_NE(record, nullptr);
+    // The client's receive thread has begun its loop before the clock moves.
+    ASSERT_TRUE(Eventually([&] { return server->ClientTicks() > 0; }));
     std::vector<int> probed;
     int removedAt = 0;
     for (int check = 1; check <= 12; ++check) {
         const uint8_t before = record->heart.load();
         clock->Advance(kInterval);
-        ASSERT_TRUE(Eventually([&] { return record->heart.load() != before || record->isDispose.load(); }));
+        ASSERT_TRUE(Eventually([&] { return record->heart.load() != before || record->isDispose.load(); }))
+            << "check " << check << " heart " << int(record->heart.load());
         if (record->isDispose.load()) {
             removedAt = check;
             break;
