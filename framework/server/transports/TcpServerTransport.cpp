@@ -176,6 +176,9 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
 
 void TcpServerTransport::Attach(const ServerCore::PlayerPtr& client) {
     if (!client || !client->Client) return;
+    // A link goes (closing its socket under its own lock) outside the map's lock.
+    LinkPtr replaced;
+    links_.TryRemove(client.get(), replaced);
     links_.Set(client.get(), std::make_shared<Link>(client->Client, PendingLimit.load()));
 }
 
@@ -236,9 +239,12 @@ void TcpServerTransport::Deliver(const ServerCore::PlayerPtr& client, Link& link
 }
 
 void TcpServerTransport::Lose(const ServerCore::PlayerPtr& client, Link& link) {
+    if (link.lost.load()) return;
+    // The deadline is in place before anyone can see the link lost, so no reader removes the client
+    // against the deadline of an earlier loss.
+    client->ReconnectTimeout.store(platform::Clock::Milliseconds() + core_.ReconnectionTimeout);
     if (link.lost.exchange(true)) return;
     link.stream.Close();
-    client->ReconnectTimeout.store(platform::Clock::Milliseconds() + core_.ReconnectionTimeout);
     client->OnConnectLost();
     core_.OnConnectLost(client);
 }
@@ -302,7 +308,9 @@ void TcpServerTransport::Shut() {
         std::lock_guard lock(waitingMutex_);
         waiting_.CloseAll();
     }
-    for (const auto& [client, link] : links_.Entries())
+    // The entries hold the links past the map's Clear, so none is destroyed under the map's lock.
+    const auto entries = links_.Entries();
+    for (const auto& [client, link] : entries)
         if (link) link->stream.Close();
     links_.Clear();
 }
