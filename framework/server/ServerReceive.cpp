@@ -44,7 +44,7 @@ int64_t ServerCore::HeldBytes() const {
 void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token) {
     std::vector<PlayerPtr> clients;
     size_t version = AllClients.Version() + 1;
-    uint64_t nextHeart = platform::Clock::Milliseconds() + static_cast<uint64_t>(HeartInterval());
+    uint64_t nextHeart = receiveStart_.load() + static_cast<uint64_t>(HeartInterval());
     while (IsRunServer() && !token.stop_requested()) {
         bool isSleep = true;
         try {
