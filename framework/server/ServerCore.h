@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <type_traits>
@@ -16,6 +17,7 @@
 #include "framework/base/collections/QueueSafe.h"
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
+#include "framework/base/scheduling/TimerTick.h"
 #include "framework/client/adapters/CallSiteRpcAdapter.h"
 #include "framework/client/adapters/IAdapter.h"
 #include "framework/client/core/CallbackList.h"
@@ -25,6 +27,7 @@
 #include "framework/client/rpc/IRpcHandler.h"
 #include "framework/server/ConcurrentMap.h"
 #include "framework/server/ConcurrentStack.h"
+#include "framework/server/HeldBytesLedger.h"
 #include "framework/server/NetPlayer.h"
 #include "framework/server/NetSceneBase.h"
 #include "framework/server/ResultCallbackList.h"
@@ -181,6 +184,7 @@ public:
     Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnSendFileProgress;
 
     // ---- hooks ----
+    // True logs the client in with this request (see the built-in commands below).
     virtual bool OnUnClientRequest(const PlayerPtr& unClient, const Share::RPCModel& model);
     virtual void OnStarting();
     virtual void OnStartupCompleted();
@@ -239,26 +243,293 @@ public:
     }
 
     // ---- send path and multicast (ServerSend.cpp) ----
-    // The sender thread's loop.
-    virtual void SendDataHandle(std::stop_token token);
-    // The send forms the scenes use; the send path adds the others and the queue limits.
-    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
-                           const Share::RPCModel& model);
+    // Every form only queues; the sender thread's jobs write the records. A queue holding
+    // LimitQueueCount messages refuses more ("[client]数据缓存列表超出限制!"); a client that stopped
+    // sending (CloseSend) drops what it is given without a word. The raw forms also refuse an
+    // unreliable buffer of 65508 bytes or more, and a reliable one whose length / MTU exceeds
+    // LimitQueueCount ("[client]数据太大，请分块发送!"); a raw buffer of 32768 bytes or more closes its
+    // packet. The model forms apply the queue limit too, so that an echo of a received record queued
+    // through them cannot grow a queue without bound; a model over a received frame is flushed
+    // (RPCModel::Flush) first, as the frame's array goes back to the buffer pool before the send job
+    // writes the record.
+    using CallPars = std::vector<platform::Boxed>;
+
+    // Unreliable, on udpRPCModels.
+    virtual void Send(const PlayerPtr& client, const System::ByteArray& buffer);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, const System::ByteArray& buffer);
+    virtual void Send(const PlayerPtr& client, bool reliable, const System::ByteArray& buffer);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, bool reliable, const System::ByteArray& buffer);
+    virtual void Send(const PlayerPtr& client, const std::string& func, CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, const std::string& func, CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint16_t methodHash, CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, uint16_t methodHash, CallPars pars);
+    virtual void Send(const PlayerPtr& client, bool reliable, const std::string& func, CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, bool reliable, const std::string& func,
+                      CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, const System::ByteArray& buffer, bool kernel,
+                      bool serialize);
+    // The model as it is: the queue limit, no size check.
+    virtual void Send(const PlayerPtr& client, const Share::RPCModel& model);
+
+    // Reliable, on tcpRPCModels.
+    virtual void SendRT(const PlayerPtr& client, const std::string& func, CallPars pars);
+    virtual void SendRT(const PlayerPtr& client, uint8_t cmd, const std::string& func, CallPars pars);
+    virtual void SendRT(const PlayerPtr& client, uint16_t methodHash, CallPars pars);
+    virtual void SendRT(const PlayerPtr& client, uint8_t cmd, uint16_t methodHash, CallPars pars);
+    virtual void SendRT(const PlayerPtr& client, const System::ByteArray& buffer);
+    virtual void SendRT(const PlayerPtr& client, uint8_t cmd, const System::ByteArray& buffer);
+    virtual void SendRT(const PlayerPtr& client, uint8_t cmd, const System::ByteArray& buffer, bool kernel,
+                        bool serialize);
+    // The model as it is: the queue limit, no size check.
     virtual void SendRT(const PlayerPtr& client, const Share::RPCModel& model);
 
+    // To every client of the list, in list order. A missing client or one that stopped sending is
+    // skipped; so is one whose queue is full (logged), and the clients after it still get the message.
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, const System::ByteArray& buffer);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, uint8_t cmd,
+                           const System::ByteArray& buffer);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
+                           const System::ByteArray& buffer);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint8_t cmd,
+                           const System::ByteArray& buffer);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint8_t cmd,
+                           const System::ByteArray& buffer, bool kernel, bool serialize);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, const std::string& func, CallPars pars);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, const std::string& func,
+                           CallPars pars);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, uint8_t cmd, const std::string& func,
+                           CallPars pars);
+    // Encodes the call once for every client.
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint8_t cmd,
+                           const std::string& func, CallPars pars);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint16_t methodHash,
+                           CallPars pars);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint8_t cmd,
+                           uint16_t methodHash, CallPars pars);
+    // The multicast itself: the copies share the model's buffer and parameters. A buffer whose length /
+    // MTU exceeds LimitQueueCount goes to nobody ("Multocast数据太大，请分块发送!").
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
+                           const Share::RPCModel& model);
+
+    // A method name written as a literal is a name: without these it would convert to the reliable flag.
+    void Send(const PlayerPtr& client, const char* func, CallPars pars) {
+        Send(client, std::string(func), std::move(pars));
+    }
+    void Send(const PlayerPtr& client, uint8_t cmd, const char* func, CallPars pars) {
+        Send(client, cmd, std::string(func), std::move(pars));
+    }
+    void Send(const PlayerPtr& client, bool reliable, const char* func, CallPars pars) {
+        Send(client, reliable, std::string(func), std::move(pars));
+    }
+    void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, const char* func, CallPars pars) {
+        Multicast(clients, reliable, std::string(func), std::move(pars));
+    }
+    void Multicast(const std::vector<PlayerPtr>& clients, const char* func, CallPars pars) {
+        Multicast(clients, std::string(func), std::move(pars));
+    }
+    void Multicast(const std::vector<PlayerPtr>& clients, uint8_t cmd, const char* func, CallPars pars) {
+        Multicast(clients, cmd, std::string(func), std::move(pars));
+    }
+
+    // Whether the unreliable (CheckSend) or the reliable (CheckSendRT) queue still takes a message.
+    virtual bool CheckSend(const PlayerPtr& client);
+    virtual bool CheckSendRT(const PlayerPtr& client);
+
+    // The sender thread's loop: every millisecond one send job per client without one.
+    virtual void SendDataHandle(std::stop_token token);
+    // One client's send job: SendDirect, then IsSending cleared; a failure is logged.
+    void SendWorkCallback(const PlayerPtr& client);
+    // Sends the client's queues now on the calling thread, unreliable first. One sender at a time per
+    // client: a send job and a direct send (refusal, sign-out) take turns, so records leave in queue order.
+    virtual void SendDirect(const PlayerPtr& client);
+    // One packet from a queue.
+    virtual void SendDataHandle(const PlayerPtr& client, System::QueueSafe<Share::RPCModel>& queue,
+                                bool reliable);
+    // The reliable queue: hand-over to the client's reliable-UDP kernel; a client without one (a stream
+    // transport) gets framed packets like the unreliable queue.
+    virtual void SendRTDataHandle(const PlayerPtr& client, System::QueueSafe<Share::RPCModel>& queue);
+    virtual void WriteDataHead(System::Segment& stream);
+    // Up to `count` records from the queue; an unreliable packet is closed before it reaches MTU, a
+    // packet ends after PackageLength records or a big-data record.
+    virtual void WriteDataBody(const PlayerPtr& client, System::SegmentPtr& stream,
+                               System::QueueSafe<Share::RPCModel>& queue, int32_t count, bool reliable);
+    virtual void ResetDataHead(System::Segment& stream);
+    // Finishes the head (CRC8, or the scrambled MD5 digest) and copies the packet out.
+    virtual std::vector<uint8_t> PackData(System::Segment& stream);
+    // Puts one packet on the wire: a datagram to the client's end point (not a head-only packet, not one
+    // of 65507 bytes or more), counted in the traffic.
+    virtual void SendByteData(const PlayerPtr& client, const std::vector<uint8_t>& buffer, bool reliable);
+    // The datagram transport's write of one datagram from the server socket; the core has no socket and
+    // writes nothing (false).
+    virtual bool WriteDatagram(const EndPoint& remotePoint, std::span<const uint8_t> datagram);
+
+private:
+    // Send jobs queued or running: the sender thread waits for them before it ends.
+    std::atomic<int32_t> sendJobs_{0};
+
+public:
     // ---- admission, user ids and the waiting queue (ServerAdmission.cpp) ----
+    // Makes, registers and identifies the record of a new connection (a TCP socket, or a datagram end
+    // point with a null socket) and applies the online limit: admitted, waiting (QueueUp, 35) or turned
+    // away (ServerFull, 37, sent at once). Returns the record in every case.
+    virtual PlayerPtr AcceptHander(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
+                                   const EndPoint& remotePoint);
+    // Transport hook right after the receive group is set (a datagram transport gives the client its
+    // reliable-UDP kernel here); empty in the core.
+    virtual void AcceptHander(const PlayerPtr& client);
+    // A stream connection's first bytes: its previous user id. The record of a lost connection with that
+    // id is resumed only from the address it had; anything else becomes a new client (AcceptHander).
+    // A malformed request is logged and treated as a first connection.
+    virtual PlayerPtr AcceptConnection(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
+                                       const EndPoint& remotePoint, std::span<const uint8_t> firstBytes);
+    // The record that a connection from `remotePoint` presenting `userID` may take over: its socket is
+    // down and it was at the same address. Null otherwise.
+    PlayerPtr FindResumable(int32_t userID, const EndPoint& remotePoint) const;
+    // Sets the receive group; the core's rotation over ThreadGroups (none without groups).
+    virtual void OnThreadQueueSet(const PlayerPtr& client);
+    // Queues the identify reply (command 18) on the client's reliable queue.
+    void SetClientIdentity(const PlayerPtr& client);
+    // For a request of a client that is not logged in: true (and the queue notice again) while it waits.
+    bool CheckIsQueueUp(const PlayerPtr& client);
+    // The next user id: a recycled one first, else a fresh one.
+    int32_t TakeUserID();
+    int32_t GetCurrUserID();
 
     // ---- heartbeat, client removal and traffic (ServerHeartbeat.cpp) ----
+    // One heartbeat check of one client; `tick` is the 64-bit monotonic millisecond count
+    // (platform::Clock::Milliseconds). Past HeartLimit silent checks the client is probed with
+    // SendHeartbeat (8); from twice HeartLimit on it is removed.
+    virtual void CheckHeart(const PlayerPtr& client, uint64_t tick);
+    // Takes the client out of every registry, recycles its user id and, when it was served, admits the
+    // next live waiting client (QueueCancellation, 36). A second removal does nothing.
+    virtual void RemoveClient(const PlayerPtr& client);
+    void DeletePlayer(const PlayerPtr& player) { RemoveClient(player); }
+    void RemovePlayer(const PlayerPtr& player) { RemoveClient(player); }
+    // The traffic job: once a second reports and resets the counters of that second.
     virtual bool DataTrafficHandler();
 
     // ---- receive path (ServerReceive.cpp) ----
+    // Every received byte is checked before it is used: a TCP frame head whose checksum or length
+    // fails ends that client's link (a stream cannot regain its frame edges), a datagram or frame that
+    // fails its checksum or digest is dropped alone, a record that runs past its frame ends that frame
+    // (logged). Nothing here throws at the caller; a failing record handler ends its own record only.
+    //
+    // Bytes that the partial TCP frames of all clients may hold together. Each client holds at most one
+    // frame, whose body PackageSize bounds; past this budget the client holding the most loses its link
+    // (logged).
+    std::atomic<int64_t> HeldBytesBudget{int64_t{256} << 20};
+    // Bytes held now by all clients' partial frames.
+    int64_t HeldBytes() const;
+
     // The loop of one receive group's thread.
     void ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token);
+    // Reads at most one datagram of the server socket and routes it; the datagram transports supply it
+    // (the core opens no socket).
+    virtual void ReceiveProcessed(const EndPoint& remotePoint, bool& isSleep);
+    // Routes one received datagram to its client's queue; an unknown end point is admitted first.
+    virtual void ReceiveProcessed(const EndPoint& remotePoint, System::SegmentPtr buffer, bool tcp_udp);
+    // The per-client receive step: checks and handles every queued datagram, then steps its Quill
+    // kernel. The TCP transports replace it with their socket read, which calls ResolveBuffer.
+    virtual void ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64_t tick);
+    // Once per receive pass per client of the group.
+    virtual void OnClientTick(const PlayerPtr& client);
+    // TCP reassembly of one socket read (from the segment's position to its count). May replace the
+    // caller's segment; the caller returns whatever segment it then holds to the pool.
+    virtual void ResolveBuffer(const PlayerPtr& client, System::SegmentPtr& buffer);
+    // The frame check (the segment positioned after the transport's own head: 0 for UDP, 5 for TCP),
+    // then the records.
+    virtual void DataCRCHandle(const PlayerPtr& client, System::Segment& buffer, bool isTcp);
+    // Splits a checked frame body into records and routes each.
+    virtual void DataHandle(const PlayerPtr& client, System::Segment& buffer);
+    // A segment completed by the client's Quill kernel: records without head or check.
+    virtual void ReliableTransportComplete(const PlayerPtr& client, System::Segment& buffer);
+    // RTProgress(currValue / dataCount * 100, Sending) to the progress handler lists.
+    void InvokeRevdRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
+    void InvokeSendRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
 
     // ---- built-in commands and login (ServerCommands.cpp) ----
+    // Login is the framework's design: a client that is neither logged in nor waiting is logged in by
+    // its first ordinary request when OnUnClientRequest answers true, which it does by default (under
+    // its user id); a host that checks a login overrides the hook (and may set PlayerID from the
+    // request there). That request is consumed by the hook and never dispatched. Before login only the
+    // heartbeat, identify, disconnect, ping and reliable-UDP commands are served.
+    //
+    // Routing of one record of a client, the segment positioned at the record's body.
+    virtual void DataHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment);
+    // Commands answered before anything else: LAN discovery (20) and the connect probe (21).
+    virtual bool IsInternalCommand(const PlayerPtr& client, const Share::RPCModel& model);
+    // The commands of a logged-in client.
+    virtual void CommandHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment);
+    // Logs the client in under its PlayerID (its user id when empty); a client already logged in under
+    // that id is signed out, staying connected. Then the identify reply again, with the player id.
+    virtual void LoginHandler(const PlayerPtr& client);
+    void LoginInternal(const PlayerPtr& client);
+    // Sign-out of a client that stays connected: its queues go out now, it leaves its scene, the hooks
+    // run, and its next request logs it in again.
+    void SignOutInternal(const PlayerPtr& client);
+    virtual void OnSignOut(const PlayerPtr& client);
+    // The server's IPv4 address that LAN discovery answers with: the last one of the host's name.
+    virtual std::string BroadcastAddress() const;
 
     // ---- scene management and the scene tick (ServerScenes.cpp, ServerSceneTick.cpp) ----
+    using SceneCallback = std::function<void(const ScenePtr&)>;
+    // The forms with a player move it into the scene they register (its old scene is left). None is
+    // given for an empty or taken name, and then nothing changes; `oldScene` receives the player's
+    // current scene either way.
+    ScenePtr CreateScene(const PlayerPtr& player, const std::string& name);
+    ScenePtr CreateScene(const PlayerPtr& player, const ScenePtr& scene);
+    ScenePtr CreateScene(const PlayerPtr& player, const std::string& name, const ScenePtr& scene);
+    ScenePtr CreateScene(const PlayerPtr& player, const ScenePtr& scene, ScenePtr& oldScene);
+    ScenePtr CreateScene(const std::string& name);
+    ScenePtr CreateScene(const std::string& name, const ScenePtr& scene);
+    // By name: the registered scene of that name (none and no change when there is none; the player's
+    // own scene is given without leaving it). By object: the player leaves its scene and enters this
+    // one, registered or not, even when it is the same.
+    ScenePtr SwitchScene(const PlayerPtr& player, const std::string& name);
+    ScenePtr SwitchScene(const PlayerPtr& player, const std::string& name, ScenePtr& oldScene);
+    ScenePtr SwitchScene(const PlayerPtr& player, const ScenePtr& enterScene);
+    ScenePtr SwitchScene(const PlayerPtr& player, const ScenePtr& enterScene, ScenePtr& oldScene);
+    ScenePtr JoinScene(const PlayerPtr& player, const std::string& name) { return SwitchScene(player, name); }
+    ScenePtr JoinScene(const PlayerPtr& player, const ScenePtr& scene) { return SwitchScene(player, scene); }
+    ScenePtr EnterScene(const PlayerPtr& player, const std::string& name) {
+        return SwitchScene(player, name);
+    }
+    ScenePtr EnterScene(const PlayerPtr& player, const ScenePtr& scene) { return SwitchScene(player, scene); }
+    // Takes the player out of its registered scene (and with isEntMain into the main scene). A move into
+    // a main scene that is not registered is refused before anything changes (logged, false).
+    bool RemoveScenePlayer(const PlayerPtr& player, bool isEntMain,
+                           const SceneCallback& exitCurrentSceneCall = {});
+    void ExitScene(const PlayerPtr& player, bool isEntMain, const SceneCallback& exitCurrentSceneCall = {}) {
+        RemoveScenePlayer(player, isEntMain, exitCurrentSceneCall);
+    }
+    // Unregisters the scene; with addToMainScene its players move into the main scene first. Refused
+    // (logged, false, nothing changed) when that main scene is not registered or is the scene itself.
+    bool RemoveScene(const std::string& name, bool addToMainScene,
+                     const SceneCallback& exitCurrentSceneCall = {});
+    // The player's scene when it is a scene of the server's scene type, else null.
+    ScenePtr CurrentScene(const PlayerPtr& player) const;
+    // Commands 4 and 5 (scene) and 6 and 7 (notice) of a logged-in client: the received bytes go out
+    // unchanged, to the players of the sender's scene (the sender alone when it is in none) or to every
+    // logged-in client, the sender included.
+    virtual void OnSceneRelay(const PlayerPtr& client, const Share::RPCModel& model, bool reliable);
+    virtual void OnNoticeRelay(const PlayerPtr& client, const Share::RPCModel& model, bool reliable);
+
+    // The scene tick's pacing: every SyncSceneTime ms of the tick counter, and the one-second mark at
+    // which each scene's FPS takes its count.
+    struct SceneTickState {
+        Event::TimerTick pacer;
+        uint32_t nextSecond = 0;
+    };
     virtual void SceneUpdateHandle(std::stop_token token);
+    // One turn of the scene tick's loop at `tick`: a step when one is due (every registered scene
+    // updated on the worker pool, all awaited), then the FPS roll at the second mark. True when a step
+    // ran. Errors are logged as "场景更新异常:" and the loop goes on.
+    bool SceneTickTurn(SceneTickState& state, uint32_t tick);
+    // One step: every registered scene updated on the worker pool, all awaited; the first error of a
+    // scene is raised once all are done.
+    void UpdateScenes();
+    // One tick of a registered scene (its locked update with OperationSync).
+    virtual void UpdateScene(NetSceneBase& scene) = 0;
 
     // ---- RPC jobs, online players, sign-out and ping (ServerOnline.cpp) ----
     virtual bool SyncVarHandler();
@@ -321,6 +592,20 @@ protected:
 private:
     void ResetRun();
     void RemoveOwnHooks();
+
+    // Receive path: the partial-frame hold of a client and its share of the budget.
+    void HoldFrame(const PlayerPtr& client, const uint8_t* data, int32_t count, int32_t bodyLength);
+    void ReleaseHold(const PlayerPtr& client);
+    void AccountHold(const PlayerPtr& client);
+    // A stream that lost its frame edges, or a hold over budget: the client's link ends (on the
+    // client's own receive thread).
+    void EndLink(const PlayerPtr& client);
+    // Scenes: the two encoders a registered scene sends with.
+    void InstallEncoders(const ScenePtr& scene);
+    HeldBytesLedger heldBytes_;
+    // When the run's receive threads were started (monotonic ms): their first heartbeat check falls
+    // HeartInterval after it.
+    std::atomic<uint64_t> receiveStart_{0};
 
     std::atomic<bool> isRunServer_{false};
     // Opened at Start and shut at Close: the timed jobs of a run end at their first run after it,
