@@ -40,11 +40,6 @@ Share::RPCModel Echo(const Share::RPCModel& model, uint8_t cmd) {
     return Share::RPCModel(cmd, model.Buffer(), model.kernel, false);
 }
 
-// Echoes go on the queue directly, past the queue limit, as long as the client still sends.
-void QueueDirect(System::QueueSafe<Share::RPCModel>& queue, const NetPlayer& client, Share::RPCModel model) {
-    if (!client.CloseSend.load()) queue.Enqueue(std::move(model));
-}
-
 // The P2P reply: the IPv4 address as an unsigned 64-bit value whose low bytes are its octets, first
 // octet lowest, then the port.
 System::ByteArray PeerAddress(const EndPoint& point) {
@@ -150,10 +145,12 @@ void ServerCore::CommandHandle(const PlayerPtr& client, Share::RPCModel& model, 
             OnRpcExecute(client, model);
             break;
         case NetCmd::Local:
-            QueueDirect(client->udpRPCModels, *client, Echo(model, NetCmd::Local));
+            // Echoes are queued under the queue limit like any send, so a client cannot grow its queue
+            // without bound by sending them.
+            Send(client, Echo(model, NetCmd::Local));
             break;
         case NetCmd::LocalRT:
-            QueueDirect(client->tcpRPCModels, *client, Echo(model, NetCmd::LocalRT));
+            SendRT(client, Echo(model, NetCmd::LocalRT));
             break;
         case NetCmd::Scene:
         case NetCmd::SceneRT:
@@ -203,7 +200,7 @@ void ServerCore::CommandHandle(const PlayerPtr& client, Share::RPCModel& model, 
             RemoveClient(client);
             break;
         case NetCmd::Ping:
-            QueueDirect(client->udpRPCModels, *client, Echo(model, NetCmd::PingCallback));
+            Send(client, Echo(model, NetCmd::PingCallback));
             break;
         case NetCmd::PingCallback: {
             uint32_t sent = 0;

@@ -43,13 +43,15 @@ int64_t ServerCore::HeldBytes() const {
 
 void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token) {
     std::vector<PlayerPtr> clients;
-    size_t version = AllClients.Version() + 1;
+    // The snapshot is taken on the first pass whatever the version reads, so a client added before
+    // this thread first ran is never missed.
+    std::optional<size_t> version;
     uint64_t nextHeart = receiveStart_.load() + static_cast<uint64_t>(HeartInterval());
     while (IsRunServer() && !token.stop_requested()) {
         bool isSleep = true;
         try {
             ReceiveProcessed(EndPoint(), isSleep);
-            if (const size_t now = AllClients.Version(); now != version) {
+            if (const size_t now = AllClients.Version(); version != now) {
                 version = now;
                 clients = AllClients.Values();
             }

@@ -122,7 +122,7 @@ TEST_F(ServerCommandsTest, LanDiscoveryIsAnsweredWithOneBareDatagramOfTheAddress
     From(client, Raw(NetCmd::Broadcast, {}));
     const Bytes text{'1', 0, '0', 0, '.', 0, '0', 0, '.', 0, '0', 0, '.', 0, '5', 0};
     EXPECT_EQ(server.TakeSent(client->RemotePoint), (std::vector<Bytes>{text}));
-    EXPECT_TRUE(Replies(client).empty());
+    EXPECT_EQ(Cmds(Replies(client)), std::vector<uint8_t>{});
     EXPECT_FALSE(client->Login.load());
 }
 
@@ -207,10 +207,13 @@ TEST_F(ServerCommandsTest, TheRepliesOfALoggedInClient) {
     ASSERT_TRUE(client->Login.load());
     Replies(client);
 
-    // Echoes keep the kind and body; the unreliable one goes past a full queue.
+    // Echoes keep the kind and body, and a full queue refuses them like any other send.
     server.LimitQueueCount = 0;
-    From(client, Concat({Record('D', NetCmd::Local, {1, 2}), Raw(NetCmd::Ping, Le32(49990))}));
+    From(client,
+         Concat({Record('D', NetCmd::Local, {9}), Raw(NetCmd::Ping, Le32(1)), Raw(NetCmd::LocalRT, {9})}));
+    EXPECT_EQ(Cmds(Replies(client)), std::vector<uint8_t>{});
     server.LimitQueueCount = 0xFFFF;
+    From(client, Concat({Record('D', NetCmd::Local, {1, 2}), Raw(NetCmd::Ping, Le32(49990))}));
     From(client, Raw(NetCmd::LocalRT, {3}));
     EXPECT_EQ(Replies(client), (std::vector<WireRecord>{{'D', NetCmd::Local, {1, 2}},
                                                         {'J', NetCmd::PingCallback, Le32(49990)},

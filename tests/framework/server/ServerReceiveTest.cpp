@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/client/core/DefaultCodecs.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "tests/framework/server/ReceiveWire.h"
 #include "tests/framework/server/ServerTestSupport.h"
@@ -144,6 +145,7 @@ TEST(ServerReceiveTest, PastTheHeldBytesBudgetTheClientHoldingTheMostLosesItsLin
 }
 
 TEST(ServerReceiveTest, DatagramChecksAndRecordKinds) {
+    Share::RegisterShareTypes();  // the call below is written before any server registers them
     const Bytes call = *Share::DefaultCodecs::SerializeRpc(
         Share::RPCModel(NetCmd::CallRpc, std::string("Hit"), {platform::Boxed(5)}, true, true));
     const Bytes relay = Record('D', NetCmd::Scene, call);
