@@ -45,11 +45,6 @@ int32_t TimerEvent::Add(EventPtr ev) {
     return id;
 }
 
-TimerEvent::EventPtr TimerEvent::SlotAt(int32_t index) const {
-    std::lock_guard lock(events.SyncRoot());
-    return events[index];
-}
-
 void TimerEvent::RemoveSlot(int32_t index, const EventPtr& ev) {
     std::lock_guard lock(events.SyncRoot());
     if (index < events.Count() && events[index] == ev) {
@@ -116,24 +111,32 @@ void TimerEvent::UpdateEvent(uint32_t interval) {
     time.store(clock);
     // An event thread asked to stop leaves the rest of the pass to the thread that replaces it.
     const std::stop_token stop = CurrentThreadStopToken();
+    // The walk holds the list's lock while it passes over events that are not due and lets it go only
+    // around a callback: an idle slot costs two loads, and adders still never wait for a callback.
+    std::unique_lock lock(events.SyncRoot());
     int32_t count = events.Count();
     int32_t i = 0;
     while (i < count && !stop.stop_requested()) {
-        EventPtr ev = SlotAt(i);
-        if (!ev) {
+        if (i >= events.Count()) break;  // the list was cleared or cut under the walk
+        Event* slot = events[i].get();
+        if (slot == nullptr) {
             ++i;
             continue;
         }
-        if (ev->isRemove.load()) {
-            RemoveSlot(i, ev);
+        if (slot->isRemove.load()) {
+            events.RemoveAt(i);
             count = events.Count();
             continue;  // the former last event now sits at i
         }
-        if (ev->time.load() > clock) {
+        if (slot->time.load() > clock) {
             ++i;
             continue;
         }
-        if (Run(ev, clock) == Outcome::Remove) {
+        EventPtr ev = events[i];
+        lock.unlock();
+        const Outcome outcome = Run(ev, clock);
+        lock.lock();
+        if (outcome == Outcome::Remove) {
             RemoveSlot(i, ev);
             count = events.Count();
             continue;

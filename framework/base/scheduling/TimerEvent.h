@@ -33,29 +33,31 @@ class TimerEvent {
 public:
     // One scheduled callback. The network client changes `timeMax` and `time` of an event it obtained
     // through GetEvent; the fields that change after adding are atomic for that reason.
-    class Event {
+    class alignas(64) Event {
     public:
-        std::string name;
+        // The fields every pass reads come first, with the most common callback kind, so that a pass
+        // over an event that is not due, or a run of a function, touches one or two cache lines.
         // Due time on the virtual clock; due when the clock is at or past it.
         std::atomic<uint64_t> time{0};
-        // Exactly one of the four is set: an action, an action on `obj`, a function, a function on `obj`.
-        std::function<void()> ptr1;
-        std::function<void(const std::any&)> ptr2;
-        std::function<bool()> ptr3;
-        std::function<bool(const std::any&)> ptr4;
-        std::any obj;
-        // -1 for ever; 0 or 1 once; n > 1 n times; other negative values once.
-        std::atomic<int32_t> invokeNum{0};
         // Period in milliseconds.
         std::atomic<uint64_t> timeMax{0};
+        // -1 for ever; 0 or 1 once; n > 1 n times; other negative values once.
+        std::atomic<int32_t> invokeNum{0};
         int32_t eventId = 0;
+        // Dropped at the next pass, due or not.
+        std::atomic<bool> isRemove{false};
         bool async = false;
         // No worker holds this event. The one hand-over state of an asynchronous event: only the
         // stepping thread clears it, by compare-and-swap, before it queues a worker; only that worker
         // sets it again, after all its other writes (also when the pool refuses the item).
         std::atomic<bool> complete{true};
-        // Dropped at the next pass, due or not.
-        std::atomic<bool> isRemove{false};
+        // Exactly one of the four is set: an action, an action on `obj`, a function, a function on `obj`.
+        std::function<bool()> ptr3;
+        std::function<void()> ptr1;
+        std::function<void(const std::any&)> ptr2;
+        std::function<bool(const std::any&)> ptr4;
+        std::any obj;
+        std::string name;
 
         void SetIntervalTime(uint32_t value) { timeMax.store(value); }
         const std::string& ToString() const { return name; }
@@ -184,7 +186,6 @@ private:
     uint64_t FirstDue(float seconds) const;
     static uint64_t Period(float seconds);
     int32_t Add(EventPtr ev);
-    EventPtr SlotAt(int32_t index) const;
     void RemoveSlot(int32_t index, const EventPtr& ev);
     Outcome Run(const EventPtr& ev, uint64_t clock);
     static Outcome RepeatRule(Event& ev, uint64_t clock);

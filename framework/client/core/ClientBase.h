@@ -526,6 +526,9 @@ public:
     void RemoveRpc(const platform::Boxed& target) override;
     // Numbered variables that changed since the last check, sent as one SyncVarP2P record.
     void SyncVarHandler();
+    // The synchronised variables; a reach into the table (the registry's, under RpcSyncRoot) also wakes
+    // the "SyncVarHandler" job when it rests for want of variables.
+    System::MyDictionary<uint16_t, std::shared_ptr<Share::SyncVarInfo>>& SyncVarDic() override;
 
 protected:
     // The admission of every send: false (silently) while not connected, false with
@@ -571,6 +574,8 @@ protected:
                                           std::string failurePrefix, ResultCallback result);
     // One poll of `transport`, processing what arrived, as Receive does for the client's link.
     void ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep);
+    // One poll of `transport` waiting at most `waitMicros`, processing what arrived.
+    void ReceiveWithin(const std::shared_ptr<IClientTransport>& transport, int32_t waitMicros);
     // Clears the link when it is still `transport`.
     void ClearClientIf(const std::shared_ptr<IClientTransport>& transport);
     // Adds a timer job whose body runs only while this client is alive; returns its id.
@@ -589,6 +594,10 @@ protected:
     // refusing new ones for good. A subclass destructor calls it first (after its Close), so that no
     // job calls a virtual member of a half-destroyed object; ClientBase's destructor calls it again.
     void StopJobsAndThreads();
+    // The "SyncVarHandler" job's body: SyncVarHandler while there are variables, otherwise it rests.
+    void SyncVarJob();
+    // The job's period (event thread, or under RpcSyncRoot).
+    void SetSyncVarJobPeriod(uint64_t periodMs);
     // Largest body one packet may carry, or -1 for none (datagrams are cut by MTU instead). The send
     // path closes a packet before its body would pass it and drops a record that alone passes it.
     virtual int32_t PacketBodyLimit() const { return -1; }
@@ -630,6 +639,8 @@ private:
     std::string identify_;
     std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
+    // The sync-variable job found no variables and runs at its resting period; guarded by RpcSyncRoot.
+    bool syncVarJobResting_ = false;
     mutable std::mutex threadMutex_;
     std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;
     // Threads stopped from their own body: they cannot join themselves, so the destructor joins them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
@@ -20,8 +21,8 @@ namespace Net::Client {
 // Send never blocks: it writes what the socket takes at once and keeps the rest (up to a bound) to be
 // written first by the next Send or Flush, so a frame is never cut in the middle of the stream.
 //
-// Threads: one receiver (Poll/Receive) and one sender (Send/Flush) at a time; Disconnect and Close from
-// any thread (they shut the socket down first, which wakes a waiting receiver).
+// Threads: one receiver (Poll/Receive) and one sender (Send/Flush) at a time; Disconnect, Close and
+// Interrupt from any thread (the first two shut the socket down first, which wakes a waiting receiver).
 class TcpTransport : public IClientTransport {
 public:
     // Unsent bytes kept beyond this mean the peer stopped reading: the link is given up.
@@ -32,19 +33,24 @@ public:
 
     void Connect(const std::string& host, int32_t port, int32_t localPort) override;
     bool Poll(int32_t microseconds) override;
+    bool Interruptible() const override { return wakeFd_ >= 0; }
+    void Interrupt() override;
     int32_t Receive(uint8_t* buffer, int32_t capacity) override;
     void Send(const uint8_t* data, int32_t count) override;
     void Disconnect(bool reuseSocket) override;
     void Close() override;
 
     bool Flush() override;
-    size_t Pending() const override;
+    size_t Pending() const override { return pendingSize_.load(std::memory_order_relaxed); }
     bool Broken() const override { return broken_.load(); }
 
 private:
     void ThrowIfClosed() const;
     // Writes kept bytes; the caller holds sendMutex_ and a shared socketMutex_.
     void FlushLocked();
+    // Writes what the socket takes now of [data, data + count): the number of bytes written. The caller
+    // holds the same locks.
+    size_t WriteLocked(const uint8_t* data, size_t count);
 
     asio::io_context io_;
     asio::ip::tcp::socket socket_;
@@ -52,8 +58,12 @@ private:
     mutable std::shared_mutex socketMutex_;
     mutable std::mutex sendMutex_;
     std::vector<uint8_t> pending_;
+    // pending_.size(), readable without the lock (the send job asks every pass).
+    std::atomic<size_t> pendingSize_{0};
     std::atomic<bool> closed_{false};
     std::atomic<bool> broken_{false};
+    // An event counter polled beside the socket: Interrupt counts it up, a waking Poll drains it.
+    int wakeFd_ = -1;
 };
 
 }  // namespace Net::Client

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,64 @@ TEST_F(TcpClientTest, KeptBytesAndABrokenLinkAreReadThroughTheTransportInterface
     client->SendRTDataHandle();
     EXPECT_EQ(transport->flushes.load(), 1);
     client->Connected.store(false);
+}
+
+// A poll waiting on another thread ends when interrupted, and an interrupt that comes first ends the next
+// poll; neither eats data that is there.
+TEST_F(TcpClientTest, AnInterruptEndsAWaitingPollAndLeavesTheDataForTheNext) {
+    TcpTransport transport;
+    ASSERT_TRUE(transport.Interruptible());
+    transport.Connect("127.0.0.1", peer.Port(), -1);
+    ASSERT_TRUE(peer.Accept());
+    constexpr int32_t kMinute = 60'000'000;
+    auto waiting = std::async(std::launch::async, [&] { return transport.Poll(kMinute); });
+    transport.Interrupt();
+    ASSERT_EQ(waiting.wait_for(kWait), std::future_status::ready);
+    EXPECT_FALSE(waiting.get());
+
+    transport.Interrupt();
+    auto early = std::async(std::launch::async, [&] { return transport.Poll(kMinute); });
+    ASSERT_EQ(early.wait_for(kWait), std::future_status::ready);
+    EXPECT_FALSE(early.get());
+
+    peer.Write(Bytes{9});
+    EXPECT_TRUE(transport.Poll(kMinute));
+    uint8_t byte = 0;
+    EXPECT_EQ(transport.Receive(&byte, 1), 1);
+    EXPECT_EQ(byte, 9);
+}
+
+// The idle receive thread of a TCP client waits in one long poll (not one per millisecond), which Close
+// interrupts: the thread is gone once Close returns.
+class PollRecordingTransport : public TcpTransport {
+public:
+    bool Poll(int32_t microseconds) override {
+        if (microseconds >= 1'000'000) waitingLong.fetch_add(1);
+        const bool ready = TcpTransport::Poll(microseconds);
+        if (microseconds >= 1'000'000) waitingLong.fetch_sub(1);
+        return ready;
+    }
+    std::atomic<int> waitingLong{0};
+};
+
+TEST_F(TcpClientTest, TheIdleReceiveThreadWaitsInOneLongPollThatCloseInterrupts) {
+    std::shared_ptr<PollRecordingTransport> transport;
+    client->TransportFactory = [&transport] {
+        transport = std::make_shared<PollRecordingTransport>();
+        return transport;
+    };
+    client->PreUserId.store(0x1234);
+    ASSERT_TRUE(ConnectAndIdentify(78));
+    ASSERT_TRUE(WaitUntil([&] { return transport->waitingLong.load() == 1; }));
+    EXPECT_TRUE(client->HasThread("ReceiveHandle"));
+    peer.Write(Frame(Raw(NetCmd::OtherCmd, {4})));
+    ASSERT_TRUE(WaitUntil([&] {
+        client->NetworkTick();
+        return received.size() == 1;
+    }));
+    client->Close(false, 0);
+    EXPECT_EQ(transport->waitingLong.load(), 0);
+    EXPECT_FALSE(client->HasThread("ReceiveHandle"));
 }
 
 }  // namespace
