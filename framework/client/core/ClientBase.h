@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "framework/client/core/CallbackList.h"
 #include "framework/client/core/CodecHooks.h"
 #include "framework/client/core/FileData.h"
+#include "framework/client/core/HeldSegment.h"
 #include "framework/client/core/IClientTransport.h"
 #include "framework/client/core/ISendHandle.h"
 #include "framework/client/core/NetworkState.h"
@@ -300,12 +302,17 @@ public:
     virtual void WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
                                bool reliable);
     virtual void ResetDataHead(System::Segment& stream);
-    virtual std::vector<uint8_t> PackData(System::Segment& stream);
+    // Completes the head of the packet in `stream` and gives its bytes: a view of the stream's own
+    // array, valid until the stream is written or returned to the pool (nothing is copied).
+    virtual std::span<const uint8_t> PackData(System::Segment& stream);
     virtual void SendRTDataHandle();
-    virtual void SendByteData(const std::vector<uint8_t>& buffer, bool reliable);
+    // Writes one packet.
+    virtual void SendByteData(std::span<const uint8_t> packet, bool reliable);
+    void SendByteData(const std::vector<uint8_t>& buffer, bool reliable) {
+        SendByteData(std::span<const uint8_t>(buffer), reliable);
+    }
     // Writes [index, index + count) of buffer and nothing else.
-    virtual void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
-                              bool reliable);
+    void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count, bool reliable);
     // Whether one write of `count` bytes fits the transport; a packet transport refuses more than a
     // datagram holds, with its log line.
     virtual bool AdmitsWrite(int32_t count);
@@ -639,6 +646,9 @@ private:
     std::string identify_;
     std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
+    // The receive buffer and the send pass's packet stream, kept from the pool between packets.
+    HeldSegment receiveBuffer_{kMaxDatagram};
+    HeldSegment sendStream_;
     // The sync-variable job found no variables and runs at its resting period; guarded by RpcSyncRoot.
     bool syncVarJobResting_ = false;
     mutable std::mutex threadMutex_;

@@ -102,7 +102,8 @@ void ClientBase::ReceiveFrom(const std::shared_ptr<IClientTransport>& transport,
 
 void ClientBase::ReceiveWithin(const std::shared_ptr<IClientTransport>& transport, int32_t waitMicros) {
     if (!transport->Poll(waitMicros)) return;
-    auto buffer = System::BufferPool::Take(kMaxDatagram);
+    HeldSegment::Lease lease = receiveBuffer_.Take();
+    auto& buffer = lease.segment;
     int32_t received = 0;
     bool failed = false;
     try {
@@ -112,7 +113,6 @@ void ClientBase::ReceiveWithin(const std::shared_ptr<IClientTransport>& transpor
         failed = true;
     }
     if (failed || received <= 0) {
-        System::BufferPool::Push(buffer);
         if (Connected.load() && openClient.load()) {
             networkState.store(NetworkState::ConnectLost);
             Connected.store(false);
@@ -127,14 +127,8 @@ void ClientBase::ReceiveWithin(const std::shared_ptr<IClientTransport>& transpor
     receiveCount.fetch_add(received);
     buffer->SetCount(received);
     buffer->SetPosition(0);
-    try {
-        ResolveBuffer(buffer, false);
-    } catch (...) {
-        System::BufferPool::Push(buffer);
-        throw;
-    }
+    ResolveBuffer(buffer, false);
     revdLoopNum.fetch_add(1);
-    System::BufferPool::Push(buffer);
 }
 
 void ClientBase::ResolveBuffer(System::SegmentPtr& buffer, bool isTcp) {

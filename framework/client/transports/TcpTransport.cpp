@@ -111,8 +111,17 @@ bool TcpTransport::Poll(int32_t microseconds) {
     ThrowIfClosed();
     std::shared_lock lock(socketMutex_);
     if (!socket_.is_open()) throw platform::SocketException("the TCP link is not connected");
-    if (wakeFd_ < 0) return WaitFor(socket_.native_handle(), POLLIN, std::max(microseconds, 0));
     const int32_t wait = std::max(microseconds, 0);
+    if (wakeFd_ < 0) return WaitFor(socket_.native_handle(), POLLIN, wait);
+    // While this poll waits, a Send leaves its bytes here and wakes it: the waiting thread writes them,
+    // so the sender (the event thread, for every client at once) does not pay each socket's write.
+    struct Parked {
+        std::atomic<bool>& flag;
+        ~Parked() { flag.store(false); }
+    } parked{parked_};
+    if (wait > 0) parked_.store(true);
+    // Bytes handed over before the wait began.
+    if (pendingSize_.load() > 0) FlushHandedOver();
     pollfd entries[2] = {{socket_.native_handle(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     timespec span{wait / 1'000'000, static_cast<long>(wait % 1'000'000) * 1000};
     for (;;) {
@@ -122,11 +131,18 @@ bool TcpTransport::Poll(int32_t microseconds) {
         break;
     }
     if (entries[1].revents != 0) {
+        // An interrupt, or bytes handed over: written now; the caller polls again.
         uint64_t count = 0;
         [[maybe_unused]] const auto drained = ::read(wakeFd_, &count, sizeof count);
+        if (pendingSize_.load() > 0) FlushHandedOver();
         return false;
     }
     return entries[0].revents != 0;
+}
+
+void TcpTransport::FlushHandedOver() {
+    std::lock_guard send(sendMutex_);
+    FlushLocked();
 }
 
 void TcpTransport::Interrupt() {
@@ -166,22 +182,31 @@ void TcpTransport::Send(const uint8_t* data, int32_t count) {
     if (count < 0) throw platform::ArgumentOutOfRangeException("count");
     std::shared_lock lock(socketMutex_);
     if (!socket_.is_open()) throw platform::SocketException("the TCP link is not connected");
-    std::lock_guard send(sendMutex_);
+    std::unique_lock send(sendMutex_);
     if (pending_.size() + static_cast<size_t>(count) > kMaxPending) {
         broken_.store(true);
         throw platform::SocketException("the peer does not read: " + std::to_string(pending_.size()) +
                                         " bytes are still unsent");
     }
+    if (parked_.load()) {
+        // A receiver waits in Poll: it writes the bytes (behind any kept before them) when woken, after
+        // this lock is let go (woken inside it, it would only wait for the lock).
+        pending_.insert(pending_.end(), data, data + count);
+        pendingSize_.store(pending_.size());
+        send.unlock();
+        Interrupt();
+        return;
+    }
     if (pending_.empty()) {
-        // The common case: the bytes go straight from the caller's buffer; only a tail the socket does
-        // not take now is kept.
+        // The bytes go straight from the caller's buffer; only a tail the socket does not take now is
+        // kept.
         const size_t written = WriteLocked(data, static_cast<size_t>(count));
         pending_.insert(pending_.end(), data + written, data + count);
     } else {
         pending_.insert(pending_.end(), data, data + count);
         FlushLocked();
     }
-    pendingSize_.store(pending_.size(), std::memory_order_relaxed);
+    pendingSize_.store(pending_.size());
 }
 
 bool TcpTransport::Flush() {
@@ -203,7 +228,7 @@ size_t TcpTransport::WriteLocked(const uint8_t* data, size_t count) {
         if (error) {
             broken_.store(true);
             pending_.clear();
-            pendingSize_.store(0, std::memory_order_relaxed);
+            pendingSize_.store(0);
             throw platform::SocketException("TCP send failed: " + Text(error));
         }
         written += n;
@@ -214,7 +239,7 @@ size_t TcpTransport::WriteLocked(const uint8_t* data, size_t count) {
 void TcpTransport::FlushLocked() {
     const size_t written = WriteLocked(pending_.data(), pending_.size());
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
-    pendingSize_.store(pending_.size(), std::memory_order_relaxed);
+    pendingSize_.store(pending_.size());
 }
 
 void TcpTransport::Disconnect(bool /*reuseSocket*/) {
@@ -242,7 +267,7 @@ void TcpTransport::Close() {
     socket_.close(ignored);
     std::lock_guard send(sendMutex_);
     pending_.clear();
-    pendingSize_.store(0, std::memory_order_relaxed);
+    pendingSize_.store(0);
 }
 
 }  // namespace Net::Client

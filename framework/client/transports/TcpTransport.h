@@ -19,7 +19,10 @@ namespace Net::Client {
 // whatever arrived and TcpClient reassembles frames.
 //
 // Send never blocks: it writes what the socket takes at once and keeps the rest (up to a bound) to be
-// written first by the next Send or Flush, so a frame is never cut in the middle of the stream.
+// written first by the next Send or Flush, so a frame is never cut in the middle of the stream. While a
+// receiver waits in Poll, Send only keeps the bytes and wakes it, and the receiver writes them: the
+// socket writes of many links then run on their own threads, not all on the sender's. Errors of such a
+// write are raised by that Poll.
 //
 // Threads: one receiver (Poll/Receive) and one sender (Send/Flush) at a time; Disconnect, Close and
 // Interrupt from any thread (the first two shut the socket down first, which wakes a waiting receiver).
@@ -41,13 +44,17 @@ public:
     void Close() override;
 
     bool Flush() override;
-    size_t Pending() const override { return pendingSize_.load(std::memory_order_relaxed); }
+    size_t Pending() const override { return pendingSize_.load(); }
     bool Broken() const override { return broken_.load(); }
+    // A Poll is waiting, so that a Send leaves its bytes to it (tests and diagnostics).
+    bool PollWaiting() const { return parked_.load(); }
 
 private:
     void ThrowIfClosed() const;
     // Writes kept bytes; the caller holds sendMutex_ and a shared socketMutex_.
     void FlushLocked();
+    // Writes the kept bytes from the polling thread (it holds a shared socketMutex_).
+    void FlushHandedOver();
     // Writes what the socket takes now of [data, data + count): the number of bytes written. The caller
     // holds the same locks.
     size_t WriteLocked(const uint8_t* data, size_t count);
@@ -64,6 +71,8 @@ private:
     std::atomic<bool> broken_{false};
     // An event counter polled beside the socket: Interrupt counts it up, a waking Poll drains it.
     int wakeFd_ = -1;
+    // A Poll is waiting: Send hands its bytes to it instead of writing them itself.
+    std::atomic<bool> parked_{false};
 };
 
 }  // namespace Net::Client

@@ -332,6 +332,24 @@ TEST_F(TcpClientTest, AnInterruptEndsAWaitingPollAndLeavesTheDataForTheNext) {
     EXPECT_EQ(byte, 9);
 }
 
+// Bytes sent while a receiver waits in Poll are left to that receiver, which writes them when woken:
+// they reach the peer whole and in order, behind bytes kept before them.
+TEST_F(TcpClientTest, BytesSentBesideAWaitingPollAreWrittenByThePollingThread) {
+    TcpTransport transport;
+    transport.Connect("127.0.0.1", peer.Port(), -1);
+    ASSERT_TRUE(peer.Accept());
+    auto waiting = std::async(std::launch::async, [&] { return transport.Poll(60'000'000); });
+    ASSERT_TRUE(WaitUntil([&] { return transport.PollWaiting(); }));
+    const Bytes first{1, 2, 3};
+    const Bytes second{4, 5};
+    transport.Send(first.data(), static_cast<int32_t>(first.size()));
+    transport.Send(second.data(), static_cast<int32_t>(second.size()));
+    EXPECT_EQ(peer.Read(5), (Bytes{1, 2, 3, 4, 5}));
+    ASSERT_EQ(waiting.wait_for(kWait), std::future_status::ready);
+    EXPECT_FALSE(waiting.get());
+    EXPECT_EQ(transport.Pending(), 0u);
+}
+
 // The idle receive thread of a TCP client waits in one long poll (not one per millisecond), which Close
 // interrupts: the thread is gone once Close returns.
 class PollRecordingTransport : public TcpTransport {
