@@ -1,5 +1,7 @@
 #include "framework/base/scheduling/TimerEvent.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "framework/base/logging/NDebug.h"
@@ -42,6 +44,7 @@ int32_t TimerEvent::Add(EventPtr ev) {
     const int32_t id = eId.fetch_add(1) + 1;
     ev->eventId = id;
     events.Add(std::move(ev));
+    changes_.fetch_add(1);
     return id;
 }
 
@@ -62,6 +65,7 @@ void TimerEvent::RemoveSlot(int32_t index, const EventPtr& ev) {
 
 void TimerEvent::RemoveEvent(int32_t eventId) {
     if (EventPtr ev = GetEvent(eventId)) ev->isRemove.store(true);
+    changes_.fetch_add(1);
 }
 
 TimerEvent::EventPtr TimerEvent::GetEvent(int32_t eventId) const {
@@ -78,6 +82,7 @@ void TimerEvent::ResetTimeInterval(int32_t eventID, uint64_t interval) {
         ev->timeMax.store(interval);
         ev->time.store(time.load() + interval);
     }
+    changes_.fetch_add(1);
 }
 
 void TimerEvent::ResetEvents() {
@@ -100,7 +105,10 @@ void TimerEvent::UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep) 
             UpdateEvent(interval);
             break;
         case FixedRateWindow::Step::Ahead:
-            UpdateEvent(0);
+            // The idle pass runs what is due at the same clock. Nothing is when the last pass left
+            // every event due later and nothing was added, removed or rescheduled since: the walk is
+            // then left out.
+            if (changes_.load() != changesAtLastPass_ || nextDue_ <= time.load()) UpdateEvent(0);
             window.Idle(tick, interval, sleep);
             break;
     }
@@ -113,11 +121,19 @@ void TimerEvent::UpdateEvent(uint32_t interval) {
     const std::stop_token stop = CurrentThreadStopToken();
     // The walk holds the list's lock while it passes over events that are not due and lets it go only
     // around a callback: an idle slot costs two loads, and adders still never wait for a callback.
+    // What changes from here on (adds, removals, reschedules, also by this pass's callbacks) makes
+    // the next idle pass walk again.
+    changesAtLastPass_ = changes_.load();
+    uint64_t nextDue = UINT64_MAX;
     std::unique_lock lock(events.SyncRoot());
     int32_t count = events.Count();
     int32_t i = 0;
-    while (i < count && !stop.stop_requested()) {
-        if (i >= events.Count()) break;  // the list was cleared or cut under the walk
+    while (i < count) {
+        if (stop.stop_requested() || i >= events.Count()) {
+            // Left early, or the list was cleared or cut under the walk: no earliest due time known.
+            nextDue = 0;
+            break;
+        }
         Event* slot = events[i].get();
         if (slot == nullptr) {
             ++i;
@@ -128,7 +144,8 @@ void TimerEvent::UpdateEvent(uint32_t interval) {
             count = events.Count();
             continue;  // the former last event now sits at i
         }
-        if (slot->time.load() > clock) {
+        if (const uint64_t due = slot->time.load(); due > clock) {
+            nextDue = std::min(nextDue, due);
             ++i;
             continue;
         }
@@ -141,8 +158,11 @@ void TimerEvent::UpdateEvent(uint32_t interval) {
             count = events.Count();
             continue;
         }
+        // Its next due time (a worker's event, or one whose callback failed, may still be due).
+        nextDue = std::min(nextDue, ev->time.load());
         ++i;
     }
+    nextDue_ = nextDue;
 }
 
 TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {

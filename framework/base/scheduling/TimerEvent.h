@@ -166,7 +166,9 @@ public:
     void UpdateEventFixed(uint32_t interval, bool sleep);
     // The fixed-rate step: 1000 / `interval` passes of `interval` ms per 1000-ms window of the tick
     // counter, a window that fell behind made up at its end in one pass, and an idle pass when ahead
-    // (after which, with `sleep`, the thread waits until the next step falls due).
+    // (after which, with `sleep`, the thread waits until the next step falls due). The idle pass is
+    // left out when the last pass left nothing due at this clock and no event was added, removed or
+    // rescheduled (ResetTimeInterval) since.
     void UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep);
     // One pass: the clock advances by `interval`, then every due event runs.
     void UpdateEvent(uint32_t interval);
@@ -195,6 +197,12 @@ private:
     template <class Call>
     void RunWorker(Call&& call) noexcept;
 
+    // Adds, removals and reschedules through this class, counted; and the count and the earliest due
+    // time the last pass left (stepping thread only). A due time written straight into an event is
+    // seen by the next step's pass.
+    std::atomic<uint64_t> changes_{0};
+    uint64_t changesAtLastPass_ = 0;
+    uint64_t nextDue_ = 0;
     platform::ThreadPool* pool_;
     mutable std::mutex workersMutex_;
     std::condition_variable workersDone_;

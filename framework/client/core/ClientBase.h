@@ -25,6 +25,7 @@
 #include "framework/client/core/IClientTransport.h"
 #include "framework/client/core/ISendHandle.h"
 #include "framework/client/core/NetworkState.h"
+#include "framework/client/core/SendQueue.h"
 #include "framework/client/rpc/IRpcHandler.h"
 #include "framework/client/rpc/RPCData.h"
 #include "framework/client/rpc/RPCMethodBody.h"
@@ -165,8 +166,10 @@ public:
     // The serialize adapter in force, or null.
     std::shared_ptr<Share::ISerializeAdapter> SerializeAdapter() const { return Codecs()->adapter; }
 
-    System::QueueSafe<RPCModel> rPCModels;
-    System::QueueSafe<RPCModel> rtRPCModels;
+    // The unreliable and reliable send queues (QueueSafe queues that the send pass can skip cheaply
+    // while nothing was queued).
+    SendQueue rPCModels;
+    SendQueue rtRPCModels;
     System::ListSafe<Share::Operation> operations;
     System::QueueSafe<std::function<void()>> WorkerQueue;
     // The registry lock (RpcSyncRoot) under its client name.
@@ -605,6 +608,13 @@ protected:
     void SyncVarJob();
     // The job's period (event thread, or under RpcSyncRoot).
     void SetSyncVarJobPeriod(uint64_t periodMs);
+    // Whether the link may keep bytes that a send did not get written (so that the pass asks it):
+    // marked by every packet handed to the link and by a new link; TakeKeptBytesMark takes it down.
+    bool TakeKeptBytesMark();
+    void MarkKeptBytes();
+    // One queue's share of a send pass: packs it when a model may wait in it (its mark), and marks it
+    // again when models are left for the next pass.
+    void SendMarked(SendQueue& queue, bool reliable);
     // Largest body one packet may carry, or -1 for none (datagrams are cut by MTU instead). The send
     // path closes a packet before its body would pass it and drops a record that alone passes it.
     virtual int32_t PacketBodyLimit() const { return -1; }
@@ -646,6 +656,7 @@ private:
     std::string identify_;
     std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
+    std::atomic<bool> linkMayKeepBytes_{true};
     // The receive buffer and the send pass's packet stream, kept from the pool between packets.
     HeldSegment receiveBuffer_{kMaxDatagram};
     HeldSegment sendStream_;

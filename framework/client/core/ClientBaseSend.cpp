@@ -190,8 +190,19 @@ bool ClientBase::SendDataHandler() {
 
 void ClientBase::SendDirect() {
     SendOperations();
-    SendDataHandle(rPCModels, false);
+    SendMarked(rPCModels, false);
     SendRTDataHandle();
+}
+
+void ClientBase::SendMarked(SendQueue& queue, bool reliable) {
+    if (!queue.TakeMark()) return;
+    try {
+        SendDataHandle(queue, reliable);
+    } catch (...) {
+        queue.Mark();  // what the failed pass left waits for the next one
+        throw;
+    }
+    if (!queue.IsEmpty()) queue.Mark();
 }
 
 void ClientBase::SendDataHandle(System::QueueSafe<RPCModel>& queue, bool reliable) {
@@ -207,7 +218,7 @@ void ClientBase::SendDataHandle(System::QueueSafe<RPCModel>& queue, bool reliabl
 void ClientBase::SendRTDataHandle() {
     // No reliable-UDP kernel in this class: reliable records go out as packets of their own, as a
     // stream transport sends them.
-    SendDataHandle(rtRPCModels, true);
+    SendMarked(rtRPCModels, true);
 }
 
 void ClientBase::WriteDataHead(System::Segment& stream) {
@@ -307,6 +318,15 @@ void ClientBase::SendByteData(std::span<const uint8_t> packet, bool reliable) {
         return;
     }
     transport->Send(packet.data(), count);
+    linkMayKeepBytes_.store(true);
+}
+
+bool ClientBase::TakeKeptBytesMark() {
+    return linkMayKeepBytes_.load(std::memory_order_relaxed) && linkMayKeepBytes_.exchange(false);
+}
+
+void ClientBase::MarkKeptBytes() {
+    linkMayKeepBytes_.store(true);
 }
 
 bool ClientBase::AdmitsWrite(int32_t count) {

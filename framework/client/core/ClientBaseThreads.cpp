@@ -302,10 +302,7 @@ System::MyDictionary<uint16_t, std::shared_ptr<Share::SyncVarInfo>>& ClientBase:
         // A one-off action on the stepping thread: it makes the job due at once and every pass again.
         Timer().AddEvent(0.0f, [this, life = lifeline_] {
             if (!life->Enter()) return;
-            if (auto job = Timer().GetEvent(syncVarHandlerID.load())) {
-                job->timeMax.store(0);
-                job->time.store(Timer().time.load());
-            }
+            if (const int32_t job = syncVarHandlerID.load(); job != 0) Timer().ResetTimeInterval(job, 0);
             life->Leave();
         });
     }

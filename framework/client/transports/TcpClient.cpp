@@ -113,8 +113,14 @@ bool TcpClient::HeartHandler() {
 // ---- send ----
 
 void TcpClient::SendRTDataHandle() {
-    if (auto transport = Client(); transport && transport->Pending() > 0) transport->Flush();
-    SendDataHandle(rtRPCModels, true);
+    // The link is asked only after a pass handed it bytes (or after it came): an idle pass costs a load.
+    if (TakeKeptBytesMark()) {
+        if (auto transport = Client(); transport && transport->Pending() > 0) {
+            transport->Flush();
+            if (transport->Pending() > 0) MarkKeptBytes();
+        }
+    }
+    SendMarked(rtRPCModels, true);
 }
 
 std::span<const uint8_t> TcpClient::PackData(System::Segment& stream) {
