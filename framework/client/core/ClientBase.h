@@ -168,8 +168,8 @@ public:
 
     // The unreliable and reliable send queues (QueueSafe queues that the send pass can skip cheaply
     // while nothing was queued).
-    SendQueue rPCModels;
-    SendQueue rtRPCModels;
+    SendQueue rPCModels{sendMarks_, kUnreliableMark};
+    SendQueue rtRPCModels{sendMarks_, kReliableMark};
     System::ListSafe<Share::Operation> operations;
     System::QueueSafe<std::function<void()>> WorkerQueue;
     // The registry lock (RpcSyncRoot) under its client name.
@@ -180,6 +180,14 @@ public:
         updateHandlerID{0}, singleReceiveHandlerID{0}, checkRpcHandleID{0};
     std::atomic<int32_t> sendCount{0}, sendAmount{0}, receiveCount{0}, receiveAmount{0}, resolveAmount{0},
         sendLoopNum{0}, revdLoopNum{0};
+
+private:
+    // What the send pass looks at first, beside its loop counter: the marks of the two send queues and
+    // of bytes the link may keep (see SendQueue, TakeKeptBytesMark).
+    static constexpr uint32_t kUnreliableMark = 1, kReliableMark = 2, kKeptBytesMark = 4;
+    std::atomic<uint32_t> sendMarks_{kKeptBytesMark};
+
+public:
     std::atomic<int64_t> outflowTotal{0}, inflowTotal{0};
 
     // ---- events (delivered on the main thread unless stated) ----
@@ -656,7 +664,6 @@ private:
     std::string identify_;
     std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
-    std::atomic<bool> linkMayKeepBytes_{true};
     // The receive buffer and the send pass's packet stream, kept from the pool between packets.
     HeldSegment receiveBuffer_{kMaxDatagram};
     HeldSegment sendStream_;

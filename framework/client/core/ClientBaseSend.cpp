@@ -318,15 +318,16 @@ void ClientBase::SendByteData(std::span<const uint8_t> packet, bool reliable) {
         return;
     }
     transport->Send(packet.data(), count);
-    linkMayKeepBytes_.store(true);
+    MarkKeptBytes();
 }
 
 bool ClientBase::TakeKeptBytesMark() {
-    return linkMayKeepBytes_.load(std::memory_order_relaxed) && linkMayKeepBytes_.exchange(false);
+    return (sendMarks_.load(std::memory_order_relaxed) & kKeptBytesMark) != 0 &&
+           (sendMarks_.fetch_and(~kKeptBytesMark) & kKeptBytesMark) != 0;
 }
 
 void ClientBase::MarkKeptBytes() {
-    linkMayKeepBytes_.store(true);
+    sendMarks_.fetch_or(kKeptBytesMark);
 }
 
 bool ClientBase::AdmitsWrite(int32_t count) {
