@@ -497,6 +497,9 @@ public:
     // ---- receive path and dispatch ----
     virtual void ReceiveHandle();
     virtual bool SingleReceiveHandler();
+    // One poll and what arrived. With `isSleep` on a link that can be interrupted (the receive thread's
+    // case) the poll waits until data comes, AbortedThread interrupts it or a second passes; on other
+    // links it waits about a millisecond; without `isSleep` it only looks.
     virtual void Receive(bool isSleep);
     virtual void ResolveBuffer(System::SegmentPtr& buffer, bool isTcp);
     void DataHandle(System::Segment& buffer);
