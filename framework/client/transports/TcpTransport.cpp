@@ -242,11 +242,26 @@ void TcpTransport::FlushLocked() {
     pendingSize_.store(pending_.size());
 }
 
+void TcpTransport::WriteKeptBeforeShutdown() {
+    // Bytes handed to a waiting receiver may not be written yet (a disconnect notice sent just before):
+    // they go now, as far as the socket takes them, so that the shutdown does not cut them off.
+    std::lock_guard send(sendMutex_);
+    try {
+        FlushLocked();
+    } catch (const platform::SocketException&) {
+        // the link is going anyway
+    }
+}
+
 void TcpTransport::Disconnect(bool /*reuseSocket*/) {
     // A stream socket cannot be connected again; the next connect makes a new transport.
     std::shared_lock lock(socketMutex_);
+    if (!socket_.is_open()) {
+        broken_.store(true);
+        return;
+    }
+    WriteKeptBeforeShutdown();
     broken_.store(true);
-    if (!socket_.is_open()) return;
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
 }
@@ -258,6 +273,7 @@ void TcpTransport::Close() {
         // Wakes a receiver waiting in Poll or Receive, so that the exclusive lock below is reached.
         std::shared_lock lock(socketMutex_);
         if (socket_.is_open()) {
+            WriteKeptBeforeShutdown();
             asio::error_code ignored;
             socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         }

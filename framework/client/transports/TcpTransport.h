@@ -55,6 +55,9 @@ private:
     void FlushLocked();
     // Writes the kept bytes from the polling thread (it holds a shared socketMutex_).
     void FlushHandedOver();
+    // Writes what the socket takes of the kept bytes, errors ignored; the caller holds a shared
+    // socketMutex_ and is about to shut the socket down.
+    void WriteKeptBeforeShutdown();
     // Writes what the socket takes now of [data, data + count): the number of bytes written. The caller
     // holds the same locks.
     size_t WriteLocked(const uint8_t* data, size_t count);

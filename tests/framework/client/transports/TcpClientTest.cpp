@@ -350,6 +350,23 @@ TEST_F(TcpClientTest, BytesSentBesideAWaitingPollAreWrittenByThePollingThread) {
     EXPECT_EQ(transport.Pending(), 0u);
 }
 
+// A disconnect right behind a send (the client's Disconnect sends its notice and then shuts the link
+// down) still delivers the bytes left to a waiting receiver, and that receiver's poll ends without an
+// error to report.
+TEST_F(TcpClientTest, ADisconnectRightBehindASendStillDeliversTheBytesLeftToAWaitingPoll) {
+    TcpTransport transport;
+    transport.Connect("127.0.0.1", peer.Port(), -1);
+    ASSERT_TRUE(peer.Accept());
+    auto waiting = std::async(std::launch::async, [&] { return transport.Poll(60'000'000); });
+    ASSERT_TRUE(WaitUntil([&] { return transport.PollWaiting(); }));
+    const Bytes notice = Frame(Raw(NetCmd::Disconnect, {}));
+    transport.Send(notice.data(), static_cast<int32_t>(notice.size()));
+    transport.Disconnect(false);
+    EXPECT_EQ(peer.Read(notice.size()), notice);
+    ASSERT_EQ(waiting.wait_for(kWait), std::future_status::ready);
+    EXPECT_NO_THROW(waiting.get());
+}
+
 // The idle receive thread of a TCP client waits in one long poll (not one per millisecond), which Close
 // interrupts: the thread is gone once Close returns.
 class PollRecordingTransport : public TcpTransport {
