@@ -307,13 +307,25 @@ TEST_F(TcpClientTest, KeptBytesAndABrokenLinkAreReadThroughTheTransportInterface
     client->Connected.store(false);
 }
 
+// A bare transport connected to the peer.
+bool ConnectToPeer(TcpTransport& transport, TcpPeer& peer) {
+    transport.Connect("127.0.0.1", peer.Port(), -1);
+    return peer.Accept();
+}
+
+// A Poll of a minute on another thread, once it waits (invalid when it does not begin to).
+std::future<bool> WaitingPoll(TcpTransport& transport) {
+    auto waiting = std::async(std::launch::async, [&transport] { return transport.Poll(60'000'000); });
+    if (!WaitUntil([&] { return transport.PollWaiting(); })) return {};
+    return waiting;
+}
+
 // A poll waiting on another thread ends when interrupted, and an interrupt that comes first ends the next
 // poll; neither eats data that is there.
 TEST_F(TcpClientTest, AnInterruptEndsAWaitingPollAndLeavesTheDataForTheNext) {
     TcpTransport transport;
     ASSERT_TRUE(transport.Interruptible());
-    transport.Connect("127.0.0.1", peer.Port(), -1);
-    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(ConnectToPeer(transport, peer));
     constexpr int32_t kMinute = 60'000'000;
     auto waiting = std::async(std::launch::async, [&] { return transport.Poll(kMinute); });
     transport.Interrupt();
@@ -336,10 +348,9 @@ TEST_F(TcpClientTest, AnInterruptEndsAWaitingPollAndLeavesTheDataForTheNext) {
 // they reach the peer whole and in order, behind bytes kept before them.
 TEST_F(TcpClientTest, BytesSentBesideAWaitingPollAreWrittenByThePollingThread) {
     TcpTransport transport;
-    transport.Connect("127.0.0.1", peer.Port(), -1);
-    ASSERT_TRUE(peer.Accept());
-    auto waiting = std::async(std::launch::async, [&] { return transport.Poll(60'000'000); });
-    ASSERT_TRUE(WaitUntil([&] { return transport.PollWaiting(); }));
+    ASSERT_TRUE(ConnectToPeer(transport, peer));
+    auto waiting = WaitingPoll(transport);
+    ASSERT_TRUE(waiting.valid());
     const Bytes first{1, 2, 3};
     const Bytes second{4, 5};
     transport.Send(first.data(), static_cast<int32_t>(first.size()));
@@ -355,10 +366,9 @@ TEST_F(TcpClientTest, BytesSentBesideAWaitingPollAreWrittenByThePollingThread) {
 // error to report.
 TEST_F(TcpClientTest, ADisconnectRightBehindASendStillDeliversTheBytesLeftToAWaitingPoll) {
     TcpTransport transport;
-    transport.Connect("127.0.0.1", peer.Port(), -1);
-    ASSERT_TRUE(peer.Accept());
-    auto waiting = std::async(std::launch::async, [&] { return transport.Poll(60'000'000); });
-    ASSERT_TRUE(WaitUntil([&] { return transport.PollWaiting(); }));
+    ASSERT_TRUE(ConnectToPeer(transport, peer));
+    auto waiting = WaitingPoll(transport);
+    ASSERT_TRUE(waiting.valid());
     const Bytes notice = Frame(Raw(NetCmd::Disconnect, {}));
     transport.Send(notice.data(), static_cast<int32_t>(notice.size()));
     transport.Disconnect(false);
