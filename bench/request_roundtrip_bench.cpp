@@ -1,13 +1,19 @@
 // Request round trips over loopback TCP: ClientBase::Call against a frame-echo server (an echoed call
 // record is an answer under the same number), beside a bare asio echo of the same bytes. Reports the
 // p50/p99 latency of one request, the requests per second of 1, 100 and 500 clients, and the heap
-// allocations per request in the whole process (client, event and receive threads; the call's own
-// task and boxed arguments included; the echo server allocates nothing per frame).
+// allocations per request: in the whole process, and apart from it those of the send path (the event
+// thread "事件线程", which runs the send jobs) and of the receive path (the clients' "ReceiveHandle"
+// threads: parsing, decoding and completing the awaited answer). The rest ("caller") is the main
+// thread's Call (its task and boxed arguments), the engine's frames that resume the awaiting side and
+// NetworkTick; the echo server allocates nothing per frame.
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -29,13 +35,38 @@
 #include "platform/runtime/Boxed.h"
 
 namespace {
-std::atomic<int64_t> allocations{0};
+
+// Allocation counts by the kind of thread that allocates.
+enum ThreadKind { kCaller, kSendPath, kReceivePath, kKinds };
+std::atomic<int64_t> allocations[kKinds] = {};
+
+// The kind of the calling thread, from its name (taken once the thread has one of its own; an unnamed
+// thread carries the process's name and is asked again). The benchmark's own thread sets its kind.
+thread_local int kind = -1;
+int KindOfThisThread() {
+    if (kind >= 0) return kind;
+    char name[16] = {};
+    prctl(PR_GET_NAME, name, 0, 0, 0);
+    if (std::strcmp(name, "事件线程") == 0) return kind = kSendPath;
+    if (std::strcmp(name, "ReceiveHandle") == 0) return kind = kReceivePath;
+    return kCaller;
+}
+
+int64_t AllocationsOf(int kind) {
+    return allocations[kind].load(std::memory_order_relaxed);
+}
+int64_t AllAllocations() {
+    int64_t all = 0;
+    for (int k = 0; k < kKinds; ++k) all += AllocationsOf(k);
+    return all;
+}
+
 }  // namespace
 
-// Every heap allocation of the process is counted (relaxed: the count is read between iterations).
+// Every heap allocation of the process is counted (relaxed: the counts are read between iterations).
 // Out of line, so that the compiler does not pair an inlined malloc with a delete.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    allocations[KindOfThisThread()].fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -110,6 +141,7 @@ BENCHMARK(BM_AsioEchoRoundTrip)->UseRealTime();
 // every client; its latency includes up to one send-job period (1 ms).
 void BM_CallRoundTrip(benchmark::State& state) {
     const auto clients = static_cast<int>(state.range(0));
+    kind = kCaller;
     EchoServer server(true);
     platform::TestEngine engine;
     // The event thread runs the clients' send jobs (every 1 ms), as in the game.
@@ -123,7 +155,9 @@ void BM_CallRoundTrip(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(1 << 16);
     int64_t failed = 0;
-    const int64_t allocationsBefore = allocations.load(std::memory_order_relaxed);
+    int64_t before[kKinds];
+    for (int k = 0; k < kKinds; ++k) before[k] = AllocationsOf(k);
+    const int64_t allBefore = AllAllocations();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         std::vector<platform::Task<std::shared_ptr<Net::Share::RPCModelTask>>> calls;
@@ -139,15 +173,21 @@ void BM_CallRoundTrip(benchmark::State& state) {
         for (auto& c : calls) failed += !c.Result()->IsCompleted();
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    const int64_t allocated = allocations.load(std::memory_order_relaxed) - allocationsBefore;
+    int64_t allocated[kKinds];
+    for (int k = 0; k < kKinds; ++k) allocated[k] = AllocationsOf(k) - before[k];
+    const int64_t allAllocated = AllAllocations() - allBefore;
     for (auto& client : pool) client->Close(false, 0);
     pool.clear();
     Net::Event::ThreadManager::Stop();
     ReportLatency(state, micros);
     state.counters["timed_out"] = static_cast<double>(failed);
-    state.counters["allocs_per_request"] =
-        static_cast<double>(allocated) /
-        static_cast<double>(std::max<int64_t>(1, state.iterations() * clients));
+    const auto perRequest = [&](int64_t count) {
+        return static_cast<double>(count) /
+               static_cast<double>(std::max<int64_t>(1, state.iterations() * clients));
+    };
+    state.counters["allocs_per_request"] = perRequest(allAllocated);
+    state.counters["send_allocs_per_request"] = perRequest(allocated[kSendPath]);
+    state.counters["receive_allocs_per_request"] = perRequest(allocated[kReceivePath]);
     state.SetItemsProcessed(state.iterations() * clients);
 }
 BENCHMARK(BM_CallRoundTrip)->Arg(1)->Arg(100)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);

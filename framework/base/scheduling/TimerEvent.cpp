@@ -1,5 +1,7 @@
 #include "framework/base/scheduling/TimerEvent.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "framework/base/logging/NDebug.h"
@@ -42,12 +44,8 @@ int32_t TimerEvent::Add(EventPtr ev) {
     const int32_t id = eId.fetch_add(1) + 1;
     ev->eventId = id;
     events.Add(std::move(ev));
+    changes_.fetch_add(1);
     return id;
-}
-
-TimerEvent::EventPtr TimerEvent::SlotAt(int32_t index) const {
-    std::lock_guard lock(events.SyncRoot());
-    return events[index];
 }
 
 void TimerEvent::RemoveSlot(int32_t index, const EventPtr& ev) {
@@ -67,6 +65,7 @@ void TimerEvent::RemoveSlot(int32_t index, const EventPtr& ev) {
 
 void TimerEvent::RemoveEvent(int32_t eventId) {
     if (EventPtr ev = GetEvent(eventId)) ev->isRemove.store(true);
+    changes_.fetch_add(1);
 }
 
 TimerEvent::EventPtr TimerEvent::GetEvent(int32_t eventId) const {
@@ -83,6 +82,7 @@ void TimerEvent::ResetTimeInterval(int32_t eventID, uint64_t interval) {
         ev->timeMax.store(interval);
         ev->time.store(time.load() + interval);
     }
+    changes_.fetch_add(1);
 }
 
 void TimerEvent::ResetEvents() {
@@ -105,7 +105,10 @@ void TimerEvent::UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep) 
             UpdateEvent(interval);
             break;
         case FixedRateWindow::Step::Ahead:
-            UpdateEvent(0);
+            // The idle pass runs what is due at the same clock. Nothing is when the last pass left
+            // every event due later and nothing was added, removed or rescheduled since: the walk is
+            // then left out.
+            if (changes_.load() != changesAtLastPass_ || nextDue_ <= time.load()) UpdateEvent(0);
             window.Idle(tick, interval, sleep);
             break;
     }
@@ -116,30 +119,50 @@ void TimerEvent::UpdateEvent(uint32_t interval) {
     time.store(clock);
     // An event thread asked to stop leaves the rest of the pass to the thread that replaces it.
     const std::stop_token stop = CurrentThreadStopToken();
+    // The walk holds the list's lock while it passes over events that are not due and lets it go only
+    // around a callback: an idle slot costs two loads, and adders still never wait for a callback.
+    // What changes from here on (adds, removals, reschedules, also by this pass's callbacks) makes
+    // the next idle pass walk again.
+    changesAtLastPass_ = changes_.load();
+    uint64_t nextDue = UINT64_MAX;
+    std::unique_lock lock(events.SyncRoot());
     int32_t count = events.Count();
     int32_t i = 0;
-    while (i < count && !stop.stop_requested()) {
-        EventPtr ev = SlotAt(i);
-        if (!ev) {
+    while (i < count) {
+        if (stop.stop_requested() || i >= events.Count()) {
+            // Left early, or the list was cleared or cut under the walk: no earliest due time known.
+            nextDue = 0;
+            break;
+        }
+        Event* slot = events[i].get();
+        if (slot == nullptr) {
             ++i;
             continue;
         }
-        if (ev->isRemove.load()) {
-            RemoveSlot(i, ev);
+        if (slot->isRemove.load()) {
+            events.RemoveAt(i);
             count = events.Count();
             continue;  // the former last event now sits at i
         }
-        if (ev->time.load() > clock) {
+        if (const uint64_t due = slot->time.load(); due > clock) {
+            nextDue = std::min(nextDue, due);
             ++i;
             continue;
         }
-        if (Run(ev, clock) == Outcome::Remove) {
+        EventPtr ev = events[i];
+        lock.unlock();
+        const Outcome outcome = Run(ev, clock);
+        lock.lock();
+        if (outcome == Outcome::Remove) {
             RemoveSlot(i, ev);
             count = events.Count();
             continue;
         }
+        // Its next due time (a worker's event, or one whose callback failed, may still be due).
+        nextDue = std::min(nextDue, ev->time.load());
         ++i;
     }
+    nextDue_ = nextDue;
 }
 
 TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {

@@ -33,29 +33,31 @@ class TimerEvent {
 public:
     // One scheduled callback. The network client changes `timeMax` and `time` of an event it obtained
     // through GetEvent; the fields that change after adding are atomic for that reason.
-    class Event {
+    class alignas(64) Event {
     public:
-        std::string name;
+        // The fields every pass reads come first, with the most common callback kind, so that a pass
+        // over an event that is not due, or a run of a function, touches one or two cache lines.
         // Due time on the virtual clock; due when the clock is at or past it.
         std::atomic<uint64_t> time{0};
-        // Exactly one of the four is set: an action, an action on `obj`, a function, a function on `obj`.
-        std::function<void()> ptr1;
-        std::function<void(const std::any&)> ptr2;
-        std::function<bool()> ptr3;
-        std::function<bool(const std::any&)> ptr4;
-        std::any obj;
-        // -1 for ever; 0 or 1 once; n > 1 n times; other negative values once.
-        std::atomic<int32_t> invokeNum{0};
         // Period in milliseconds.
         std::atomic<uint64_t> timeMax{0};
+        // -1 for ever; 0 or 1 once; n > 1 n times; other negative values once.
+        std::atomic<int32_t> invokeNum{0};
         int32_t eventId = 0;
+        // Dropped at the next pass, due or not.
+        std::atomic<bool> isRemove{false};
         bool async = false;
         // No worker holds this event. The one hand-over state of an asynchronous event: only the
         // stepping thread clears it, by compare-and-swap, before it queues a worker; only that worker
         // sets it again, after all its other writes (also when the pool refuses the item).
         std::atomic<bool> complete{true};
-        // Dropped at the next pass, due or not.
-        std::atomic<bool> isRemove{false};
+        // Exactly one of the four is set: an action, an action on `obj`, a function, a function on `obj`.
+        std::function<bool()> ptr3;
+        std::function<void()> ptr1;
+        std::function<void(const std::any&)> ptr2;
+        std::function<bool(const std::any&)> ptr4;
+        std::any obj;
+        std::string name;
 
         void SetIntervalTime(uint32_t value) { timeMax.store(value); }
         const std::string& ToString() const { return name; }
@@ -164,7 +166,9 @@ public:
     void UpdateEventFixed(uint32_t interval, bool sleep);
     // The fixed-rate step: 1000 / `interval` passes of `interval` ms per 1000-ms window of the tick
     // counter, a window that fell behind made up at its end in one pass, and an idle pass when ahead
-    // (after which, with `sleep`, the thread waits until the next step falls due).
+    // (after which, with `sleep`, the thread waits until the next step falls due). The idle pass is
+    // left out when the last pass left nothing due at this clock and no event was added, removed or
+    // rescheduled (ResetTimeInterval) since.
     void UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep);
     // One pass: the clock advances by `interval`, then every due event runs.
     void UpdateEvent(uint32_t interval);
@@ -184,7 +188,6 @@ private:
     uint64_t FirstDue(float seconds) const;
     static uint64_t Period(float seconds);
     int32_t Add(EventPtr ev);
-    EventPtr SlotAt(int32_t index) const;
     void RemoveSlot(int32_t index, const EventPtr& ev);
     Outcome Run(const EventPtr& ev, uint64_t clock);
     static Outcome RepeatRule(Event& ev, uint64_t clock);
@@ -194,6 +197,12 @@ private:
     template <class Call>
     void RunWorker(Call&& call) noexcept;
 
+    // Adds, removals and reschedules through this class, counted; and the count and the earliest due
+    // time the last pass left (stepping thread only). A due time written straight into an event is
+    // seen by the next step's pass.
+    std::atomic<uint64_t> changes_{0};
+    uint64_t changesAtLastPass_ = 0;
+    uint64_t nextDue_ = 0;
     platform::ThreadPool* pool_;
     mutable std::mutex workersMutex_;
     std::condition_variable workersDone_;

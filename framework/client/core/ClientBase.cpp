@@ -81,8 +81,11 @@ std::shared_ptr<IClientTransport> ClientBase::Client() const {
 }
 
 void ClientBase::SetClient(std::shared_ptr<IClientTransport> client) {
-    std::lock_guard lock(clientMutex_);
-    client_ = std::move(client);
+    {
+        std::lock_guard lock(clientMutex_);
+        client_ = std::move(client);
+    }
+    MarkKeptBytes();  // a link set from outside may already keep bytes
 }
 
 std::string ClientBase::Host() const {

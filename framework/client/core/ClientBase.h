@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,9 +21,11 @@
 #include "framework/client/core/CallbackList.h"
 #include "framework/client/core/CodecHooks.h"
 #include "framework/client/core/FileData.h"
+#include "framework/client/core/HeldSegment.h"
 #include "framework/client/core/IClientTransport.h"
 #include "framework/client/core/ISendHandle.h"
 #include "framework/client/core/NetworkState.h"
+#include "framework/client/core/SendQueue.h"
 #include "framework/client/rpc/IRpcHandler.h"
 #include "framework/client/rpc/RPCData.h"
 #include "framework/client/rpc/RPCMethodBody.h"
@@ -172,8 +175,10 @@ public:
     // The serialize adapter in force, or null.
     std::shared_ptr<Share::ISerializeAdapter> SerializeAdapter() const { return Codecs()->adapter; }
 
-    System::QueueSafe<RPCModel> rPCModels;
-    System::QueueSafe<RPCModel> rtRPCModels;
+    // The unreliable and reliable send queues (QueueSafe queues that the send pass can skip cheaply
+    // while nothing was queued).
+    SendQueue rPCModels{sendMarks_, kUnreliableMark};
+    SendQueue rtRPCModels{sendMarks_, kReliableMark};
     System::ListSafe<Share::Operation> operations;
     System::QueueSafe<std::function<void()>> WorkerQueue;
     // The registry lock (RpcSyncRoot) under its client name.
@@ -184,6 +189,14 @@ public:
         updateHandlerID{0}, singleReceiveHandlerID{0}, checkRpcHandleID{0};
     std::atomic<int32_t> sendCount{0}, sendAmount{0}, receiveCount{0}, receiveAmount{0}, resolveAmount{0},
         sendLoopNum{0}, revdLoopNum{0};
+
+private:
+    // What the send pass looks at first, beside its loop counter: the marks of the two send queues and
+    // of bytes the link may keep (see SendQueue, TakeKeptBytesMark).
+    static constexpr uint32_t kUnreliableMark = 1, kReliableMark = 2, kKeptBytesMark = 4;
+    std::atomic<uint32_t> sendMarks_{kKeptBytesMark};
+
+public:
     std::atomic<int64_t> outflowTotal{0}, inflowTotal{0};
 
     // ---- events (delivered on the main thread unless stated) ----
@@ -309,12 +322,17 @@ public:
     virtual void WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
                                bool reliable);
     virtual void ResetDataHead(System::Segment& stream);
-    virtual std::vector<uint8_t> PackData(System::Segment& stream);
+    // Completes the head of the packet in `stream` and gives its bytes: a view of the stream's own
+    // array, valid until the stream is written or returned to the pool (nothing is copied).
+    virtual std::span<const uint8_t> PackData(System::Segment& stream);
     virtual void SendRTDataHandle();
-    virtual void SendByteData(const std::vector<uint8_t>& buffer, bool reliable);
+    // Writes one packet.
+    virtual void SendByteData(std::span<const uint8_t> packet, bool reliable);
+    void SendByteData(const std::vector<uint8_t>& buffer, bool reliable) {
+        SendByteData(std::span<const uint8_t>(buffer), reliable);
+    }
     // Writes [index, index + count) of buffer and nothing else.
-    virtual void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
-                              bool reliable);
+    void SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count, bool reliable);
     // Whether one write of `count` bytes fits the transport; a packet transport refuses more than a
     // datagram holds, with its log line.
     virtual bool AdmitsWrite(int32_t count);
@@ -488,6 +506,9 @@ public:
     // ---- receive path and dispatch ----
     virtual void ReceiveHandle();
     virtual bool SingleReceiveHandler();
+    // One poll and what arrived. With `isSleep` on a link that can be interrupted (the receive thread's
+    // case) the poll waits until data comes, AbortedThread interrupts it or a second passes; on other
+    // links it waits about a millisecond; without `isSleep` it only looks.
     virtual void Receive(bool isSleep);
     virtual void ResolveBuffer(System::SegmentPtr& buffer, bool isTcp);
     void DataHandle(System::Segment& buffer);
@@ -535,6 +556,9 @@ public:
     void RemoveRpc(const platform::Boxed& target) override;
     // Numbered variables that changed since the last check, sent as one SyncVarP2P record.
     void SyncVarHandler();
+    // The synchronised variables; a reach into the table (the registry's, under RpcSyncRoot) also wakes
+    // the "SyncVarHandler" job when it rests for want of variables.
+    System::MyDictionary<uint16_t, std::shared_ptr<Share::SyncVarInfo>>& SyncVarDic() override;
 
     // ---- side channels: file transfer, LAN discovery, ping, P2P (framework/client/channels) ----
     // Made on first use; any thread.
@@ -584,6 +608,8 @@ protected:
                                           std::string failurePrefix, ResultCallback result);
     // One poll of `transport`, processing what arrived, as Receive does for the client's link.
     void ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep);
+    // One poll of `transport` waiting at most `waitMicros`, processing what arrived.
+    void ReceiveWithin(const std::shared_ptr<IClientTransport>& transport, int32_t waitMicros);
     // Clears the link when it is still `transport`.
     void ClearClientIf(const std::shared_ptr<IClientTransport>& transport);
     // Adds a timer job whose body runs only while this client is alive; returns its id.
@@ -602,6 +628,17 @@ protected:
     // refusing new ones for good. A subclass destructor calls it first (after its Close), so that no
     // job calls a virtual member of a half-destroyed object; ClientBase's destructor calls it again.
     void StopJobsAndThreads();
+    // The "SyncVarHandler" job's body: SyncVarHandler while there are variables, otherwise it rests.
+    void SyncVarJob();
+    // The job's period (event thread, or under RpcSyncRoot).
+    void SetSyncVarJobPeriod(uint64_t periodMs);
+    // Whether the link may keep bytes that a send did not get written (so that the pass asks it):
+    // marked by every packet handed to the link and by a new link; TakeKeptBytesMark takes it down.
+    bool TakeKeptBytesMark();
+    void MarkKeptBytes();
+    // One queue's share of a send pass: packs it when a model may wait in it (its mark), and marks it
+    // again when models are left for the next pass.
+    void SendMarked(SendQueue& queue, bool reliable);
     // Largest body one packet may carry, or -1 for none (datagrams are cut by MTU instead). The send
     // path closes a packet before its body would pass it and drops a record that alone passes it.
     virtual int32_t PacketBodyLimit() const { return -1; }
@@ -643,6 +680,11 @@ private:
     std::string identify_;
     std::exception_ptr identifyError_;
     std::shared_ptr<Lifeline> lifeline_;
+    // The receive buffer and the send pass's packet stream, kept from the pool between packets.
+    HeldSegment receiveBuffer_{kMaxDatagram};
+    HeldSegment sendStream_;
+    // The sync-variable job found no variables and runs at its resting period; guarded by RpcSyncRoot.
+    bool syncVarJobResting_ = false;
     mutable std::mutex threadMutex_;
     std::map<std::string, std::shared_ptr<OwnThread>> threadDic_;
     // Threads stopped from their own body: they cannot join themselves, so the destructor joins them.

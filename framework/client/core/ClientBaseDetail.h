@@ -3,7 +3,6 @@
 // Pieces shared by the ClientBase sources; not part of the client's face.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <mutex>
@@ -16,29 +15,29 @@
 namespace Net::Client {
 
 // Keeps `this` valid for timer jobs and the handshake: each run enters and leaves; the destructor
-// refuses new runs and waits for those in flight.
+// refuses new runs and waits for those in flight. Entering and leaving are two atomic steps (the send
+// job enters every millisecond); only a Kill waits, on the count itself.
 struct ClientBase::Lifeline {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool alive = true;
-    int32_t inflight = 0;
+    std::atomic<bool> alive{true};
+    std::atomic<int32_t> inflight{0};
 
     bool Enter() {
-        std::lock_guard lock(mutex);
-        if (!alive) return false;
-        ++inflight;
-        return true;
+        // Counted first, then checked: a Kill that has cleared `alive` either sees this run in the
+        // count (and waits for it) or this run sees `alive` cleared (and leaves again).
+        inflight.fetch_add(1);
+        if (alive.load()) return true;
+        Leave();
+        return false;
     }
     void Leave() {
-        std::lock_guard lock(mutex);
-        --inflight;
-        changed.notify_all();
+        inflight.fetch_sub(1);
+        if (!alive.load()) inflight.notify_all();
     }
     // `selfInside`: the caller is itself one of the runs (it does not wait for itself).
     void Kill(bool selfInside) {
-        std::unique_lock lock(mutex);
-        alive = false;
-        changed.wait(lock, [&] { return inflight <= (selfInside ? 1 : 0); });
+        alive.store(false);
+        const int32_t allowed = selfInside ? 1 : 0;
+        for (int32_t now = inflight.load(); now > allowed; now = inflight.load()) inflight.wait(now);
     }
 };
 

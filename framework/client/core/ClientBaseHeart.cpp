@@ -111,11 +111,7 @@ void ClientBase::OnReconnectConnected(bool isConnect) {
 void ClientBase::SetHeartInterval(int32_t interval) {
     const int32_t id = heartHandlerID.load();
     if (id == 0) return;
-    if (auto ev = Timer().GetEvent(id)) {
-        const auto period = static_cast<uint64_t>(std::max(interval, 0));
-        ev->timeMax.store(period);
-        ev->time.store(Timer().time.load() + period);
-    }
+    Timer().ResetTimeInterval(id, static_cast<uint64_t>(std::max(interval, 0)));
 }
 
 void ClientBase::SetHeartTime(uint8_t timeoutLimit, int32_t interval) {

@@ -30,6 +30,9 @@ constexpr int32_t kDigestSize = kFrameDigestSize;
 // Poll waits: a short look while the caller loops on its own, about a millisecond when it may idle.
 constexpr int32_t kPollMicros = 1;
 constexpr int32_t kIdlePollMicros = 1000;
+// The receive thread's wait on a link that can be interrupted: data or AbortedThread end it at once;
+// the bound only lets a thread whose link went quiet without a wake notice a cleared Connected.
+constexpr int32_t kInterruptibleWaitMicros = 1'000'000;
 }  // namespace
 
 namespace detail {
@@ -80,7 +83,13 @@ bool ClientBase::SingleReceiveHandler() {
 }
 
 void ClientBase::Receive(bool isSleep) {
-    ReceiveFrom(Client(), isSleep);
+    const auto transport = Client();
+    if (!isSleep || !transport || !transport->Interruptible()) {
+        ReceiveFrom(transport, isSleep);
+        return;
+    }
+    // Idle: one wait until data arrives (processed at once) instead of a wake every millisecond.
+    ReceiveWithin(transport, kInterruptibleWaitMicros);
 }
 
 void ClientBase::ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep) {
@@ -88,8 +97,13 @@ void ClientBase::ReceiveFrom(const std::shared_ptr<IClientTransport>& transport,
         if (isSleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
-    if (!transport->Poll(isSleep ? kIdlePollMicros : kPollMicros)) return;
-    auto buffer = System::BufferPool::Take(kMaxDatagram);
+    ReceiveWithin(transport, isSleep ? kIdlePollMicros : kPollMicros);
+}
+
+void ClientBase::ReceiveWithin(const std::shared_ptr<IClientTransport>& transport, int32_t waitMicros) {
+    if (!transport->Poll(waitMicros)) return;
+    HeldSegment::Lease lease = receiveBuffer_.Take();
+    auto& buffer = lease.segment;
     int32_t received = 0;
     bool failed = false;
     try {
@@ -99,7 +113,6 @@ void ClientBase::ReceiveFrom(const std::shared_ptr<IClientTransport>& transport,
         failed = true;
     }
     if (failed || received <= 0) {
-        System::BufferPool::Push(buffer);
         if (Connected.load() && openClient.load()) {
             networkState.store(NetworkState::ConnectLost);
             Connected.store(false);
@@ -114,14 +127,8 @@ void ClientBase::ReceiveFrom(const std::shared_ptr<IClientTransport>& transport,
     receiveCount.fetch_add(received);
     buffer->SetCount(received);
     buffer->SetPosition(0);
-    try {
-        ResolveBuffer(buffer, false);
-    } catch (...) {
-        System::BufferPool::Push(buffer);
-        throw;
-    }
+    ResolveBuffer(buffer, false);
     revdLoopNum.fetch_add(1);
-    System::BufferPool::Push(buffer);
 }
 
 void ClientBase::ResolveBuffer(System::SegmentPtr& buffer, bool isTcp) {

@@ -181,29 +181,35 @@ bool ClientBase::SendDataHandler() {
 
 void ClientBase::SendDirect() {
     SendOperations();
-    SendDataHandle(rPCModels, false);
+    SendMarked(rPCModels, false);
     SendRTDataHandle();
+}
+
+void ClientBase::SendMarked(SendQueue& queue, bool reliable) {
+    if (!queue.TakeMark()) return;
+    try {
+        SendDataHandle(queue, reliable);
+    } catch (...) {
+        queue.Mark();  // what the failed pass left waits for the next one
+        throw;
+    }
+    if (!queue.IsEmpty()) queue.Mark();
 }
 
 void ClientBase::SendDataHandle(System::QueueSafe<RPCModel>& queue, bool reliable) {
     const int32_t n = queue.Count();
     if (n <= 0) return;
-    auto stream = System::BufferPool::Take();
+    HeldSegment::Lease lease = sendStream_.Take();
+    auto& stream = lease.segment;
     WriteDataHead(*stream);
-    try {
-        WriteDataBody(stream, queue, n, reliable);
-        SendByteData(PackData(*stream), reliable);
-    } catch (...) {
-        System::BufferPool::Push(stream);
-        throw;
-    }
-    System::BufferPool::Push(stream);
+    WriteDataBody(stream, queue, n, reliable);
+    SendByteData(PackData(*stream), reliable);
 }
 
 void ClientBase::SendRTDataHandle() {
     // No reliable-UDP kernel in this class: reliable records go out as packets of their own, as a
     // stream transport sends them.
-    SendDataHandle(rtRPCModels, true);
+    SendMarked(rtRPCModels, true);
 }
 
 void ClientBase::WriteDataHead(System::Segment& stream) {
@@ -228,8 +234,8 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
             model.index = 0;
             model.count = static_cast<int32_t>(model.buffer->size());
         }
-        const auto payload = model.buffer ? model.buffer : System::NewByteArray(0);
-        const int32_t length = static_cast<int32_t>(payload->size());
+        const uint8_t* payload = model.buffer ? model.buffer->data() : nullptr;
+        const int32_t length = model.buffer ? static_cast<int32_t>(model.buffer->size()) : 0;
         const int64_t record = RecordSize(length);
         const int32_t bodyLimit = PacketBodyLimit();
         if (bodyLimit >= 0 && record > bodyLimit) {
@@ -260,36 +266,45 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
         stream->Write(model.kernel ? detail::kCallMarker : detail::kRawMarker);
         stream->Write(model.cmd);
         stream->Write(static_cast<uint32_t>(length));
-        if (length > 0) stream->Write(payload->data(), length);
+        if (length > 0) stream->Write(payload, length);
         ++records;
         if (model.bigData || records >= PackageLength) break;
     }
 }
 
-std::vector<uint8_t> ClientBase::PackData(System::Segment& stream) {
-    return Share::PackDatagram(stream, frame(), MD5CRC(), Password);
-}
-
-void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, bool reliable) {
-    SendByteData(buffer, 0, static_cast<int32_t>(buffer.size()), reliable);
+std::span<const uint8_t> ClientBase::PackData(System::Segment& stream) {
+    return Share::FinishDatagram(stream, frame(), MD5CRC(), Password);
 }
 
 void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, int32_t index, int32_t count,
                               bool reliable) {
     if (index < 0 || count < 0 || static_cast<size_t>(index) + static_cast<size_t>(count) > buffer.size())
         throw platform::ArgumentOutOfRangeException("count");
+    SendByteData(std::span<const uint8_t>(buffer.data() + index, static_cast<size_t>(count)), reliable);
+}
+
+void ClientBase::SendByteData(std::span<const uint8_t> packet, bool reliable) {
+    const auto count = static_cast<int32_t>(packet.size());
     sendCount.fetch_add(count);
     sendAmount.fetch_add(1);
     if (!AdmitsWrite(count)) return;
     auto transport = Client();
     if (!transport) {
-        if (!OnSendErrorHandle.Empty()) {
-            OnSendErrorHandle(std::vector<uint8_t>(buffer.begin() + index, buffer.begin() + index + count),
-                              reliable);
-        }
+        if (!OnSendErrorHandle.Empty())
+            OnSendErrorHandle(std::vector<uint8_t>(packet.begin(), packet.end()), reliable);
         return;
     }
-    transport->Send(buffer.data() + index, count);
+    transport->Send(packet.data(), count);
+    MarkKeptBytes();
+}
+
+bool ClientBase::TakeKeptBytesMark() {
+    return (sendMarks_.load(std::memory_order_relaxed) & kKeptBytesMark) != 0 &&
+           (sendMarks_.fetch_and(~kKeptBytesMark) & kKeptBytesMark) != 0;
+}
+
+void ClientBase::MarkKeptBytes() {
+    sendMarks_.fetch_or(kKeptBytesMark);
 }
 
 bool ClientBase::AdmitsWrite(int32_t count) {

@@ -44,10 +44,10 @@ bool ClientBase::ThreadStopRequested() {
 }
 
 int32_t ClientBase::AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body) {
-    std::weak_ptr<Lifeline> weak = lifeline_;
-    return Timer().AddEvent(name, periodMs, [this, weak, body = std::move(body)]() -> bool {
-        auto life = weak.lock();
-        if (!life || !life->Enter()) return false;
+    // The job holds the lifeline itself (a few bytes): once the client has gone, Enter refuses and the
+    // job ends at its next run.
+    return Timer().AddEvent(name, periodMs, [this, life = lifeline_, body = std::move(body)]() -> bool {
+        if (!life->Enter()) return false;
         bool again = false;
         {
             OwnThreadScope scope(this);
@@ -92,8 +92,12 @@ void ClientBase::StartupThread() {
     networkFlowHandlerID =
         AddJob("NetworkFlowHandler", kFlowPeriodMs, [this] { return NetworkFlowHandler(); });
     heartHandlerID = AddJob("HeartHandler", HeartInterval(), [this] { return HeartHandler(); });
+    {
+        std::lock_guard lock(RpcSyncRoot());
+        syncVarJobResting_ = false;
+    }
     syncVarHandlerID = AddJob("SyncVarHandler", 0, [this] {
-        SyncVarHandler();
+        SyncVarJob();
         return Connected.load();
     });
     if (const int32_t was = sendHandlerID.exchange(0); was != 0) Timer().RemoveEvent(was);
@@ -157,8 +161,12 @@ void ClientBase::AbortedThread() {
         std::lock_guard lock(threadMutex_);
         threads.swap(threadDic_);
     }
+    for (auto& [name, own] : threads) own->stop.store(true);
+    // A receive thread waiting on an interruptible link wakes now instead of at its wait's bound.
+    if (!threads.empty()) {
+        if (auto transport = Client()) transport->Interrupt();
+    }
     for (auto& [name, own] : threads) {
-        own->stop.store(true);
         if (!own->thread.joinable()) continue;
         // A thread never joins itself: reached from its own receive loop, it ends by itself once
         // Connected is false and the destructor joins it.
@@ -245,6 +253,60 @@ void ClientBase::SyncVarHandler() {
     } catch (const std::exception& error) {
         NDebug::LogError("同步变量异常:" + platform::FullTextOf(error));
     }
+}
+
+// ---- the sync-variable job ----
+// It runs at every pass of the event thread while the client has synchronised variables. With none it
+// rests at a long period: every registration reaches the table through SyncVarDic() under the registry
+// lock, which wakes it (through the stepping thread, the one thread that may move a due time while the
+// scheduler runs the job), so a first variable is checked at the next pass or the one after.
+
+namespace {
+constexpr uint64_t kRestingSyncVarPeriodMs = 100;
+}  // namespace
+
+void ClientBase::SyncVarJob() {
+    try {
+        System::ByteArray bytes;
+        {
+            std::lock_guard lock(RpcSyncRoot());
+            auto& variables = RpcHandlerTables::SyncVarDic();
+            if (variables.Count() == 0) {
+                if (!syncVarJobResting_) {
+                    syncVarJobResting_ = true;
+                    SetSyncVarJobPeriod(kRestingSyncVarPeriodMs);
+                }
+                return;
+            }
+            if (syncVarJobResting_) {
+                // Filled without the waking accessor: back to every pass from here.
+                syncVarJobResting_ = false;
+                SetSyncVarJobPeriod(0);
+            }
+            bytes = Helper::SyncVarHelper::CheckSyncVar(true, variables);
+        }
+        if (bytes) SendRT(Share::NetCmd::SyncVarP2P, bytes);
+    } catch (const std::exception& error) {
+        NDebug::LogError("同步变量异常:" + platform::FullTextOf(error));
+    }
+}
+
+void ClientBase::SetSyncVarJobPeriod(uint64_t periodMs) {
+    if (auto job = Timer().GetEvent(syncVarHandlerID.load())) job->timeMax.store(periodMs);
+}
+
+System::MyDictionary<uint16_t, std::shared_ptr<Share::SyncVarInfo>>& ClientBase::SyncVarDic() {
+    std::lock_guard lock(RpcSyncRoot());
+    if (syncVarJobResting_) {
+        syncVarJobResting_ = false;
+        // A one-off action on the stepping thread: it makes the job due at once and every pass again.
+        Timer().AddEvent(0.0f, [this, life = lifeline_] {
+            if (!life->Enter()) return;
+            if (const int32_t job = syncVarHandlerID.load(); job != 0) Timer().ResetTimeInterval(job, 0);
+            life->Leave();
+        });
+    }
+    return RpcHandlerTables::SyncVarDic();
 }
 
 void ClientBase::OnInvokeRpc(const std::shared_ptr<Share::IRPCData>& rpc) {

@@ -21,6 +21,12 @@ public:
     virtual void Connect(const std::string& host, int32_t port, int32_t localPort) = 0;
     // True when a packet can be received, waiting at most `microseconds`.
     virtual bool Poll(int32_t microseconds) = 0;
+    // True when Interrupt can end a Poll waiting on another thread. The client's receive thread then
+    // waits for data in one long Poll instead of waking every millisecond.
+    virtual bool Interruptible() const { return false; }
+    // Ends a Poll waiting on another thread at once (it returns false), or the next Poll when none
+    // waits. Any thread.
+    virtual void Interrupt() {}
     // Receives one packet into [buffer, buffer + capacity): its length, or 0 when the link has closed.
     virtual int32_t Receive(uint8_t* buffer, int32_t capacity) = 0;
     // Writes exactly the bytes [data, data + count) as one packet. A stream transport may keep what the

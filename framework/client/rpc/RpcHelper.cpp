@@ -1,6 +1,7 @@
 #include "framework/client/rpc/RpcHelper.h"
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,7 +194,9 @@ void RpcHelper::RemoveRpc(IRpcHandler& handle, const platform::Boxed& target) {
 void RpcHelper::Invoke(IRpcHandler& handle, Server::NetPlayer* client, const Share::RPCModel& model,
                        const DispatchAction& action, const LogAction& log) {
     int32_t code = -1;
-    DispatchMap methods;
+    // Made only for a call that goes on to the handlers: an answer that ends at its waiting task (the
+    // usual request) costs no table.
+    std::optional<DispatchMap> methods;
     {
         std::lock_guard lock(handle.RpcSyncRoot());
         std::shared_ptr<RPCMethodBody> body;
@@ -227,7 +230,8 @@ void RpcHelper::Invoke(IRpcHandler& handle, Server::NetPlayer* client, const Sha
             if (body->Count() == 0) {
                 code = 2;
             } else {
-                for (const auto& pair : body->RpcDict) methods.Add(pair.Key, pair.Value);
+                methods.emplace();
+                for (const auto& pair : body->RpcDict) methods->Add(pair.Key, pair.Value);
             }
         }
     }
@@ -235,7 +239,7 @@ void RpcHelper::Invoke(IRpcHandler& handle, Server::NetPlayer* client, const Sha
         if (log) log(code, client, model);
         return;
     }
-    if (action) action(methods, client, model);
+    if (action && methods) action(*methods, client, model);
 }
 
 std::string RpcHelper::UnservedCallText(int32_t code, const Share::RPCModel& model, std::string_view side) {

@@ -105,11 +105,17 @@ bool TcpClient::HeartHandler() {
 // ---- send ----
 
 void TcpClient::SendRTDataHandle() {
-    if (auto transport = Client(); transport && transport->Pending() > 0) transport->Flush();
-    SendDataHandle(rtRPCModels, true);
+    // The link is asked only after a pass handed it bytes (or after it came): an idle pass costs a load.
+    if (TakeKeptBytesMark()) {
+        if (auto transport = Client(); transport && transport->Pending() > 0) {
+            transport->Flush();
+            if (transport->Pending() > 0) MarkKeptBytes();
+        }
+    }
+    SendMarked(rtRPCModels, true);
 }
 
-std::vector<uint8_t> TcpClient::PackData(System::Segment& stream) {
+std::span<const uint8_t> TcpClient::PackData(System::Segment& stream) {
     const int32_t end = std::max(stream.Count(), stream.Position());
     const int32_t head = frame();
     if (end < head || static_cast<size_t>(end) > stream.Buffer()->size())
@@ -127,7 +133,7 @@ std::vector<uint8_t> TcpClient::PackData(System::Segment& stream) {
     for (int k = 0; k < 4; ++k) bytes[k] = static_cast<uint8_t>(length >> (8 * k));
     bytes[4] = Helper::CRCHelper::CRC8(bytes.data(), 0, 4);
     stream.SetPosition(end);
-    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + end);
+    return std::span<const uint8_t>(bytes.data(), static_cast<size_t>(end));
 }
 
 // ---- receive: reassembly ----

@@ -51,7 +51,7 @@ public:
     bool HeartHandler() override;
     // Writes bytes kept from an earlier write, then the reliable queue like the unreliable one.
     void SendRTDataHandle() override;
-    std::vector<uint8_t> PackData(System::Segment& stream) override;
+    std::span<const uint8_t> PackData(System::Segment& stream) override;
     // A stream has no packet size limit; bytes the socket does not take now stay in the transport and
     // go first next time, so frames are never cut or dropped.
     bool AdmitsWrite(int32_t) override { return true; }

@@ -1,6 +1,8 @@
 #include "framework/client/transports/TcpTransport.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -25,13 +27,14 @@ std::string Text(const asio::error_code& error) {
 
 }  // namespace
 
-TcpTransport::TcpTransport() : socket_(io_) {}
+TcpTransport::TcpTransport() : socket_(io_), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 TcpTransport::~TcpTransport() {
     try {
         Close();
     } catch (...) {
     }
+    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void TcpTransport::ThrowIfClosed() const {
@@ -97,7 +100,44 @@ bool TcpTransport::Poll(int32_t microseconds) {
     ThrowIfClosed();
     std::shared_lock lock(socketMutex_);
     if (!socket_.is_open()) throw platform::SocketException("the TCP link is not connected");
-    return WaitFor(socket_.native_handle(), POLLIN, std::max(microseconds, 0));
+    const int32_t wait = std::max(microseconds, 0);
+    if (wakeFd_ < 0) return WaitFor(socket_.native_handle(), POLLIN, wait);
+    // While this poll waits, a Send leaves its bytes here and wakes it: the waiting thread writes them,
+    // so the sender (the event thread, for every client at once) does not pay each socket's write.
+    struct Parked {
+        std::atomic<bool>& flag;
+        ~Parked() { flag.store(false); }
+    } parked{parked_};
+    if (wait > 0) parked_.store(true);
+    // Bytes handed over before the wait began.
+    if (pendingSize_.load() > 0) FlushHandedOver();
+    pollfd entries[2] = {{socket_.native_handle(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    timespec span{wait / 1'000'000, static_cast<long>(wait % 1'000'000) * 1000};
+    for (;;) {
+        const int ready = ::ppoll(entries, 2, &span, nullptr);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        break;
+    }
+    if (entries[1].revents != 0) {
+        // An interrupt, or bytes handed over: written now; the caller polls again.
+        uint64_t count = 0;
+        [[maybe_unused]] const auto drained = ::read(wakeFd_, &count, sizeof count);
+        if (pendingSize_.load() > 0) FlushHandedOver();
+        return false;
+    }
+    return entries[0].revents != 0;
+}
+
+void TcpTransport::FlushHandedOver() {
+    std::lock_guard send(sendMutex_);
+    FlushLocked();
+}
+
+void TcpTransport::Interrupt() {
+    if (wakeFd_ < 0) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
 }
 
 int32_t TcpTransport::Receive(uint8_t* buffer, int32_t capacity) {
@@ -131,14 +171,31 @@ void TcpTransport::Send(const uint8_t* data, int32_t count) {
     if (count < 0) throw platform::ArgumentOutOfRangeException("count");
     std::shared_lock lock(socketMutex_);
     if (!socket_.is_open()) throw platform::SocketException("the TCP link is not connected");
-    std::lock_guard send(sendMutex_);
+    std::unique_lock send(sendMutex_);
     if (pending_.size() + static_cast<size_t>(count) > kMaxPending) {
         broken_.store(true);
         throw platform::SocketException("the peer does not read: " + std::to_string(pending_.size()) +
                                         " bytes are still unsent");
     }
-    pending_.insert(pending_.end(), data, data + count);
-    FlushLocked();
+    if (parked_.load()) {
+        // A receiver waits in Poll: it writes the bytes (behind any kept before them) when woken, after
+        // this lock is let go (woken inside it, it would only wait for the lock).
+        pending_.insert(pending_.end(), data, data + count);
+        pendingSize_.store(pending_.size());
+        send.unlock();
+        Interrupt();
+        return;
+    }
+    if (pending_.empty()) {
+        // The bytes go straight from the caller's buffer; only a tail the socket does not take now is
+        // kept.
+        const size_t written = WriteLocked(data, static_cast<size_t>(count));
+        pending_.insert(pending_.end(), data + written, data + count);
+    } else {
+        pending_.insert(pending_.end(), data, data + count);
+        FlushLocked();
+    }
+    pendingSize_.store(pending_.size());
 }
 
 bool TcpTransport::Flush() {
@@ -150,34 +207,50 @@ bool TcpTransport::Flush() {
     return pending_.empty();
 }
 
-size_t TcpTransport::Pending() const {
-    std::lock_guard send(sendMutex_);
-    return pending_.size();
-}
-
-void TcpTransport::FlushLocked() {
+size_t TcpTransport::WriteLocked(const uint8_t* data, size_t count) {
     size_t written = 0;
-    while (written < pending_.size()) {
+    while (written < count) {
         asio::error_code error;
-        const size_t n =
-            socket_.write_some(asio::buffer(pending_.data() + written, pending_.size() - written), error);
+        const size_t n = socket_.write_some(asio::buffer(data + written, count - written), error);
         if (error == asio::error::would_block || error == asio::error::try_again) break;
         if (error == asio::error::interrupted) continue;
         if (error) {
             broken_.store(true);
             pending_.clear();
+            pendingSize_.store(0);
             throw platform::SocketException("TCP send failed: " + Text(error));
         }
         written += n;
     }
+    return written;
+}
+
+void TcpTransport::FlushLocked() {
+    const size_t written = WriteLocked(pending_.data(), pending_.size());
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
+    pendingSize_.store(pending_.size());
+}
+
+void TcpTransport::WriteKeptBeforeShutdown() {
+    // Bytes handed to a waiting receiver may not be written yet (a disconnect notice sent just before):
+    // they go now, as far as the socket takes them, so that the shutdown does not cut them off.
+    std::lock_guard send(sendMutex_);
+    try {
+        FlushLocked();
+    } catch (const platform::SocketException&) {
+        // the link is going anyway
+    }
 }
 
 void TcpTransport::Disconnect(bool /*reuseSocket*/) {
     // A stream socket cannot be connected again; the next connect makes a new transport.
     std::shared_lock lock(socketMutex_);
+    if (!socket_.is_open()) {
+        broken_.store(true);
+        return;
+    }
+    WriteKeptBeforeShutdown();
     broken_.store(true);
-    if (!socket_.is_open()) return;
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
 }
@@ -189,6 +262,7 @@ void TcpTransport::Close() {
         // Wakes a receiver waiting in Poll or Receive, so that the exclusive lock below is reached.
         std::shared_lock lock(socketMutex_);
         if (socket_.is_open()) {
+            WriteKeptBeforeShutdown();
             asio::error_code ignored;
             socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         }
@@ -198,6 +272,7 @@ void TcpTransport::Close() {
     socket_.close(ignored);
     std::lock_guard send(sendMutex_);
     pending_.clear();
+    pendingSize_.store(0);
 }
 
 }  // namespace Net::Client

@@ -330,6 +330,37 @@ TEST_F(TimerEventTest, AddersOnOtherThreadsWhileThePassRuns) {
 
 // --- pacing on explicit ticks ---
 
+// A call ahead of the tick counter runs what is due at the same clock: a period-0 event, an event added,
+// removed or rescheduled since the last pass. When the last pass left nothing due and nothing changed
+// through the list, the walk is left out; a due time written straight into an event is then seen at
+// the next step.
+TEST_F(TimerEventTest, AnIdleCallRunsWhatIsDueAtTheSameClockAndOtherwiseLeavesOutTheWalk) {
+    const uint32_t t0 = list.startTick;
+    int every = 0;
+    int later = 0;
+    const int32_t everyPass = list.AddEvent("every", int32_t{0}, [&] { return ++every, true; });
+    list.UpdateEventFixed(t0, 1, false);  // a step: clock 1
+    list.UpdateEventFixed(t0, 1, false);  // ahead: the idle pass
+    EXPECT_EQ(every, 2);
+    list.RemoveEvent(everyPass);
+
+    const int32_t periodic = list.AddEvent("later", int32_t{5}, [&] { return ++later, true; });
+    list.UpdateEventFixed(t0, 1, false);  // walks (an add and a removal came): drops the removed one
+    EXPECT_EQ(list.events.Count(), 1);
+    EXPECT_EQ(every, 2);
+
+    const auto ev = list.GetEvent(periodic);
+    ev->time.store(list.time.load());     // written straight in
+    list.UpdateEventFixed(t0, 1, false);  // nothing changed through the list: no walk
+    EXPECT_EQ(later, 0);
+    list.UpdateEventFixed(t0 + 1, 1, false);  // the next step sees it
+    EXPECT_EQ(later, 1);
+
+    list.ResetTimeInterval(periodic, 0);  // due now, through the list
+    list.UpdateEventFixed(t0 + 1, 1, false);
+    EXPECT_EQ(later, 2);
+}
+
 TEST_F(TimerEventTest, ThousandStepsPerSecondOfTheTickCounter) {
     const uint32_t t0 = list.startTick;
     for (uint32_t ms = 0; ms < 3000; ++ms) {

@@ -146,6 +146,33 @@ TEST_F(ClientRpcTest, ChangedVariablesGoOutAsSyncVarP2PAndReceivedOnesApply) {
     EXPECT_EQ(peer.PendingFromClient(), 0u);
 }
 
+// The job that checks the variables runs at every pass only while there are variables: without any it
+// rests, and registering some brings it back within two passes, with the changes sent as before.
+TEST_F(ClientRpcTest, TheSyncVarJobRestsWithoutVariablesAndARegistrationWakesIt) {
+    client->IsMultiThread = false;  // the jobs on the stepped timer, no receive thread
+    client->StartupThread();
+    const auto job = timer.GetEvent(client->syncVarHandlerID.load());
+    ASSERT_TRUE(job);
+    timer.UpdateEvent(1);
+    EXPECT_GT(job->time.load(), timer.time.load() + 10);  // not due at the coming passes
+
+    auto vars = std::make_shared<VarTarget>();
+    client->AddRpcHandle(vars);
+    vars->level = 12;
+    for (int pass = 0; pass < 3; ++pass) timer.UpdateEvent(1);
+    auto records = peer.NextRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].cmd, NetCmd::SyncVarP2P);
+    EXPECT_EQ(records[0].payload, (std::vector<uint8_t>{0x01, 0x07, 0x01, 0x01, 0x0C}));
+    EXPECT_EQ(job->timeMax.load(), 0u);  // every pass again
+    EXPECT_LE(job->time.load(), timer.time.load());
+
+    // Emptied again: it rests again.
+    client->RemoveRpc(Share::RpcTarget::Of(vars).object);
+    timer.UpdateEvent(1);
+    EXPECT_GT(job->time.load(), timer.time.load() + 10);
+}
+
 TEST_F(ClientRpcTest, AVariableWithoutAnIdGoesToTheCollectorAndTravelsUnderTheIdItAssigns) {
     auto vars = std::make_shared<VarTarget>();
     std::vector<std::shared_ptr<Share::SyncVarInfo>> collected;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,109 @@ TEST_F(TcpClientTest, KeptBytesAndABrokenLinkAreReadThroughTheTransportInterface
     client->SendRTDataHandle();
     EXPECT_EQ(transport->flushes.load(), 1);
     client->Connected.store(false);
+}
+
+// A bare transport connected to the peer.
+bool ConnectToPeer(TcpTransport& transport, TcpPeer& peer) {
+    transport.Connect("127.0.0.1", peer.Port(), -1);
+    return peer.Accept();
+}
+
+// A Poll of a minute on another thread, once it waits (invalid when it does not begin to).
+std::future<bool> WaitingPoll(TcpTransport& transport) {
+    auto waiting = std::async(std::launch::async, [&transport] { return transport.Poll(60'000'000); });
+    if (!WaitUntil([&] { return transport.PollWaiting(); })) return {};
+    return waiting;
+}
+
+// A poll waiting on another thread ends when interrupted, and an interrupt that comes first ends the next
+// poll; neither eats data that is there.
+TEST_F(TcpClientTest, AnInterruptEndsAWaitingPollAndLeavesTheDataForTheNext) {
+    TcpTransport transport;
+    ASSERT_TRUE(transport.Interruptible());
+    ASSERT_TRUE(ConnectToPeer(transport, peer));
+    constexpr int32_t kMinute = 60'000'000;
+    auto waiting = std::async(std::launch::async, [&] { return transport.Poll(kMinute); });
+    transport.Interrupt();
+    ASSERT_EQ(waiting.wait_for(kWait), std::future_status::ready);
+    EXPECT_FALSE(waiting.get());
+
+    transport.Interrupt();
+    auto early = std::async(std::launch::async, [&] { return transport.Poll(kMinute); });
+    ASSERT_EQ(early.wait_for(kWait), std::future_status::ready);
+    EXPECT_FALSE(early.get());
+
+    peer.Write(Bytes{9});
+    EXPECT_TRUE(transport.Poll(kMinute));
+    uint8_t byte = 0;
+    EXPECT_EQ(transport.Receive(&byte, 1), 1);
+    EXPECT_EQ(byte, 9);
+}
+
+// Bytes sent while a receiver waits in Poll are left to that receiver, which writes them when woken:
+// they reach the peer whole and in order, behind bytes kept before them.
+TEST_F(TcpClientTest, BytesSentBesideAWaitingPollAreWrittenByThePollingThread) {
+    TcpTransport transport;
+    ASSERT_TRUE(ConnectToPeer(transport, peer));
+    auto waiting = WaitingPoll(transport);
+    ASSERT_TRUE(waiting.valid());
+    const Bytes first{1, 2, 3};
+    const Bytes second{4, 5};
+    transport.Send(first.data(), static_cast<int32_t>(first.size()));
+    transport.Send(second.data(), static_cast<int32_t>(second.size()));
+    EXPECT_EQ(peer.Read(5), (Bytes{1, 2, 3, 4, 5}));
+    ASSERT_EQ(waiting.wait_for(kWait), std::future_status::ready);
+    EXPECT_FALSE(waiting.get());
+    EXPECT_EQ(transport.Pending(), 0u);
+}
+
+// A disconnect right behind a send (the client's Disconnect sends its notice and then shuts the link
+// down) still delivers the bytes left to a waiting receiver, and that receiver's poll ends without an
+// error to report.
+TEST_F(TcpClientTest, ADisconnectRightBehindASendStillDeliversTheBytesLeftToAWaitingPoll) {
+    TcpTransport transport;
+    ASSERT_TRUE(ConnectToPeer(transport, peer));
+    auto waiting = WaitingPoll(transport);
+    ASSERT_TRUE(waiting.valid());
+    const Bytes notice = Frame(Raw(NetCmd::Disconnect, {}));
+    transport.Send(notice.data(), static_cast<int32_t>(notice.size()));
+    transport.Disconnect(false);
+    EXPECT_EQ(peer.Read(notice.size()), notice);
+    ASSERT_EQ(waiting.wait_for(kWait), std::future_status::ready);
+    EXPECT_NO_THROW(waiting.get());
+}
+
+// The idle receive thread of a TCP client waits in one long poll (not one per millisecond), which Close
+// interrupts: the thread is gone once Close returns.
+class PollRecordingTransport : public TcpTransport {
+public:
+    bool Poll(int32_t microseconds) override {
+        if (microseconds >= 1'000'000) waitingLong.fetch_add(1);
+        const bool ready = TcpTransport::Poll(microseconds);
+        if (microseconds >= 1'000'000) waitingLong.fetch_sub(1);
+        return ready;
+    }
+    std::atomic<int> waitingLong{0};
+};
+
+TEST_F(TcpClientTest, TheIdleReceiveThreadWaitsInOneLongPollThatCloseInterrupts) {
+    std::shared_ptr<PollRecordingTransport> transport;
+    client->TransportFactory = [&transport] {
+        transport = std::make_shared<PollRecordingTransport>();
+        return transport;
+    };
+    client->PreUserId.store(0x1234);
+    ASSERT_TRUE(ConnectAndIdentify(78));
+    ASSERT_TRUE(WaitUntil([&] { return transport->waitingLong.load() == 1; }));
+    EXPECT_TRUE(client->HasThread("ReceiveHandle"));
+    peer.Write(Frame(Raw(NetCmd::OtherCmd, {4})));
+    ASSERT_TRUE(WaitUntil([&] {
+        client->NetworkTick();
+        return received.size() == 1;
+    }));
+    client->Close(false, 0);
+    EXPECT_EQ(transport->waitingLong.load(), 0);
+    EXPECT_FALSE(client->HasThread("ReceiveHandle"));
 }
 
 }  // namespace
