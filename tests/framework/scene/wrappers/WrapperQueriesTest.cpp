@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/framework/scene/wrappers/RigFixture.h"
+
+// The wrappers' forwarded queries: they read the engine component, so settings that came over the wire
+// give the copy the same answers as the owner.
+
+namespace BuildComponent::Testing {
+namespace {
+
+using Cam = NetworkCamera;
+using platform::MonoOrStereoEye;
+using platform::StereoscopicEye;
+using platform::Vector3;
+
+class WrapperQueriesTest : public RigFixture {
+protected:
+    void SetUp() override {
+        RigFixture::SetUp();
+        MakeRigCopy();
+        engine->App().SetScreenSize(800, 600);
+        // The pose is not the camera wrapper's to send: both peers' cameras stand alike.
+        for (platform::SceneObject* object : {owner, &CopyObject()}) {
+            object->GetTransform().SetPosition({1, 2, -5});
+            object->GetTransform().SetRotation(platform::Quaternion::Euler(0, 20, 0));
+        }
+    }
+    platform::Camera& CopyCamera() { return *Copy<NetworkCamera>()->Self(); }
+};
+
+std::vector<float> Flat(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+std::vector<float> Flat(const platform::Ray& r) {
+    return {r.origin.x, r.origin.y, r.origin.z, r.direction.x, r.direction.y, r.direction.z};
+}
+std::vector<float> Flat(const platform::Matrix4x4& m) {
+    return {m.m.begin(), m.m.end()};
+}
+
+TEST_F(WrapperQueriesTest, TheCopysCameraAnswersTheEyeRayAndStereoQueriesLikeTheOwnersOnceSettingsArrive) {
+    auto& camera = Owner<NetworkCamera>();
+    struct Query {
+        const char* what;
+        std::function<std::vector<float>(const platform::Camera&)> ask;
+    };
+    const Vector3 point{0.3f, 0.6f, 7};
+    const Vector3 world{2, 3, 4};
+    const Query queries[] = {
+        {"world to screen, left eye",
+         [&](auto& c) { return Flat(c.WorldToScreenPoint(world, MonoOrStereoEye::Left)); }},
+        {"world to viewport, right eye",
+         [&](auto& c) { return Flat(c.WorldToViewportPoint(world, MonoOrStereoEye::Right)); }},
+        {"viewport to world, left eye",
+         [&](auto& c) { return Flat(c.ViewportToWorldPoint(point, MonoOrStereoEye::Left)); }},
+        {"screen to world, right eye",
+         [&](auto& c) {
+             return Flat(c.ScreenToWorldPoint({200, 300, 7}, MonoOrStereoEye::Right));
+         }},
+        {"viewport ray, right eye",
+         [&](auto& c) { return Flat(c.ViewportPointToRay(point, MonoOrStereoEye::Right)); }},
+        {"viewport ray", [&](auto& c) { return Flat(c.ViewportPointToRay(point)); }},
+        {"screen ray, left eye",
+         [&](auto& c) {
+             return Flat(c.ScreenPointToRay({200, 300, 0}, MonoOrStereoEye::Left));
+         }},
+        {"screen ray",
+         [&](auto& c) {
+             return Flat(c.ScreenPointToRay({200, 300, 0}));
+         }},
+        {"stereo view, left", [&](auto& c) { return Flat(c.GetStereoViewMatrix(StereoscopicEye::Left)); }},
+        {"stereo projection, right",
+         [&](auto& c) { return Flat(c.GetStereoProjectionMatrix(StereoscopicEye::Right)); }},
+        {"stereo non-jittered projection, left",
+         [&](auto& c) { return Flat(c.GetStereoNonJitteredProjectionMatrix(StereoscopicEye::Left)); }},
+    };
+    struct Setting {
+        const char* what;
+        std::function<void()> set;
+        // The queries the setting changes.
+        std::vector<const char*> changes;
+    };
+    const Setting settings[] = {
+        {"stereo separation",
+         [&] { camera.Set(Cam::stereoSeparation, 0.4f); },
+         {"world to screen, left eye", "viewport ray, right eye", "stereo view, left",
+          "stereo projection, right"}},
+        {"stereo convergence",
+         [&] { camera.Set(Cam::stereoConvergence, 3.0f); },
+         {"world to viewport, right eye", "stereo projection, right",
+          "stereo non-jittered projection, left"}},
+        {"field of view",
+         [&] { camera.Set(Cam::fieldOfView, 40.0f); },
+         {"viewport to world, left eye", "viewport ray", "screen ray", "stereo projection, right"}},
+        {"near plane",
+         [&] { camera.Set(Cam::nearClipPlane, 1.0f); },
+         {"viewport ray", "stereo projection, right"}},
+        {"viewport rectangle",
+         [&] {
+             camera.Set(Cam::rect, platform::Rect{0.25f, 0, 0.5f, 1});
+         },
+         // The aspect follows the rectangle; screen points keep their place.
+         {"world to viewport, right eye", "viewport to world, left eye", "viewport ray"}},
+        {"orthographic",
+         [&] { camera.Set(Cam::orthographic, true); },
+         {"world to viewport, right eye", "viewport ray", "stereo projection, right"}},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.what);
+        std::vector<std::vector<float>> before;
+        for (const Query& q : queries) before.push_back(q.ask(*camera.Self()));
+        setting.set();
+        for (size_t i = 0; i < std::size(queries); ++i) {
+            const bool changed = before[i] != queries[i].ask(*camera.Self());
+            const bool expected =
+                std::find_if(setting.changes.begin(), setting.changes.end(), [&](const char* w) {
+                    return std::string(w) == queries[i].what;
+                }) != setting.changes.end();
+            if (expected) {
+                EXPECT_TRUE(changed) << queries[i].what;
+            }
+        }
+        Relay(a, {&a, &b});
+        for (const Query& q : queries) EXPECT_EQ(q.ask(CopyCamera()), q.ask(*camera.Self())) << q.what;
+    }
+}
+
+}  // namespace
+}  // namespace BuildComponent::Testing
