@@ -130,5 +130,74 @@ TEST_F(WrapperQueriesTest, TheCopysCameraAnswersTheEyeRayAndStereoQueriesLikeThe
     }
 }
 
+TEST_F(WrapperQueriesTest, TheImagesDelayedCallsByNameRunOnItsOwnPeerOnlyAndSendNothing) {
+    auto& mine = *Owner<NetworkImage>().Self();
+    auto& copy = *Copy<NetworkImage>()->Self();
+    struct Case {
+        const char* what;
+        std::function<void(platform::ui::Image&)> ask;
+        double seconds;
+        std::vector<std::string> ran;  // on the owner's image, in order
+        bool pendingAfter;
+    };
+    const Case cases[] = {
+        {"a call after half a second",
+         [](auto& i) { i.Invoke("SetAllDirty", 0.5f); },
+         0.5,
+         {"SetAllDirty"},
+         false},
+        {"not before its time", [](auto& i) { i.Invoke("SetAllDirty", 0.5f); }, 0.4, {}, true},
+        {"a repeating call until cancelled",
+         [](auto& i) { i.InvokeRepeating("SetLayoutDirty", 0.1f, 0.2f); },
+         0.5,
+         {"SetLayoutDirty", "SetLayoutDirty", "SetLayoutDirty"},
+         true},
+        {"two names in the order they fall due",
+         [](auto& i) {
+             i.Invoke("LayoutComplete", 0.2f);
+             i.Invoke("SetNativeSize", 0.1f);
+         },
+         0.3,
+         {"SetNativeSize", "LayoutComplete"},
+         false},
+        {"one name cancelled",
+         [](auto& i) {
+             i.Invoke("SetNativeSize", 0.1f);
+             i.Invoke("SetVerticesDirty", 0.1f);
+             i.CancelInvoke("SetNativeSize");
+         },
+         0.2,
+         {"SetVerticesDirty"},
+         false},
+        {"all cancelled",
+         [](auto& i) {
+             i.InvokeRepeating("SetMaterialDirty", 0, 0.1f);
+             i.CancelInvoke();
+         },
+         0.2,
+         {},
+         false},
+        // Only the steps the image registers for calls by name: not a step with an argument, not the fades.
+        {"a method with arguments", [](auto& i) { i.Invoke("Rebuild", 0); }, 0.1, {}, false},
+        {"an unknown name", [](auto& i) { i.InvokeRepeating("Explode", 0, 1); }, 0.1, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mine.calls.Clear();
+        c.ask(mine);
+        Seconds(c.seconds);
+        std::vector<std::string> ran;
+        for (const auto& call : mine.calls.Calls()) ran.push_back(call.name);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(mine.IsInvoking(), c.pendingAfter);
+        EXPECT_TRUE(copy.calls.Calls().empty());
+        EXPECT_FALSE(copy.IsInvoking());
+        EXPECT_TRUE(Sent(a).empty());
+        mine.CancelInvoke();
+    }
+    EXPECT_EQ(Logged("has no method 'Rebuild'"), 1u);
+    EXPECT_EQ(Logged("has no method 'Explode'"), 1u);
+}
+
 }  // namespace
 }  // namespace BuildComponent::Testing
