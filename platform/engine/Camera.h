@@ -17,7 +17,8 @@ namespace platform {
 class Engine;
 
 // Stand-in for a camera: holds the projection, clearing, culling, physical-lens and stereo settings
-// that were set (nothing is rendered) and converts points between screen, viewport and world from them.
+// that were set (nothing is rendered) and computes from them and its transform: points between screen,
+// viewport and world, rays through viewport or screen points, and the projection and stereo matrices.
 // Main thread only.
 class Camera : public Component {
 public:
