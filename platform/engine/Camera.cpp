@@ -24,7 +24,37 @@ float Camera::Aspect() const {
     return height == 0 ? 1.0f : width / height;
 }
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+float Camera::EyeOffset(MonoOrStereoEye eye) const {
+    switch (eye) {
+        case MonoOrStereoEye::Left:
+            return -stereoSeparation * 0.5f;
+        case MonoOrStereoEye::Right:
+            return stereoSeparation * 0.5f;
+        default:
+            return 0;
+    }
+}
+
+Vector3 Camera::EyePosition(MonoOrStereoEye eye) const {
+    const Transform& transform = GetTransform();
+    return transform.Position() + transform.Rotation() * Vector3{EyeOffset(eye), 0, 0};
+}
+
+float Camera::FrustumShift(MonoOrStereoEye eye) const {
+    const float offset = EyeOffset(eye);
+    if (orthographic || offset == 0 || !(stereoConvergence > 0)) return 0;
+    // The point straight ahead of the camera at the convergence distance lies at -offset across the
+    // eye's view; the shift brings it to the view's centre.
+    const float halfWidth = HalfHeightAt(stereoConvergence) * Aspect();
+    return halfWidth == 0 ? 0 : -offset / halfWidth;
+}
+
+float Camera::HalfHeightAt(float distance) const {
+    if (orthographic) return orthographicSize;
+    return std::tan(fieldOfView * 0.5f * kPi / 180.0f) * distance;
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen, MonoOrStereoEye eye) const {
     const Application& app = const_cast<Camera*>(this)->GetEngine().App();
     const float width = static_cast<float>(app.ScreenWidth()) * rect.width;
     const float height = static_cast<float>(app.ScreenHeight()) * rect.height;
@@ -33,11 +63,9 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
         width == 0 ? 0 : (screen.x - rect.x * static_cast<float>(app.ScreenWidth())) / width * 2 - 1;
     const float ny =
         height == 0 ? 0 : (screen.y - rect.y * static_cast<float>(app.ScreenHeight())) / height * 2 - 1;
-    float halfHeight = orthographicSize;
-    if (!orthographic) halfHeight = std::tan(fieldOfView * 0.5f * kPi / 180.0f) * screen.z;
-    const Vector3 local{nx * halfHeight * Aspect(), ny * halfHeight, screen.z};
-    const Transform& transform = GetTransform();
-    return transform.Position() + transform.Rotation() * local;
+    const float halfHeight = HalfHeightAt(screen.z);
+    const Vector3 local{(nx + FrustumShift(eye)) * halfHeight * Aspect(), ny * halfHeight, screen.z};
+    return EyePosition(eye) + GetTransform().Rotation() * local;
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
@@ -57,18 +85,24 @@ Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
             (rect.y + viewport.y * rect.height) * screenHeight, viewport.z};
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
-    const Transform& transform = GetTransform();
-    const Vector3 local = transform.Rotation().Inverse() * (world - transform.Position());
-    float halfHeight = orthographicSize;
-    if (!orthographic) halfHeight = std::tan(fieldOfView * 0.5f * kPi / 180.0f) * local.z;
+Vector3 Camera::WorldToViewportPoint(const Vector3& world, MonoOrStereoEye eye) const {
+    const Vector3 local = GetTransform().Rotation().Inverse() * (world - EyePosition(eye));
+    const float halfHeight = HalfHeightAt(local.z);
     if (halfHeight == 0) return {0.5f, 0.5f, local.z};
-    const float nx = local.x / (halfHeight * Aspect());
+    const float nx = local.x / (halfHeight * Aspect()) - FrustumShift(eye);
     const float ny = local.y / halfHeight;
     return {(nx + 1) * 0.5f, (ny + 1) * 0.5f, local.z};
 }
 
-Camera::Matrix Camera::ProjectionMatrix() const {
+Ray Camera::ViewportPointToRay(const Vector3& viewport, MonoOrStereoEye eye) const {
+    // Two points one unit apart in depth: along the eye's line of sight in perspective mode, along the
+    // camera's forward axis in orthographic mode.
+    const Vector3 near = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane}, eye);
+    const Vector3 further = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane + 1}, eye);
+    return Ray(near, further - near);
+}
+
+Camera::Matrix Camera::ProjectionFor(MonoOrStereoEye eye) const {
     const float n = nearClipPlane;
     const float f = farClipPlane;
     const float aspect = Aspect();
@@ -84,11 +118,23 @@ Camera::Matrix Camera::ProjectionMatrix() const {
     } else {
         const float cot = 1 / std::tan(fieldOfView * 0.5f * kPi / 180.0f);
         m[0] = cot / aspect;
+        m[2] = FrustumShift(eye);
         m[5] = cot;
         m[10] = -(f + n) / (f - n);
         m[11] = -2 * f * n / (f - n);
         m[14] = -1;
     }
+    return m;
+}
+
+Camera::Matrix Camera::GetStereoViewMatrix(StereoscopicEye eye) const {
+    const Quaternion inverse = GetTransform().Rotation().Inverse();
+    Matrix m = Matrix::TRS({}, inverse, Vector3::One());
+    const Vector3 translation = -(inverse * EyePosition(ViewOf(eye)));
+    m(0, 3) = translation.x;
+    m(1, 3) = translation.y;
+    m(2, 3) = translation.z;
+    for (int column = 0; column < 4; ++column) m(2, column) = -m(2, column);
     return m;
 }
 

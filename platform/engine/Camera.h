@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +8,8 @@
 #include "platform/engine/CameraTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/Matrix4x4.h"
+#include "platform/engine/Ray.h"
 #include "platform/engine/RenderAssets.h"
 
 namespace platform {
@@ -16,12 +17,12 @@ namespace platform {
 class Engine;
 
 // Stand-in for a camera: holds the projection, clearing, culling, physical-lens and stereo settings
-// that were set (nothing is rendered) and converts points between screen, viewport and world from them.
+// that were set (nothing is rendered) and computes from them and its transform: points between screen,
+// viewport and world, rays through viewport or screen points, and the projection and stereo matrices.
 // Main thread only.
 class Camera : public Component {
 public:
-    // A 4x4 matrix of floats, row by row.
-    using Matrix = std::array<float, 16>;
+    using Matrix = Matrix4x4;
 
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -67,25 +68,42 @@ public:
     float Aspect() const;
     void SetAspect(float value) { aspect_ = value; }
     void ResetAspect() { aspect_.reset(); }
+    // Point conversions for one view: an eye of stereo rendering or, by default, the single view. Each
+    // eye sits half the stereo separation to the left or right of the camera along its x axis, and in
+    // perspective mode its view is shifted sideways so that both eyes see the same point at the
+    // convergence distance straight ahead (orthographic eyes look in parallel).
     // A screen point (pixels, z = distance from the camera) to world space.
-    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    Vector3 ScreenToWorldPoint(const Vector3& screen, MonoOrStereoEye eye = MonoOrStereoEye::Mono) const;
     // Between screen pixels and normalised viewport coordinates (z unchanged).
     Vector3 ScreenToViewportPoint(const Vector3& screen) const;
     Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
     // Between world space and viewport or screen points (z = distance in front of the camera).
-    Vector3 WorldToViewportPoint(const Vector3& world) const;
-    Vector3 WorldToScreenPoint(const Vector3& world) const {
-        return ViewportToScreenPoint(WorldToViewportPoint(world));
+    Vector3 WorldToViewportPoint(const Vector3& world, MonoOrStereoEye eye = MonoOrStereoEye::Mono) const;
+    Vector3 WorldToScreenPoint(const Vector3& world, MonoOrStereoEye eye = MonoOrStereoEye::Mono) const {
+        return ViewportToScreenPoint(WorldToViewportPoint(world, eye));
     }
-    Vector3 ViewportToWorldPoint(const Vector3& viewport) const {
-        return ScreenToWorldPoint(ViewportToScreenPoint(viewport));
+    Vector3 ViewportToWorldPoint(const Vector3& viewport, MonoOrStereoEye eye = MonoOrStereoEye::Mono) const {
+        return ScreenToWorldPoint(ViewportToScreenPoint(viewport), eye);
+    }
+    // The ray from the near clipping plane through a viewport or screen point (its z is not used), away
+    // from the camera.
+    Ray ViewportPointToRay(const Vector3& viewport, MonoOrStereoEye eye = MonoOrStereoEye::Mono) const;
+    Ray ScreenPointToRay(const Vector3& screen, MonoOrStereoEye eye = MonoOrStereoEye::Mono) const {
+        return ViewportPointToRay(ScreenToViewportPoint(screen), eye);
     }
     // The lens shift as the gate fit leaves it (a headless camera applies none).
     Vector2 GetGateFittedLensShift() const { return lensShift; }
     // The projection matrix, and the same with its near plane replaced by `clipPlane` (camera space);
     // the camera keeps nothing of it.
-    Matrix ProjectionMatrix() const;
+    Matrix ProjectionMatrix() const { return ProjectionFor(MonoOrStereoEye::Mono); }
     Matrix CalculateObliqueMatrix(const Vector4& clipPlane);
+    // An eye's world-to-camera matrix (camera space looks down its -z axis, as the projection expects)
+    // and its projection; a headless camera applies no jitter, so the two projections are the same.
+    Matrix GetStereoViewMatrix(StereoscopicEye eye) const;
+    Matrix GetStereoProjectionMatrix(StereoscopicEye eye) const { return ProjectionFor(ViewOf(eye)); }
+    Matrix GetStereoNonJitteredProjectionMatrix(StereoscopicEye eye) const {
+        return GetStereoProjectionMatrix(eye);
+    }
 
     // The first active, enabled camera whose object is tagged "MainCamera", or null.
     static Camera* Main(Engine& engine);
@@ -93,6 +111,18 @@ public:
     CallRecorder calls;
 
 private:
+    static MonoOrStereoEye ViewOf(StereoscopicEye eye) {
+        return eye == StereoscopicEye::Right ? MonoOrStereoEye::Right : MonoOrStereoEye::Left;
+    }
+    // Where the view sits on the camera's x axis, and where that puts it in the world.
+    float EyeOffset(MonoOrStereoEye eye) const;
+    Vector3 EyePosition(MonoOrStereoEye eye) const;
+    // How far the view's frustum is shifted sideways, in normalised device units.
+    float FrustumShift(MonoOrStereoEye eye) const;
+    // Half the height of the view volume at `distance` in front of the camera.
+    float HalfHeightAt(float distance) const;
+    Matrix ProjectionFor(MonoOrStereoEye eye) const;
+
     std::optional<float> aspect_;
 };
 

@@ -33,4 +33,7 @@ enum class StereoTargetEyeMask : int32_t { None = 0, Left = 1, Right = 2, Both =
 // The view a point conversion uses: one eye, or the single view outside stereo rendering.
 enum class MonoOrStereoEye : int32_t { Left = 0, Right = 1, Mono = 2 };
 
+// One of the two eyes of stereo rendering.
+enum class StereoscopicEye : int32_t { Left = 0, Right = 1 };
+
 }  // namespace platform

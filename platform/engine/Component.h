@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/EngineObject.h"
 
@@ -48,6 +49,18 @@ public:
     // Enabled, created and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const { return enableNotified_; }
     bool HasStarted() const { return started_; }
+
+    // Calls of this component's methods by name on later frames (see DelayedCalls): once after
+    // `delaySeconds` of game time, or from then on every `repeatSeconds`. Only a parameterless method
+    // registered for the component's type is called; another name logs an error and changes nothing.
+    void Invoke(std::string_view methodName, float delaySeconds);
+    void InvokeRepeating(std::string_view methodName, float delaySeconds, float repeatSeconds);
+    // Cancels every pending call by name, or the pending calls of one method name.
+    void CancelInvoke();
+    void CancelInvoke(std::string_view methodName);
+    // Whether any call by name is pending, or one of that method name.
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view methodName) const;
 
 protected:
     Component() = default;

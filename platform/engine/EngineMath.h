@@ -41,6 +41,12 @@ struct Vector3 {
         return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
     }
     float Magnitude() const { return std::sqrt(Dot(*this)); }
+    // The same direction at length 1; a vector too short to have one gives the zero vector.
+    Vector3 Normalized() const {
+        const float length = Magnitude();
+        if (!(length > 1e-5f)) return Zero();
+        return {x / length, y / length, z / length};
+    }
     std::string ToString() const { return fmt::format("({:.2f}, {:.2f}, {:.2f})", x, y, z); }
 };
 

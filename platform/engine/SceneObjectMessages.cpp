@@ -1,8 +1,8 @@
 #include <fmt/format.h>
 
 #include "platform/engine/Console.h"
+#include "platform/engine/NamedMethods.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/runtime/Boxed.h"
 #include "platform/runtime/TypeInfo.h"
 
 // Component lookup by type name and message sends by method name, through the platform type registry.
@@ -40,12 +40,9 @@ size_t SceneObject::DeliverMessage(std::string_view methodName) const {
     size_t reached = 0;
     for (const auto& component : receivers) {
         if (component->IsDestroyed()) continue;
-        const TypeInfo* type = RegisteredTypeOf(*component);
-        if (type == nullptr) continue;
-        const MethodInfo* method = type->FindMethod(methodName);
-        if (method == nullptr || !method->Parameters().empty()) continue;
-        void* mostDerived = dynamic_cast<void*>(component.get());
-        method->Invoke(Boxed::FromStorage(type, std::shared_ptr<void>(component, mostDerived)), {});
+        const MethodInfo* method = FindNamedMethod(*component, methodName);
+        if (method == nullptr) continue;
+        CallNamedMethod(*component, *method);
         ++reached;
     }
     return reached;

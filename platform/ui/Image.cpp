@@ -1,10 +1,47 @@
 #include "platform/ui/Image.h"
 
 #include <cmath>
+#include <mutex>
 
 #include <fmt/format.h>
 
+#include "platform/runtime/TypeBuilder.h"
+#include "platform/runtime/TypeRegistry.h"
+
 namespace platform::ui {
+
+namespace {
+
+void RegisterNamedSteps() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (TypeOf<Image>() != nullptr) return;
+        auto& module = TypeRegistry::Instance().GetOrAddModule("Tessera.Engine.UI");
+        TypeBuilder<Image>::Class(module, "Engine.UI.Image")
+            .Method(PLATFORM_MEMBER(Image, DisableSpriteOptimizations))
+            .Method(PLATFORM_MEMBER(Image, OnBeforeSerialize))
+            .Method(PLATFORM_MEMBER(Image, OnAfterDeserialize))
+            .Method(PLATFORM_MEMBER(Image, SetNativeSize))
+            .Method(PLATFORM_MEMBER(Image, CalculateLayoutInputHorizontal))
+            .Method(PLATFORM_MEMBER(Image, CalculateLayoutInputVertical))
+            .Method(PLATFORM_MEMBER(Image, RecalculateClipping))
+            .Method(PLATFORM_MEMBER(Image, RecalculateMasking))
+            .Method(PLATFORM_MEMBER(Image, SetAllDirty))
+            .Method(PLATFORM_MEMBER(Image, SetLayoutDirty))
+            .Method(PLATFORM_MEMBER(Image, SetVerticesDirty))
+            .Method(PLATFORM_MEMBER(Image, SetMaterialDirty))
+            .Method(PLATFORM_MEMBER(Image, OnCullingChanged))
+            .Method(PLATFORM_MEMBER(Image, LayoutComplete))
+            .Method(PLATFORM_MEMBER(Image, GraphicUpdateComplete))
+            .Done();
+    });
+}
+
+}  // namespace
+
+Image::Image() {
+    RegisterNamedSteps();
+}
 
 void Image::Cull(const Rect& clipRect, bool validRect) {
     calls.Record("Cull", clipRect, validRect);

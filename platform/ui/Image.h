@@ -19,6 +19,11 @@ namespace platform::ui {
 // only.
 class Image : public Widget {
 public:
+    // The first image registers its parameterless steps (the recorded ones below) for calls by method
+    // name: message sends and delayed calls (Invoke, InvokeRepeating) reach those and nothing else.
+    Image();
+    Image(const Image&) = default;
+
     std::shared_ptr<const Sprite> sprite;
     ImageType type = ImageType::Simple;
     bool preserveAspect = false;

@@ -12,7 +12,8 @@ namespace BuildComponent {
 // vacant id 32 and one synced method (39, its plane in slot 40); the wire contract is the table below.
 // The render target ignores a null or destroyed texture, so it changes from one texture to another but
 // never back to the screen. The eight enumerations and the render target have no serializer binder by
-// default. Queries (point conversions, the projection) go to Self().
+// default. Queries (point conversions and rays for the single view or an eye, the projection and the
+// stereo matrices) go to Self().
 class NetworkCamera final : public ComponentWrapper<platform::Camera> {
     using Camera = platform::Camera;
 

@@ -11,7 +11,8 @@ namespace BuildComponent {
 // The wrapper of the UI image on its scene object: 17 synced properties (ids 1 to 16 and 18), 23 synced
 // methods (19 to 61 with their argument slots), the vacant ids 17 and 44; the wire contract is the
 // table below. Fifteen methods take no arguments and so go out only with `always`. The sprite, the
-// material and the three enumerations have no serializer binder by default. Queries go to Self().
+// material and the three enumerations have no serializer binder by default. Queries, the delayed calls
+// by method name among them, go to Self() and send nothing.
 class NetworkImage final : public ComponentWrapper<platform::ui::Image> {
     using Image = platform::ui::Image;
     using Color = platform::Color;
