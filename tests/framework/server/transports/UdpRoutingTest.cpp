@@ -2,7 +2,8 @@
 // and holds an identify request makes one client with its own kernel (whose frames carry the identify
 // reply as ReliableTransport records), whatever number of threads read that end point at once; anything
 // else from an unknown end point makes nothing; a client closed for receiving that keeps sending is still
-// removed by the heartbeat; the LAN probe is answered without a client.
+// removed by the heartbeat; the LAN probe is answered without a client; a kernel frame nested in a
+// kernel package is dropped.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/server/transports/UdpDatagramCheck.h"
+#include "framework/server/transports/UdpServer.h"
 #include "framework/server/transports/UdpServerTransport.h"
 #include "tests/framework/server/ReceiveWire.h"
 #include "tests/framework/server/ServerTestSupport.h"
@@ -180,6 +182,45 @@ TEST_F(UdpRoutingTest, TheLanProbeIsAnsweredWithoutAClient) {
     EXPECT_EQ(server.AllClients[known]->RevdQueue.Count(), 1);
     EXPECT_EQ(server.Sent(known).size(), 1u);
     EXPECT_EQ(server.transport.LanProbesAnswered(), 2);
+}
+
+}  // namespace
+}  // namespace Net::Server::Testing
+
+namespace Net::Server::Testing {
+namespace {
+
+// Kernel frames travel in plain datagrams only: one inside a package the kernel completed is dropped
+// (logged) instead of being parsed one level deeper.
+TEST(UdpServerRecordsTest, AKernelFrameInsideAKernelPackageIsDropped) {
+    UdpServer<> server;
+    LogCapture log;
+    int delivered = 0;
+    server.OnRevdBufferHandle.Add([&](const ServerCore::PlayerPtr&, const Share::RPCModel&) { ++delivered; });
+    auto client = std::make_shared<NetPlayer>(Local(7500));
+    client->Quill = std::make_shared<Share::QuillKernel>();
+    client->Login.store(true);
+    server.AllClients.TryAdd(client->RemotePoint, client);
+    Share::QuillKernel peer;
+    std::vector<Bytes> frames;
+    peer.SetOnSender([&](const System::ByteArray& bytes) { frames.push_back(*bytes); });
+    peer.Send(System::NewByteArray(Raw(NetCmd::OtherCmd, {1, 2, 3})));
+    peer.Update();
+    ASSERT_EQ(frames.size(), 1u);
+    const Bytes carried = Raw(NetCmd::ReliableTransport, frames[0]);
+
+    auto nested = Received(carried);
+    server.ReliableTransportComplete(client, *nested);
+    System::BufferPool::Push(nested);
+    EXPECT_EQ(log.Count("可靠传输数据包内含有可靠传输帧"), 1);
+    EXPECT_EQ(delivered, 0);
+
+    // The same frame in a plain datagram's records reaches the kernel, and its package is handled.
+    auto plain = Received(carried);
+    server.DataHandle(client, *plain);
+    System::BufferPool::Push(plain);
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(log.Count("可靠传输数据包内含有可靠传输帧"), 1);
 }
 
 }  // namespace
