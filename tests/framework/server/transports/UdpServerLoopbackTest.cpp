@@ -94,9 +94,12 @@ TEST_P(UdpServerLoopbackTest, ConnectsLogsInAndCallsOverTheKernels) {
     EXPECT_EQ(record->Quill->MTPS(), 800000);
     EXPECT_EQ(record->Quill->FlowControl(), Share::FlowControlMode::Quick);
     ASSERT_TRUE(record->Group.load());
-    {
+    if (ServerKind().acceptingThreadsGroup) {
         std::lock_guard lock(mutex);
-        EXPECT_EQ(inAcceptingThreadsGroup, std::vector<bool>{ServerKind().acceptingThreadsGroup});
+        EXPECT_EQ(inAcceptingThreadsGroup, std::vector<bool>{true});
+    } else {
+        // The first turn of the rotation, whichever thread read the datagram.
+        EXPECT_EQ(record->Group.load(), server->ThreadGroups().at(0));
     }
 
     ASSERT_TRUE(LogIn());
