@@ -84,8 +84,8 @@ void UdpServerTransport::Route(const EndPoint& from, System::SegmentPtr datagram
     const auto size = static_cast<size_t>(std::max(0, datagram->Count() - datagram->Position()));
     if (IsLanProbe(std::span<const uint8_t>(bytes, size))) {
         System::BufferPool::Push(datagram);
-        core_.WriteDatagram(from, LanReply(core_.BroadcastAddress()));
         probes_.fetch_add(1);
+        core_.WriteDatagram(from, LanReply(core_.BroadcastAddress()));
         return;
     }
     PlayerPtr client;

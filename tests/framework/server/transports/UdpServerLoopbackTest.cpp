@@ -151,6 +151,10 @@ TEST_P(UdpServerRawPeerTest, OnlyAValidFirstDatagramMakesAClientAndItsReplyTrave
     EXPECT_EQ(server->AllClients.Count(), 1u);
     EXPECT_TRUE(server->AllClients.ContainsKey(peer.Local()));
     EXPECT_EQ(server->CurrUserID.load(), server->BeginUserID + 1);
+    // Other receive threads may still be finishing the forged ones.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server->Transport().RefusedFirstDatagrams() < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
     EXPECT_EQ(server->Transport().RefusedFirstDatagrams(), 3);
 }
 
