@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,6 +60,9 @@ inline const std::vector<DatagramClientKind>& DatagramClientKinds() {
 class UdpServerFixture : public ::testing::Test {
 protected:
     void TearDown() override {
+        // What client and server logged tells why a link failed.
+        if (HasFailure())
+            for (const auto& line : log.Lines()) std::cout << line << '\n';
         if (client) client->Close(false, 0);
         client.reset();
         if (server) server->Close();
