@@ -45,7 +45,9 @@ public:
     int32_t SendsInFlight() const { return async_.SendsInFlight(); }
 
 protected:
-    bool MayAcceptHere() const override { return true; }
+    // Any thread, once the receive groups exist: the standing receive runs before they are made, and a
+    // client accepted then would belong to no group (never served, never removed).
+    bool MayAcceptHere() const override { return !this->ThreadGroups().empty(); }
     void StartSocketHandler() override { async_.Start(); }
     void StopSocketHandler() override { async_.Stop(); }
 

@@ -117,6 +117,7 @@ TEST_F(UdpRoutingTest, ForgedOrCorruptFirstDatagramsMakeNothing) {
     EXPECT_EQ(server.CurrUserID.load(), server.BeginUserID);
     EXPECT_EQ(server.transport.RefusedFirstDatagrams(), 6);
     EXPECT_EQ(log.Count("未知端点的数据报已丢弃"), 6);
+    EXPECT_EQ(log.Count("此线程不能接受新客户端"), 1);
     for (uint16_t p = 7100; p < port; ++p) EXPECT_TRUE(server.Sent(Local(p)).empty());
 }
 

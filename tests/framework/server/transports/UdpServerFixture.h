@@ -112,6 +112,13 @@ protected:
         if (!StepUntil([&] { return done.IsCompleted(); }, 20'000)) return std::nullopt;
         return done.Result();
     }
+    // Waits (at most 10 s of real time) until the receive threads have refused `count` datagrams.
+    void WaitForRefused(int64_t count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server->Transport().RefusedFirstDatagrams() < count &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
     // The first ordinary request logs the client in; the identify reply then names its player id.
     bool LogIn() {
         client->SendRT(System::NewByteArray(std::vector<uint8_t>{'h', 'i'}));

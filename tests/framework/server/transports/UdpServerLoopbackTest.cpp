@@ -131,6 +131,10 @@ TEST_P(UdpServerRawPeerTest, OnlyAValidFirstDatagramMakesAClientAndItsReplyTrave
     corrupt[0] ^= 0xFF;
     const Bytes forged[] = {corrupt, Datagram(Raw(NetCmd::SendHeartbeat, {})), Bytes{'J', 18, 0}};
     for (const Bytes& datagram : forged) peer.SendTo(port, datagram);
+    // Every receive thread is done with them before the valid one comes: a forged datagram still being
+    // routed once its end point has a client would belong to that client.
+    WaitForRefused(3);
+    EXPECT_EQ(server->AllClients.Count(), 0u);
     peer.SendTo(port, Datagram(Raw(NetCmd::Identify, {0, 0, 0, 0})));
 
     // The first reply the peer sees is for the valid datagram: kernel frames in 15 records.
@@ -151,10 +155,6 @@ TEST_P(UdpServerRawPeerTest, OnlyAValidFirstDatagramMakesAClientAndItsReplyTrave
     EXPECT_EQ(server->AllClients.Count(), 1u);
     EXPECT_TRUE(server->AllClients.ContainsKey(peer.Local()));
     EXPECT_EQ(server->CurrUserID.load(), server->BeginUserID + 1);
-    // Other receive threads may still be finishing the forged ones.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (server->Transport().RefusedFirstDatagrams() < 3 && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
     EXPECT_EQ(server->Transport().RefusedFirstDatagrams(), 3);
 }
 
@@ -173,6 +173,18 @@ TEST_P(UdpServerRawPeerTest, TheClientsLanProbeIsAnsweredWithoutAClient) {
     EXPECT_EQ(server->AllClients.Count(), 0u);
     EXPECT_EQ(server->Transport().LanProbesAnswered(), 1);
     EXPECT_EQ(server->Transport().RefusedFirstDatagrams(), 0);
+}
+
+// Without receive groups nobody could serve or remove a client: the standing receive makes none.
+TEST_F(UdpServerFixture, TheAsynchronousServerAcceptsNoClientBeforeItHasReceiveGroups) {
+    configure = [](DatagramServer& s) { s.MaxThread = 0; };
+    StartServer(DatagramServerKinds()[2]);
+    RawPeer peer;
+    peer.SendTo(server->LocalPort(), Datagram(Raw(NetCmd::Identify, {0, 0, 0, 0})));
+    WaitForRefused(1);
+    EXPECT_EQ(server->Transport().RefusedFirstDatagrams(), 1);
+    EXPECT_EQ(server->AllClients.Count(), 0u);
+    EXPECT_EQ(log.Count("此线程不能接受新客户端"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UdpServerRawPeerTest, ::testing::Range<size_t>(0, 3),
