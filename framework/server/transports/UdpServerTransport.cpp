@@ -94,11 +94,9 @@ void UdpServerTransport::Route(const EndPoint& from, System::SegmentPtr datagram
         const bool mayAccept = !mayAccept_ || mayAccept_();
         if (verdict != FirstDatagram::Identify || !mayAccept) {
             System::BufferPool::Push(datagram);
-            NDebug::LogError(
-                fmt::format("[{0}]未知端点的数据报已丢弃: {1}", EndPointText(from),
-                            mayAccept ? FirstDatagramText(verdict) : "此线程不能接受新客户端"));
-            // Counted once its line is out, so that a reader of the count finds the line too.
             refused_.fetch_add(1);
+            NDebug::LogError(fmt::format("[{0}]未知端点的数据报已丢弃: {1}", EndPointText(from),
+                                         mayAccept ? FirstDatagramText(verdict) : "此线程不能接受新客户端"));
             return;
         }
         std::lock_guard lock(acceptMutex_);

@@ -181,10 +181,12 @@ TEST_F(UdpServerFixture, TheAsynchronousServerAcceptsNoClientBeforeItHasReceiveG
     StartServer(DatagramServerKinds()[2]);
     RawPeer peer;
     peer.SendTo(server->LocalPort(), Datagram(Raw(NetCmd::Identify, {0, 0, 0, 0})));
-    WaitForRefused(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log.Count("此线程不能接受新客户端") < 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    EXPECT_EQ(log.Count("此线程不能接受新客户端"), 1);
     EXPECT_EQ(server->Transport().RefusedFirstDatagrams(), 1);
     EXPECT_EQ(server->AllClients.Count(), 0u);
-    EXPECT_EQ(log.Count("此线程不能接受新客户端"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UdpServerRawPeerTest, ::testing::Range<size_t>(0, 3),
