@@ -86,12 +86,10 @@ void UdpAsyncSocket::Send(const EndPoint& to, std::span<const uint8_t> packet) {
     std::memcpy(record->buffer.data(), packet.data(), length);
     record->length = length;
     record->remotePoint = to;
-    inFlight_.fetch_add(1);
     asio::post(transport_.Context(), [this, record] {
         const auto socket = transport_.Socket();
         if (!socket) {
             SendPool::Push(record);
-            inFlight_.fetch_sub(1);
             return;
         }
         socket->async_send_to(asio::buffer(record->buffer.data(), record->length), record->remotePoint,
@@ -99,7 +97,6 @@ void UdpAsyncSocket::Send(const EndPoint& to, std::span<const uint8_t> packet) {
                                   if (error && error != asio::error::operation_aborted)
                                       NDebug::LogError("数据报发送异常:" + error.message());
                                   SendPool::Push(record);
-                                  inFlight_.fetch_sub(1);
                               });
     });
 }

@@ -43,8 +43,6 @@ public:
     void Stop();
     // A packet of `length` bytes to `to`. The caller has checked its size (below the largest datagram).
     void Send(const EndPoint& to, std::span<const uint8_t> packet);
-    // Send records taken from the pool and not yet back.
-    int32_t SendsInFlight() const { return inFlight_.load(); }
 
 private:
     void PostReceive(const std::shared_ptr<UdpAsyncRecord>& context);
@@ -53,7 +51,6 @@ private:
     ServerCore& core_;
     UdpServerTransport& transport_;
     std::atomic<bool> running_{false};
-    std::atomic<int32_t> inFlight_{0};
     std::thread thread_;
 };
 

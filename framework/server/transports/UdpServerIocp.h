@@ -41,8 +41,6 @@ public:
         this->traffic.sendAmount.fetch_add(1);
         this->traffic.sendCount.fetch_add(static_cast<int32_t>(buffer.size()));
     }
-    // Send records whose send has not completed.
-    int32_t SendsInFlight() const { return async_.SendsInFlight(); }
 
 protected:
     // Any thread, once the receive groups exist: the standing receive runs before they are made, and a
