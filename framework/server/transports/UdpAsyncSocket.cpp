@@ -93,7 +93,7 @@ void UdpAsyncSocket::Send(const EndPoint& to, std::span<const uint8_t> packet) {
             return;
         }
         socket->async_send_to(asio::buffer(record->buffer.data(), record->length), record->remotePoint,
-                              [this, record, socket](const asio::error_code& error, size_t) {
+                              [record, socket](const asio::error_code& error, size_t) {
                                   if (error && error != asio::error::operation_aborted)
                                       NDebug::LogError("数据报发送异常:" + error.message());
                                   SendPool::Push(record);
