@@ -26,6 +26,20 @@ inline std::vector<uint8_t> ScrambledDigest(int32_t password, const uint8_t* cov
     return digest;
 }
 
+// Writes a valid datagram head over the rest of `datagram`: the CRC8 byte, or with `md5` the scrambled
+// digest in front of the head's unread byte (the datagram grows to the 17 head bytes if shorter).
+inline void SealDatagram(std::vector<uint8_t>& datagram, bool md5, int32_t password) {
+    constexpr size_t kDigestHead = 17;
+    if (md5) {
+        if (datagram.size() < kDigestHead) datagram.resize(kDigestHead);
+        const auto digest =
+            ScrambledDigest(password, datagram.data() + kDigestHead, datagram.size() - kDigestHead);
+        std::copy(digest.begin(), digest.end(), datagram.begin());
+    } else if (!datagram.empty()) {
+        datagram[0] = Net::Helper::CRCHelper::CRC8(datagram.data(), 1, static_cast<int32_t>(datagram.size()));
+    }
+}
+
 // A raw packet record: marker 'J', the command, the value-encoded payload length, the payload.
 inline void AppendRawRecord(std::vector<uint8_t>& body, uint8_t cmd, const std::vector<uint8_t>& payload) {
     body.push_back('J');

@@ -22,18 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = input.Byte();
     std::vector<uint8_t> datagram = input.RestBytes();
     client->SetMD5CRC((mode & 1) != 0);
-    if ((mode & 2) != 0) {
-        if (client->MD5CRC()) {
-            const size_t head = static_cast<size_t>(client->frame());
-            if (datagram.size() < head) datagram.resize(head);
-            const auto digest =
-                Fuzz::ScrambledDigest(client->Password, datagram.data() + head, datagram.size() - head);
-            std::copy(digest.begin(), digest.end(), datagram.begin());
-        } else if (!datagram.empty()) {
-            datagram[0] =
-                Net::Helper::CRCHelper::CRC8(datagram.data(), 1, static_cast<int32_t>(datagram.size()));
-        }
-    }
+    if ((mode & 2) != 0) Fuzz::SealDatagram(datagram, client->MD5CRC(), client->Password);
     Fuzz::Run({}, [&] {
         auto segment = Fuzz::ReceivedSegment(datagram);
         client->ResolveBuffer(segment, false);
