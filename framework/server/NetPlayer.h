@@ -70,8 +70,9 @@ public:
     EndPoint RemotePoint;
     std::atomic<int32_t> UserID{0};
     platform::DateTime ConnectTime;
-    // TCP: tick until which a lost connection may still be resumed.
-    std::atomic<uint32_t> ReconnectTimeout{0};
+    // TCP: the monotonic millisecond count (platform::Clock::Milliseconds) until which a lost connection
+    // may still be resumed.
+    std::atomic<uint64_t> ReconnectTimeout{0};
 
     // ---- state ----
     std::atomic<uint8_t> heart{0};
@@ -100,6 +101,8 @@ public:
     // ---- queues ----
     System::QueueSafe<Share::RPCModel> tcpRPCModels;
     System::QueueSafe<Share::RPCModel> udpRPCModels;
+    // Held by whoever sends the two queues (a send job or a direct send), so that they take turns.
+    std::mutex sendLock;
     System::QueueSafe<System::SegmentPtr> RevdQueue;
     std::shared_ptr<Share::IQuill> Quill;
     System::MyDictionary<int32_t, Share::FileData> ftpDic;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "framework/serialization/share/NetCmd.h"
@@ -44,15 +45,21 @@ public:
     // ---- the send interface the scenes use ----
     void Multicast(std::span<const TypedPlayer> clients, bool reliable, uint8_t cmd,
                    const System::ByteArray& buffer, bool kernel, bool serialize) override {
-        ServerCore::Multicast(std::vector<PlayerPtr>(clients.begin(), clients.end()), reliable,
-                              Share::RPCModel(cmd, buffer, kernel, serialize));
+        ServerCore::Multicast(CoreList(clients), reliable, cmd, buffer, kernel, serialize);
     }
     void SendRT(const TypedPlayer& client, uint8_t cmd, const System::ByteArray& buffer, bool kernel,
                 bool serialize) override {
-        ServerCore::SendRT(client, Share::RPCModel(cmd, buffer, kernel, serialize));
+        ServerCore::SendRT(client, cmd, buffer, kernel, serialize);
     }
     using ServerCore::Multicast;
+    using ServerCore::Send;
     using ServerCore::SendRT;
+    // Every other multicast form over a list of this server's players.
+    template <class... Args>
+    void Multicast(const std::vector<TypedPlayer>& clients,
+                   Args&&... args) requires(!std::is_same_v<Player, NetPlayer>) {
+        ServerCore::Multicast(CoreList(std::span<const TypedPlayer>(clients)), std::forward<Args>(args)...);
+    }
 
     // One tick of a registered scene of this server: its locked update with command OperationSync.
     void UpdateScene(NetSceneBase& scene) {
@@ -84,6 +91,10 @@ protected:
     }
 
 private:
+    static std::vector<PlayerPtr> CoreList(std::span<const TypedPlayer> clients) {
+        return std::vector<PlayerPtr>(clients.begin(), clients.end());
+    }
+
     static inline std::atomic<ServerBase*> instance_{nullptr};
 };
 

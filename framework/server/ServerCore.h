@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <type_traits>
@@ -239,16 +240,168 @@ public:
     }
 
     // ---- send path and multicast (ServerSend.cpp) ----
-    // The sender thread's loop.
-    virtual void SendDataHandle(std::stop_token token);
-    // The send forms the scenes use; the send path adds the others and the queue limits.
-    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
-                           const Share::RPCModel& model);
+    // Every form only queues; the sender thread's jobs write the records. A queue holding
+    // LimitQueueCount messages refuses more ("[client]数据缓存列表超出限制!"); a client that stopped
+    // sending (CloseSend) drops what it is given without a word. The raw forms also refuse an
+    // unreliable buffer of 65508 bytes or more, and a reliable one whose length / MTU exceeds
+    // LimitQueueCount ("[client]数据太大，请分块发送!"); a raw buffer of 32768 bytes or more closes its
+    // packet. The model forms apply the queue limit too (echoes of received records go through them);
+    // a model over a received frame is flushed (RPCModel::Flush) first, as the frame's array goes back
+    // to the buffer pool before the send job writes the record.
+    using CallPars = std::vector<platform::Boxed>;
+
+    // Unreliable, on udpRPCModels.
+    virtual void Send(const PlayerPtr& client, const System::ByteArray& buffer);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, const System::ByteArray& buffer);
+    virtual void Send(const PlayerPtr& client, bool reliable, const System::ByteArray& buffer);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, bool reliable, const System::ByteArray& buffer);
+    virtual void Send(const PlayerPtr& client, const std::string& func, CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, const std::string& func, CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint16_t methodHash, CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, uint16_t methodHash, CallPars pars);
+    virtual void Send(const PlayerPtr& client, bool reliable, const std::string& func, CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, bool reliable, const std::string& func,
+                      CallPars pars);
+    virtual void Send(const PlayerPtr& client, uint8_t cmd, const System::ByteArray& buffer, bool kernel,
+                      bool serialize);
+    // The model as it is: the queue limit, no size check.
+    virtual void Send(const PlayerPtr& client, const Share::RPCModel& model);
+
+    // Reliable, on tcpRPCModels.
+    virtual void SendRT(const PlayerPtr& client, const std::string& func, CallPars pars);
+    virtual void SendRT(const PlayerPtr& client, uint8_t cmd, const std::string& func, CallPars pars);
+    virtual void SendRT(const PlayerPtr& client, uint16_t methodHash, CallPars pars);
+    virtual void SendRT(const PlayerPtr& client, uint8_t cmd, uint16_t methodHash, CallPars pars);
+    virtual void SendRT(const PlayerPtr& client, const System::ByteArray& buffer);
+    virtual void SendRT(const PlayerPtr& client, uint8_t cmd, const System::ByteArray& buffer);
+    virtual void SendRT(const PlayerPtr& client, uint8_t cmd, const System::ByteArray& buffer, bool kernel,
+                        bool serialize);
+    // The model as it is: the queue limit, no size check.
     virtual void SendRT(const PlayerPtr& client, const Share::RPCModel& model);
 
+    // To every client of the list, in list order. A missing client or one that stopped sending is
+    // skipped; so is one whose queue is full (logged), and the clients after it still get the message.
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, const System::ByteArray& buffer);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, uint8_t cmd,
+                           const System::ByteArray& buffer);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
+                           const System::ByteArray& buffer);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint8_t cmd,
+                           const System::ByteArray& buffer);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint8_t cmd,
+                           const System::ByteArray& buffer, bool kernel, bool serialize);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, const std::string& func, CallPars pars);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, const std::string& func,
+                           CallPars pars);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, uint8_t cmd, const std::string& func,
+                           CallPars pars);
+    // Encodes the call once for every client.
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint8_t cmd,
+                           const std::string& func, CallPars pars);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint16_t methodHash,
+                           CallPars pars);
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, uint8_t cmd,
+                           uint16_t methodHash, CallPars pars);
+    // The multicast itself: the copies share the model's buffer and parameters. A buffer whose length /
+    // MTU exceeds LimitQueueCount goes to nobody ("Multocast数据太大，请分块发送!").
+    virtual void Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
+                           const Share::RPCModel& model);
+
+    // A method name written as a literal is a name: without these it would convert to the reliable flag.
+    void Send(const PlayerPtr& client, const char* func, CallPars pars) {
+        Send(client, std::string(func), std::move(pars));
+    }
+    void Send(const PlayerPtr& client, uint8_t cmd, const char* func, CallPars pars) {
+        Send(client, cmd, std::string(func), std::move(pars));
+    }
+    void Send(const PlayerPtr& client, bool reliable, const char* func, CallPars pars) {
+        Send(client, reliable, std::string(func), std::move(pars));
+    }
+    void Multicast(const std::vector<PlayerPtr>& clients, bool reliable, const char* func, CallPars pars) {
+        Multicast(clients, reliable, std::string(func), std::move(pars));
+    }
+    void Multicast(const std::vector<PlayerPtr>& clients, const char* func, CallPars pars) {
+        Multicast(clients, std::string(func), std::move(pars));
+    }
+    void Multicast(const std::vector<PlayerPtr>& clients, uint8_t cmd, const char* func, CallPars pars) {
+        Multicast(clients, cmd, std::string(func), std::move(pars));
+    }
+
+    // Whether the unreliable (CheckSend) or the reliable (CheckSendRT) queue still takes a message.
+    virtual bool CheckSend(const PlayerPtr& client);
+    virtual bool CheckSendRT(const PlayerPtr& client);
+
+    // The sender thread's loop: every millisecond one send job per client without one.
+    virtual void SendDataHandle(std::stop_token token);
+    // One client's send job: SendDirect, then IsSending cleared; a failure is logged.
+    void SendWorkCallback(const PlayerPtr& client);
+    // Sends the client's queues now on the calling thread, unreliable first. One sender at a time per
+    // client: a send job and a direct send (refusal, sign-out) take turns, so records leave in queue order.
+    virtual void SendDirect(const PlayerPtr& client);
+    // One packet from a queue.
+    virtual void SendDataHandle(const PlayerPtr& client, System::QueueSafe<Share::RPCModel>& queue,
+                                bool reliable);
+    // The reliable queue: hand-over to the client's reliable-UDP kernel; a client without one (a stream
+    // transport) gets framed packets like the unreliable queue.
+    virtual void SendRTDataHandle(const PlayerPtr& client, System::QueueSafe<Share::RPCModel>& queue);
+    virtual void WriteDataHead(System::Segment& stream);
+    // Up to `count` records from the queue; an unreliable packet is closed before it reaches MTU, a
+    // packet ends after PackageLength records or a big-data record.
+    virtual void WriteDataBody(const PlayerPtr& client, System::SegmentPtr& stream,
+                               System::QueueSafe<Share::RPCModel>& queue, int32_t count, bool reliable);
+    virtual void ResetDataHead(System::Segment& stream);
+    // Finishes the head (CRC8, or the scrambled MD5 digest) and copies the packet out.
+    virtual std::vector<uint8_t> PackData(System::Segment& stream);
+    // Puts one packet on the wire: a datagram to the client's end point (not a head-only packet, not one
+    // of 65507 bytes or more), counted in the traffic.
+    virtual void SendByteData(const PlayerPtr& client, const std::vector<uint8_t>& buffer, bool reliable);
+    // The datagram transport's write of one datagram from the server socket; the core has no socket and
+    // writes nothing (false).
+    virtual bool WriteDatagram(const EndPoint& remotePoint, std::span<const uint8_t> datagram);
+
+private:
+    // Send jobs queued or running: the sender thread waits for them before it ends.
+    std::atomic<int32_t> sendJobs_{0};
+
+public:
     // ---- admission, user ids and the waiting queue (ServerAdmission.cpp) ----
+    // Makes, registers and identifies the record of a new connection (a TCP socket, or a datagram end
+    // point with a null socket) and applies the online limit: admitted, waiting (QueueUp, 35) or turned
+    // away (ServerFull, 37, sent at once). Returns the record in every case.
+    virtual PlayerPtr AcceptHander(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
+                                   const EndPoint& remotePoint);
+    // Transport hook right after the receive group is set (a datagram transport gives the client its
+    // reliable-UDP kernel here); empty in the core.
+    virtual void AcceptHander(const PlayerPtr& client);
+    // A stream connection's first bytes: its previous user id. The record of a lost connection with that
+    // id is resumed only from the address it had; anything else becomes a new client (AcceptHander).
+    // A malformed request is logged and treated as a first connection.
+    virtual PlayerPtr AcceptConnection(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
+                                       const EndPoint& remotePoint, std::span<const uint8_t> firstBytes);
+    // The record that a connection from `remotePoint` presenting `userID` may take over: its socket is
+    // down and it was at the same address. Null otherwise.
+    PlayerPtr FindResumable(int32_t userID, const EndPoint& remotePoint) const;
+    // Sets the receive group; the core's rotation over ThreadGroups (none without groups).
+    virtual void OnThreadQueueSet(const PlayerPtr& client);
+    // Queues the identify reply (command 18) on the client's reliable queue.
+    void SetClientIdentity(const PlayerPtr& client);
+    // For a request of a client that is not logged in: true (and the queue notice again) while it waits.
+    bool CheckIsQueueUp(const PlayerPtr& client);
+    // The next user id: a recycled one first, else a fresh one.
+    int32_t TakeUserID();
+    int32_t GetCurrUserID();
 
     // ---- heartbeat, client removal and traffic (ServerHeartbeat.cpp) ----
+    // One heartbeat check of one client; `tick` is the 64-bit monotonic millisecond count
+    // (platform::Clock::Milliseconds). Past HeartLimit silent checks the client is probed with
+    // SendHeartbeat (8); from twice HeartLimit on it is removed.
+    virtual void CheckHeart(const PlayerPtr& client, uint64_t tick);
+    // Takes the client out of every registry, recycles its user id and, when it was served, admits the
+    // next live waiting client (QueueCancellation, 36). A second removal does nothing.
+    virtual void RemoveClient(const PlayerPtr& client);
+    void DeletePlayer(const PlayerPtr& player) { RemoveClient(player); }
+    void RemovePlayer(const PlayerPtr& player) { RemoveClient(player); }
+    // The traffic job: once a second reports and resets the counters of that second.
     virtual bool DataTrafficHandler();
 
     // ---- receive path (ServerReceive.cpp) ----

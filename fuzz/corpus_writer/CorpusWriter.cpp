@@ -316,6 +316,27 @@ void WriteChannelSeeds() {
     Seed("file_transfer", "closed-midway", {}, closed);
 }
 
+// The previous user id a stream client sends first: 0, a user id, the widest one, and a request with
+// the next bytes behind it.
+void WriteIdentifySeeds() {
+    const struct {
+        const char* name;
+        uint32_t userID;
+        uint8_t control;
+    } seeds[] = {{"first", 0, 0}, {"resume", 10000, 1}, {"other", 10001, 1}, {"widest", 0xFFFFFFFF, 0}};
+    for (const auto& seed : seeds) {
+        auto segment = Net::System::BufferPool::Take(16);
+        segment->Write(seed.userID);
+        Seed("identify_request", seed.name, {seed.control}, Written(*segment));
+        Net::System::BufferPool::Push(segment);
+    }
+    auto segment = Net::System::BufferPool::Take(16);
+    segment->Write(uint32_t{10000});
+    segment->Write(uint8_t{'J'});
+    Seed("identify_request", "trailing", {1}, Written(*segment));
+    Net::System::BufferPool::Push(segment);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,5 +357,6 @@ int main(int argc, char** argv) {
     WriteStreamSeeds();
     WriteHelperSeeds();
     WriteChannelSeeds();
+    WriteIdentifySeeds();
     return 0;
 }

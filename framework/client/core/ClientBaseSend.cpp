@@ -6,13 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "framework/base/helpers/CRCHelper.h"
-#include "framework/base/helpers/Crypto.h"
-#include "framework/base/helpers/EncryptHelper.h"
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/core/ClientBase.h"
 #include "framework/client/core/ClientBaseDetail.h"
+#include "framework/client/core/DatagramHead.h"
 #include "framework/client/core/DefaultCodecs.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvert.h"
@@ -269,21 +267,7 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
 }
 
 std::vector<uint8_t> ClientBase::PackData(System::Segment& stream) {
-    const int32_t end = stream.Position();
-    stream.SetCount(end);
-    stream.SetPosition(0);
-    auto& bytes = *stream.Buffer();
-    const int32_t head = frame();
-    if (MD5CRC()) {
-        const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + head, end - head));
-        std::vector<uint8_t> scrambled(digest.begin(), digest.end());
-        Helper::EncryptHelper::ToEncrypt(Password, scrambled);
-        std::copy(scrambled.begin(), scrambled.end(), bytes.begin());
-    } else {
-        bytes[0] = Helper::CRCHelper::CRC8(bytes.data(), 1, end);
-    }
-    stream.SetPosition(end);
-    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + end);
+    return Share::PackDatagram(stream, frame(), MD5CRC(), Password);
 }
 
 void ClientBase::SendByteData(const std::vector<uint8_t>& buffer, bool reliable) {
