@@ -62,7 +62,7 @@ public:
     }
 
     // One tick of a registered scene of this server: its locked update with command OperationSync.
-    void UpdateScene(NetSceneBase& scene) {
+    void UpdateScene(NetSceneBase& scene) override {
         static_cast<Scene&>(scene).UpdateLock(*this, Share::NetCmd::OperationSync);
     }
 

@@ -17,6 +17,7 @@
 #include "framework/base/collections/QueueSafe.h"
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/TimerEvent.h"
+#include "framework/base/scheduling/TimerTick.h"
 #include "framework/client/adapters/CallSiteRpcAdapter.h"
 #include "framework/client/adapters/IAdapter.h"
 #include "framework/client/core/CallbackList.h"
@@ -26,6 +27,7 @@
 #include "framework/client/rpc/IRpcHandler.h"
 #include "framework/server/ConcurrentMap.h"
 #include "framework/server/ConcurrentStack.h"
+#include "framework/server/HeldBytesLedger.h"
 #include "framework/server/NetPlayer.h"
 #include "framework/server/NetSceneBase.h"
 #include "framework/server/ResultCallbackList.h"
@@ -182,6 +184,7 @@ public:
     Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnSendFileProgress;
 
     // ---- hooks ----
+    // True logs the client in with this request (see the built-in commands below).
     virtual bool OnUnClientRequest(const PlayerPtr& unClient, const Share::RPCModel& model);
     virtual void OnStarting();
     virtual void OnStartupCompleted();
@@ -405,13 +408,127 @@ public:
     virtual bool DataTrafficHandler();
 
     // ---- receive path (ServerReceive.cpp) ----
+    // Every received byte is checked before it is used: a TCP frame head whose checksum or length
+    // fails ends that client's link (a stream cannot regain its frame edges), a datagram or frame that
+    // fails its checksum or digest is dropped alone, a record that runs past its frame ends that frame
+    // (logged). Nothing here throws at the caller; a failing record handler ends its own record only.
+    //
+    // Bytes that the partial TCP frames of all clients may hold together. Each client holds at most one
+    // frame, whose body PackageSize bounds; past this budget the client holding the most loses its link
+    // (logged).
+    std::atomic<int64_t> HeldBytesBudget{int64_t{256} << 20};
+    // Bytes held now by all clients' partial frames.
+    int64_t HeldBytes() const;
+
     // The loop of one receive group's thread.
     void ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token);
+    // Reads at most one datagram of the server socket and routes it; the datagram transports supply it
+    // (the core opens no socket).
+    virtual void ReceiveProcessed(const EndPoint& remotePoint, bool& isSleep);
+    // Routes one received datagram to its client's queue; an unknown end point is admitted first.
+    virtual void ReceiveProcessed(const EndPoint& remotePoint, System::SegmentPtr buffer, bool tcp_udp);
+    // The per-client receive step: checks and handles every queued datagram, then steps its Quill
+    // kernel. The TCP transports replace it with their socket read, which calls ResolveBuffer.
+    virtual void ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64_t tick);
+    // Once per receive pass per client of the group.
+    virtual void OnClientTick(const PlayerPtr& client);
+    // TCP reassembly of one socket read (from the segment's position to its count). May replace the
+    // caller's segment; the caller returns whatever segment it then holds to the pool.
+    virtual void ResolveBuffer(const PlayerPtr& client, System::SegmentPtr& buffer);
+    // The frame check (the segment positioned after the transport's own head: 0 for UDP, 5 for TCP),
+    // then the records.
+    virtual void DataCRCHandle(const PlayerPtr& client, System::Segment& buffer, bool isTcp);
+    // Splits a checked frame body into records and routes each.
+    virtual void DataHandle(const PlayerPtr& client, System::Segment& buffer);
+    // A segment completed by the client's Quill kernel: records without head or check.
+    virtual void ReliableTransportComplete(const PlayerPtr& client, System::Segment& buffer);
+    // RTProgress(currValue / dataCount * 100, Sending) to the progress handler lists.
+    void InvokeRevdRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
+    void InvokeSendRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
 
     // ---- built-in commands and login (ServerCommands.cpp) ----
+    // Login is the framework's design: a client that is neither logged in nor waiting is logged in by
+    // its first ordinary request when OnUnClientRequest answers true, which it does by default (under
+    // its user id); a host that checks a login overrides the hook (and may set PlayerID from the
+    // request there). That request is consumed by the hook and never dispatched. Before login only the
+    // heartbeat, identify, disconnect, ping and reliable-UDP commands are served.
+    //
+    // Routing of one record of a client, the segment positioned at the record's body.
+    virtual void DataHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment);
+    // Commands answered before anything else: LAN discovery (20) and the connect probe (21).
+    virtual bool IsInternalCommand(const PlayerPtr& client, const Share::RPCModel& model);
+    // The commands of a logged-in client.
+    virtual void CommandHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment);
+    // Logs the client in under its PlayerID (its user id when empty); a client already logged in under
+    // that id is signed out, staying connected. Then the identify reply again, with the player id.
+    virtual void LoginHandler(const PlayerPtr& client);
+    void LoginInternal(const PlayerPtr& client);
+    // Sign-out of a client that stays connected: its queues go out now, it leaves its scene, the hooks
+    // run, and its next request logs it in again.
+    void SignOutInternal(const PlayerPtr& client);
+    virtual void OnSignOut(const PlayerPtr& client);
+    // The server's IPv4 address that LAN discovery answers with: the last one of the host's name.
+    virtual std::string BroadcastAddress() const;
 
     // ---- scene management and the scene tick (ServerScenes.cpp, ServerSceneTick.cpp) ----
+    using SceneCallback = std::function<void(const ScenePtr&)>;
+    // The forms with a player move it into the scene they register (its old scene is left). None is
+    // given for an empty or taken name, and then nothing changes; `oldScene` receives the player's
+    // current scene either way.
+    ScenePtr CreateScene(const PlayerPtr& player, const std::string& name);
+    ScenePtr CreateScene(const PlayerPtr& player, const ScenePtr& scene);
+    ScenePtr CreateScene(const PlayerPtr& player, const std::string& name, const ScenePtr& scene);
+    ScenePtr CreateScene(const PlayerPtr& player, const ScenePtr& scene, ScenePtr& oldScene);
+    ScenePtr CreateScene(const std::string& name);
+    ScenePtr CreateScene(const std::string& name, const ScenePtr& scene);
+    // By name: the registered scene of that name (none and no change when there is none; the player's
+    // own scene is given without leaving it). By object: the player leaves its scene and enters this
+    // one, registered or not, even when it is the same.
+    ScenePtr SwitchScene(const PlayerPtr& player, const std::string& name);
+    ScenePtr SwitchScene(const PlayerPtr& player, const std::string& name, ScenePtr& oldScene);
+    ScenePtr SwitchScene(const PlayerPtr& player, const ScenePtr& enterScene);
+    ScenePtr SwitchScene(const PlayerPtr& player, const ScenePtr& enterScene, ScenePtr& oldScene);
+    ScenePtr JoinScene(const PlayerPtr& player, const std::string& name) { return SwitchScene(player, name); }
+    ScenePtr JoinScene(const PlayerPtr& player, const ScenePtr& scene) { return SwitchScene(player, scene); }
+    ScenePtr EnterScene(const PlayerPtr& player, const std::string& name) {
+        return SwitchScene(player, name);
+    }
+    ScenePtr EnterScene(const PlayerPtr& player, const ScenePtr& scene) { return SwitchScene(player, scene); }
+    // Takes the player out of its registered scene (and with isEntMain into the main scene). A move into
+    // a main scene that is not registered is refused before anything changes (logged, false).
+    bool RemoveScenePlayer(const PlayerPtr& player, bool isEntMain,
+                           const SceneCallback& exitCurrentSceneCall = {});
+    void ExitScene(const PlayerPtr& player, bool isEntMain, const SceneCallback& exitCurrentSceneCall = {}) {
+        RemoveScenePlayer(player, isEntMain, exitCurrentSceneCall);
+    }
+    // Unregisters the scene; with addToMainScene its players move into the main scene first. Refused
+    // (logged, false, nothing changed) when that main scene is not registered or is the scene itself.
+    bool RemoveScene(const std::string& name, bool addToMainScene,
+                     const SceneCallback& exitCurrentSceneCall = {});
+    // The player's scene when it is a scene of the server's scene type, else null.
+    ScenePtr CurrentScene(const PlayerPtr& player) const;
+    // Commands 4 and 5 (scene) and 6 and 7 (notice) of a logged-in client: the received bytes go out
+    // unchanged, to the players of the sender's scene (the sender alone when it is in none) or to every
+    // logged-in client, the sender included.
+    virtual void OnSceneRelay(const PlayerPtr& client, const Share::RPCModel& model, bool reliable);
+    virtual void OnNoticeRelay(const PlayerPtr& client, const Share::RPCModel& model, bool reliable);
+
+    // The scene tick's pacing: every SyncSceneTime ms of the tick counter, and the one-second mark at
+    // which each scene's FPS takes its count.
+    struct SceneTickState {
+        Event::TimerTick pacer;
+        uint32_t nextSecond = 0;
+    };
     virtual void SceneUpdateHandle(std::stop_token token);
+    // One turn of the scene tick's loop at `tick`: a step when one is due (every registered scene
+    // updated on the worker pool, all awaited), then the FPS roll at the second mark. True when a step
+    // ran. Errors are logged as "场景更新异常:" and the loop goes on.
+    bool SceneTickTurn(SceneTickState& state, uint32_t tick);
+    // One step: every registered scene updated on the worker pool, all awaited; the first error of a
+    // scene is raised once all are done.
+    void UpdateScenes();
+    // One tick of a registered scene (its locked update with OperationSync).
+    virtual void UpdateScene(NetSceneBase& scene) = 0;
 
     // ---- RPC jobs, online players, sign-out and ping (ServerOnline.cpp) ----
     virtual bool SyncVarHandler();
@@ -474,6 +591,17 @@ protected:
 private:
     void ResetRun();
     void RemoveOwnHooks();
+
+    // Receive path: the partial-frame hold of a client and its share of the budget.
+    void HoldFrame(const PlayerPtr& client, const uint8_t* data, int32_t count, int32_t bodyLength);
+    void ReleaseHold(const PlayerPtr& client);
+    void AccountHold(const PlayerPtr& client);
+    // A stream that lost its frame edges, or a hold over budget: the client's link ends (on the
+    // client's own receive thread).
+    void EndLink(const PlayerPtr& client);
+    // Scenes: the two encoders a registered scene sends with.
+    void InstallEncoders(const ScenePtr& scene);
+    HeldBytesLedger heldBytes_;
 
     std::atomic<bool> isRunServer_{false};
     // Opened at Start and shut at Close: the timed jobs of a run end at their first run after it,

@@ -9,12 +9,11 @@
 #include <fmt/format.h>
 
 #include "framework/base/helpers/CRCHelper.h"
-#include "framework/base/helpers/Crypto.h"
-#include "framework/base/helpers/EncryptHelper.h"
 #include "framework/base/logging/NDebug.h"
 #include "framework/client/channels/ClientChannels.h"
 #include "framework/client/core/ClientBase.h"
 #include "framework/client/core/ClientBaseDetail.h"
+#include "framework/client/core/FrameReading.h"
 #include "framework/client/rpc/RpcCalls.h"
 #include "framework/client/sync/SyncVarHelper.h"
 #include "framework/serialization/BufferPool.h"
@@ -27,7 +26,7 @@ using Event::NDebug;
 using Share::NetCmd;
 
 namespace {
-constexpr int32_t kDigestSize = 16;
+constexpr int32_t kDigestSize = kFrameDigestSize;
 // Poll waits: a short look while the caller loops on its own, about a millisecond when it may idle.
 constexpr int32_t kPollMicros = 1;
 constexpr int32_t kIdlePollMicros = 1000;
@@ -135,11 +134,8 @@ void ClientBase::ResolveBuffer(System::SegmentPtr& buffer, bool isTcp) {
             NDebug::LogError(fmt::format("[{0}]MD5CRC校验失败!", UID.load()));
             return;
         }
-        std::vector<uint8_t> digest(bytes.begin() + at, bytes.begin() + at + kDigestSize);
-        Helper::EncryptHelper::ToDecrypt(Password, digest, 0, kDigestSize);
-        const auto expected =
-            Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + covered, count - covered));
-        if (!std::equal(expected.begin(), expected.end(), digest.begin())) {
+        if (!DigestMatches(bytes.data() + at,
+                           std::span<const uint8_t>(bytes.data() + covered, count - covered), Password)) {
             NDebug::LogError(fmt::format("[{0}]MD5CRC校验失败!", UID.load()));
             return;
         }
@@ -158,23 +154,14 @@ void ClientBase::ResolveBuffer(System::SegmentPtr& buffer, bool isTcp) {
 void ClientBase::DataHandle(System::Segment& buffer) {
     const int32_t count = std::min<int32_t>(buffer.Count(), static_cast<int32_t>(buffer.Buffer()->size()));
     while (buffer.Position() < count) {
-        const uint8_t marker = buffer.ReadByte();
-        if (marker != detail::kCallMarker && marker != detail::kRawMarker) {
+        RPCModel view;
+        const RecordRead read = ReadRecordHead(buffer, count, view);
+        if (read == RecordRead::BadMarker) {
             NDebug::LogError(fmt::format("[{0}][可忽略]协议出错!", UID.load()));
             return;
         }
-        if (buffer.Position() >= count) return;
-        const uint8_t cmd = buffer.ReadByte();
-        uint32_t length = 0;
-        if (!detail::ReadUInt32(buffer, count, length)) return;
-        const int64_t end = static_cast<int64_t>(buffer.Position()) + length;
-        if (end > count) return;  // a truncated record ends the packet
-        RPCModel view;
-        view.kernel = marker == detail::kCallMarker;
-        view.cmd = cmd;
-        view.buffer = buffer.Buffer();
-        view.index = buffer.Position();
-        view.count = static_cast<int32_t>(length);
+        if (read == RecordRead::Truncated) return;  // a truncated record ends the packet
+        const int64_t end = static_cast<int64_t>(view.index) + view.count;
         if (view.kernel) {
             auto decoded = DeserializeRpc(view.buffer, view.index, view.count);
             if (decoded.error) {

@@ -1,0 +1,35 @@
+#include "framework/client/core/FrameReading.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/base/helpers/Crypto.h"
+#include "framework/base/helpers/EncryptHelper.h"
+#include "framework/client/core/ClientBaseDetail.h"
+
+namespace Net::Client {
+
+RecordRead ReadRecordHead(System::Segment& segment, int32_t end, Share::RPCModel& view) {
+    const uint8_t marker = segment.ReadByte();
+    if (marker != detail::kCallMarker && marker != detail::kRawMarker) return RecordRead::BadMarker;
+    if (segment.Position() >= end) return RecordRead::Truncated;
+    const uint8_t cmd = segment.ReadByte();
+    uint32_t length = 0;
+    if (!detail::ReadUInt32(segment, end, length)) return RecordRead::Truncated;
+    if (static_cast<int64_t>(segment.Position()) + length > end) return RecordRead::Truncated;
+    view.kernel = marker == detail::kCallMarker;
+    view.cmd = cmd;
+    view.buffer = segment.Buffer();
+    view.index = segment.Position();
+    view.count = static_cast<int32_t>(length);
+    return RecordRead::Record;
+}
+
+bool DigestMatches(const uint8_t* digest, std::span<const uint8_t> covered, int32_t password) {
+    std::vector<uint8_t> unscrambled(digest, digest + kFrameDigestSize);
+    Helper::EncryptHelper::ToDecrypt(password, unscrambled, 0, kFrameDigestSize);
+    const auto expected = Helper::Crypto::Md5(covered);
+    return std::equal(expected.begin(), expected.end(), unscrambled.begin());
+}
+
+}  // namespace Net::Client

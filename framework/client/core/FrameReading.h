@@ -1,0 +1,36 @@
+#pragma once
+
+// What both peers do with a received frame once its edges are known: the scrambled MD5 digest check and
+// the head of each packet record inside it. Every length comes from the peer and is checked against the
+// bytes present before it is used.
+
+#include <cstdint>
+#include <span>
+
+#include "framework/serialization/Segment.h"
+#include "framework/serialization/share/RPCModel.h"
+
+namespace Net::Client {
+
+// How reading one packet record's head ended.
+enum class RecordRead {
+    // The head was read: the model's kind, command and body view are set, the position is at the body.
+    Record,
+    // The kind byte is neither the call marker nor the raw marker.
+    BadMarker,
+    // The command, the length or the body lies (partly) beyond the end.
+    Truncated,
+};
+
+// Reads the record head at the segment's position: kind byte ('D' call, 'J' raw), command byte, body
+// length as a value-encoded unsigned integer; the body must end at or before `end`. On Record, `view`
+// gets kernel, cmd and a view of the body (buffer, index, count) without a copy.
+RecordRead ReadRecordHead(System::Segment& segment, int32_t end, Share::RPCModel& view);
+
+// True when the 16 bytes at `digest`, unscrambled with `password`, are the MD5 digest of `covered`.
+bool DigestMatches(const uint8_t* digest, std::span<const uint8_t> covered, int32_t password);
+
+// Size of the scrambled digest in a frame head.
+inline constexpr int32_t kFrameDigestSize = 16;
+
+}  // namespace Net::Client
