@@ -26,6 +26,34 @@ inline std::vector<uint8_t> ScrambledDigest(int32_t password, const uint8_t* cov
     return digest;
 }
 
+// A raw packet record: marker 'J', the command, the value-encoded payload length, the payload.
+inline void AppendRawRecord(std::vector<uint8_t>& body, uint8_t cmd, const std::vector<uint8_t>& payload) {
+    body.push_back('J');
+    body.push_back(cmd);
+    std::vector<uint8_t> length;
+    for (auto n = static_cast<uint32_t>(payload.size()); n != 0; n >>= 8)
+        length.push_back(static_cast<uint8_t>(n));
+    body.push_back(static_cast<uint8_t>(length.size()));
+    body.insert(body.end(), length.begin(), length.end());
+    body.insert(body.end(), payload.begin(), payload.end());
+}
+
+// The TCP frame around `body`: its length (int32, little-endian), the checksum of those 4 bytes, and
+// with MD5 the scrambled digest of the body.
+inline void AppendTcpFrame(std::vector<uint8_t>& stream, const std::vector<uint8_t>& body, bool md5,
+                           int32_t password) {
+    const auto length = static_cast<uint32_t>(body.size());
+    const uint8_t head[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                             static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+    stream.insert(stream.end(), head, head + 4);
+    stream.push_back(Net::Helper::CRCHelper::CRC8(head, 0, 4));
+    if (md5) {
+        const std::vector<uint8_t> digest = ScrambledDigest(password, body.data(), body.size());
+        stream.insert(stream.end(), digest.begin(), digest.end());
+    }
+    stream.insert(stream.end(), body.begin(), body.end());
+}
+
 // A pool segment holding `bytes` from position 0, as the receive loop hands a read to ResolveBuffer.
 inline Net::System::SegmentPtr ReceivedSegment(const std::vector<uint8_t>& bytes) {
     auto segment = Net::System::BufferPool::Take(static_cast<int32_t>(bytes.size()) + 1);

@@ -29,32 +29,6 @@ struct HandlerFailure : std::runtime_error {
     HandlerFailure() : std::runtime_error("handler failure") {}
 };
 
-// A raw packet record: marker 'J', the command, the value-encoded payload length, the payload.
-void AppendRecord(Bytes& body, uint8_t cmd, const Bytes& payload) {
-    auto segment = Net::System::BufferPool::Take(static_cast<int32_t>(payload.size()) + 16);
-    segment->Write(static_cast<uint8_t>('J'));
-    segment->Write(cmd);
-    segment->Write(static_cast<uint32_t>(payload.size()));
-    segment->Write(payload.data(), static_cast<int32_t>(payload.size()));
-    body.insert(body.end(), segment->Buffer()->begin(), segment->Buffer()->begin() + segment->Position());
-    Net::System::BufferPool::Push(segment);
-}
-
-// The frame head: body length (int32, little-endian), the checksum of those 4 bytes, and with MD5 the
-// scrambled digest of the body.
-void AppendFrame(Bytes& stream, const Bytes& body, bool md5, int32_t password) {
-    const auto length = static_cast<uint32_t>(body.size());
-    const uint8_t head[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                             static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
-    stream.insert(stream.end(), head, head + 4);
-    stream.push_back(Net::Helper::CRCHelper::CRC8(head, 0, 4));
-    if (md5) {
-        const Bytes digest = Fuzz::ScrambledDigest(password, body.data(), body.size());
-        stream.insert(stream.end(), digest.begin(), digest.end());
-    }
-    stream.insert(stream.end(), body.begin(), body.end());
-}
-
 struct Built {
     Bytes stream;
     std::vector<Bytes> expected;  // payloads of the plain records, in order
@@ -68,18 +42,18 @@ Built BuildFrames(Fuzz::Input& input, bool md5, int32_t password) {
         const uint8_t control = input.Byte();
         const Bytes payload = input.Take(input.Byte());
         if ((control & 0x40) != 0 && open) {
-            AppendFrame(built.stream, body, md5, password);
+            Fuzz::AppendTcpFrame(built.stream, body, md5, password);
             body.clear();
         }
         open = true;
         if ((control & 0x80) != 0) {
-            AppendRecord(body, NetCmd::ThreadRpc, payload);
+            Fuzz::AppendRawRecord(body, NetCmd::ThreadRpc, payload);
         } else {
-            AppendRecord(body, NetCmd::OtherCmd, payload);
+            Fuzz::AppendRawRecord(body, NetCmd::OtherCmd, payload);
             built.expected.push_back(payload);
         }
     }
-    if (open) AppendFrame(built.stream, body, md5, password);
+    if (open) Fuzz::AppendTcpFrame(built.stream, body, md5, password);
     return built;
 }
 

@@ -38,14 +38,19 @@ void HeldBytesLedger::Forget(const NetPlayer* client) {
 
 void HeldBytesLedger::MarkDropped(const std::shared_ptr<NetPlayer>& client) {
     std::lock_guard lock(mutex_);
-    if (dropped_.insert(client.get()).second) droppedCount_.store(dropped_.size(), std::memory_order_release);
+    std::erase_if(dropped_, [](const auto& entry) { return entry.second.expired(); });
+    dropped_[client.get()] = client;
+    droppedCount_.store(dropped_.size(), std::memory_order_release);
 }
 
 bool HeldBytesLedger::TakeDropped(const NetPlayer* client) {
     std::lock_guard lock(mutex_);
-    if (dropped_.erase(client) == 0) return false;
+    auto it = dropped_.find(client);
+    if (it == dropped_.end()) return false;
+    const bool same = it->second.lock().get() == client;
+    dropped_.erase(it);
     droppedCount_.store(dropped_.size(), std::memory_order_release);
-    return true;
+    return same;
 }
 
 int64_t HeldBytesLedger::Total() const {

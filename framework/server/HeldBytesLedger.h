@@ -5,7 +5,6 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Net::Server {
 
@@ -37,7 +36,8 @@ private:
     mutable std::mutex mutex_;
     std::unordered_map<const NetPlayer*, Entry> entries_;
     int64_t total_ = 0;
-    std::unordered_set<const NetPlayer*> dropped_;
+    // Held weakly: a record that is gone (and an address used again) is never taken for another.
+    std::unordered_map<const NetPlayer*, std::weak_ptr<NetPlayer>> dropped_;
     std::atomic<size_t> droppedCount_{0};
 };
 

@@ -1,6 +1,7 @@
 // ServerCore: admission of new connections, user ids, the identify reply, the online limit with its
 // waiting queue and the server-full refusal, and the resumption of a lost stream connection.
 
+#include <algorithm>
 #include <limits>
 
 #include <fmt/format.h>
@@ -122,9 +123,11 @@ ServerCore::PlayerPtr ServerCore::AcceptHander(std::shared_ptr<asio::ip::tcp::so
         client->CloseReceive.store(true);
         client->QueueUpNo.store(kRefused);
     } else if (static_cast<int64_t>(AllClients.Count()) > online) {
-        QueueUp.Enqueue(client);
-        const int32_t position = QueueUp.Count();
+        // The place is taken before the client is in the queue: a removal that admits it at once then
+        // finds its number and clears it, instead of losing the admission to a later store.
+        const int32_t position = QueueUp.Count() + 1;
         client->QueueUpNo.store(position);
+        QueueUp.Enqueue(client);
         SendRT(client, NetCmd::QueueUp, QueueNotice(QueueUp.Count(), position));
     }
     return client;

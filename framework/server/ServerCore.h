@@ -249,9 +249,10 @@ public:
     // sending (CloseSend) drops what it is given without a word. The raw forms also refuse an
     // unreliable buffer of 65508 bytes or more, and a reliable one whose length / MTU exceeds
     // LimitQueueCount ("[client]数据太大，请分块发送!"); a raw buffer of 32768 bytes or more closes its
-    // packet. The model forms apply the queue limit too (echoes of received records go through them);
-    // a model over a received frame is flushed (RPCModel::Flush) first, as the frame's array goes back
-    // to the buffer pool before the send job writes the record.
+    // packet. The model forms apply the queue limit too, so that an echo of a received record queued
+    // through them cannot grow a queue without bound; a model over a received frame is flushed
+    // (RPCModel::Flush) first, as the frame's array goes back to the buffer pool before the send job
+    // writes the record.
     using CallPars = std::vector<platform::Boxed>;
 
     // Unreliable, on udpRPCModels.

@@ -4,7 +4,6 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/serialization/share/NetCmd.h"
-#include "framework/server/NetSceneBase.h"
 #include "framework/server/ServerCore.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -39,9 +38,7 @@ void ServerCore::RemoveClient(const PlayerPtr& client) {
     UIDClients.TryRemoveIf(client->UserID.load(), client);
     OnRemoveClientHandle.Invoke(client);
     client->OnRemoveClient();
-    ScenePtr scene;
-    if (!client->SceneName().empty() && Scenes.TryGetValue(client->SceneName(), scene))
-        scene->RemoveBase(client);
+    ExitScene(client, false);
     client->Dispose();
     if (client->UserID.load() >= 1) UserIDStack.Push(client->UserID.load());
     // A waiting or refused client frees no place.

@@ -227,24 +227,48 @@ void WriteUdpClientSeeds() {
                package}));
 }
 
-void WriteStreamSeeds() {
-    // Built mode: records (control, length, payload); frames begin at control bit 6.
+// Built-mode records of the stream targets (control, length, payload); frames begin at control bit 6.
+Bytes ListedRecords(uint8_t size) {
     Bytes listed;
     for (int i = 0; i < 4; ++i) {
         listed.push_back(static_cast<uint8_t>(i == 2 ? 0x40 : 0x00));
-        listed.push_back(5);
-        for (int k = 0; k < 5; ++k) listed.push_back(static_cast<uint8_t>(i * 10 + k));
+        listed.push_back(size);
+        for (int k = 0; k < size; ++k) listed.push_back(static_cast<uint8_t>(i * 10 + k));
     }
-    Seed("tcp_stream", "built", {4, 0, 3, 2, 7, 1}, listed);
-    Seed("tcp_stream", "built-md5", {5, 0, 1, 9}, listed);
-    // Raw mode: one whole frame around the receive records.
-    const Bytes body = ReceiveRecords();
+    return listed;
+}
+
+// One whole TCP frame around `body`.
+Bytes TcpFrame(const Bytes& body) {
     const auto length = static_cast<uint32_t>(body.size());
     Bytes stream{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                  static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
     stream.push_back(Net::Helper::CRCHelper::CRC8(stream.data(), 0, 4));
     stream.insert(stream.end(), body.begin(), body.end());
+    return stream;
+}
+
+void WriteStreamSeeds() {
+    const Bytes listed = ListedRecords(5);
+    Seed("tcp_stream", "built", {4, 0, 3, 2, 7, 1}, listed);
+    Seed("tcp_stream", "built-md5", {5, 0, 1, 9}, listed);
+    // Raw mode: one whole frame around the receive records.
+    const Bytes stream = TcpFrame(ReceiveRecords());
     Seed("tcp_stream", "raw", {0, 0, 2, 3, 40}, Join({stream, stream}));
+}
+
+void WriteServerReceiveSeeds() {
+    const Bytes listed = ListedRecords(6);
+    Seed("server_receive", "built-tcp", {6, 0, 0, 2, 7, 200}, listed);
+    Seed("server_receive", "built-tcp-md5", {7, 0, 0, 1, 9}, listed);
+    Seed("server_receive", "built-datagrams", {4, 0, 0, 0, 1}, listed);
+    // Raw mode: a whole frame, and a datagram with its checksum, around the receive records.
+    const Bytes body = ReceiveRecords();
+    const Bytes stream = TcpFrame(body);
+    Seed("server_receive", "raw-tcp", {10, 0, 0, 2, 3, 40}, Join({stream, stream}));
+    Seed("server_receive", "raw-tcp-budget", {26, 20, 30, 0, 7}, Join({stream, stream}));
+    const uint8_t check = Net::Helper::CRCHelper::CRC8(body.data(), 0, static_cast<int32_t>(body.size()));
+    Seed("server_receive", "raw-datagram", {8, 0, 0, 0, 255}, Join({{check}, body}));
 }
 
 void WriteHelperSeeds() {
@@ -355,6 +379,7 @@ int main(int argc, char** argv) {
     WriteReceiveSeeds();
     WriteUdpClientSeeds();
     WriteStreamSeeds();
+    WriteServerReceiveSeeds();
     WriteHelperSeeds();
     WriteChannelSeeds();
     WriteIdentifySeeds();

@@ -43,6 +43,8 @@ protected:
         return clients;
     }
 
+    // Ahead of the server: the sockets of its records belong to it.
+    asio::io_context io;
     TestTransportServer<> server;
     LogCapture log;
 };
@@ -218,8 +220,6 @@ protected:
     static Bytes Request(int32_t userID) {
         return {2, static_cast<uint8_t>(userID & 0xFF), static_cast<uint8_t>(userID >> 8)};
     }
-
-    asio::io_context io;
 };
 
 TEST_F(ResumptionTest, ALostConnectionIsResumedByItsUserIdOnlyFromTheAddressItHad) {

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/client/core/DefaultCodecs.h"
+#include "framework/client/kernel/QuillKernel.h"
 #include "framework/client/sync/SyncVarInfo.h"
 #include "framework/serialization/share/NetCmd.h"
+#include "framework/server/ServerThread.h"
 #include "platform/runtime/Clock.h"
 #include "tests/framework/server/ReceiveWire.h"
 #include "tests/framework/server/ServerTestSupport.h"
@@ -31,6 +34,8 @@ public:
     bool OnUnClientRequest(const PlayerPtr& client, const Share::RPCModel& model) override {
         return loginGate ? loginGate(client, model) : TestTransportServer::OnUnClientRequest(client, model);
     }
+
+    std::string BroadcastAddress() const override { return "10.0.0.5"; }
 
     std::vector<std::string> executed;
     std::function<bool(const PlayerPtr&, const Share::RPCModel&)> loginGate;
@@ -109,6 +114,16 @@ TEST_F(ServerCommandsTest, BeforeLoginOnlyTheProtocolCommandsAreServed) {
         EXPECT_FALSE(client->Login.load());
         EXPECT_EQ(server.AllClients.ContainsKey(client->RemotePoint), !c.removed);
     }
+}
+
+TEST_F(ServerCommandsTest, LanDiscoveryIsAnsweredWithOneBareDatagramOfTheAddressAsUtf16) {
+    const auto client = server.Arrive(7050);
+    Replies(client);
+    From(client, Raw(NetCmd::Broadcast, {}));
+    const Bytes text{'1', 0, '0', 0, '.', 0, '0', 0, '.', 0, '0', 0, '.', 0, '5', 0};
+    EXPECT_EQ(server.TakeSent(client->RemotePoint), (std::vector<Bytes>{text}));
+    EXPECT_TRUE(Replies(client).empty());
+    EXPECT_FALSE(client->Login.load());
 }
 
 TEST_F(ServerCommandsTest, TheFirstOrdinaryRequestLogsInAndIsNotDispatched) {
@@ -231,6 +246,101 @@ TEST_F(ServerCommandsTest, TheRepliesOfALoggedInClient) {
     From(client,
          Concat({Raw(NetCmd::ThreadRpc, {}), Raw(NetCmd::SwitchPort, {}), Raw(16, {}), Raw(200, {})}));
     EXPECT_EQ(raw, (std::vector<uint8_t>{NetCmd::ThreadRpc, NetCmd::SwitchPort, 16, 200}));
+}
+
+TEST_F(ServerCommandsTest, AnOperationBatchGoesToTheSendersSceneAndIsDroppedOutsideOne) {
+    // Start puts the server's own routing into the handler list; this server is not started.
+    server.OnOperationSyncHandle.Add([this](const ServerCore::PlayerPtr& c, const Share::OperationList& l) {
+        server.OnOperationSync(c, l);
+    });
+    const auto client = server.Arrive(7450);
+    From(client, Raw(NetCmd::OtherCmd, {}));
+    ASSERT_EQ(client->SceneName(), "MainScene");
+    const auto main = server.GetScene("MainScene");
+    const Share::OperationList list(9, {Share::Operation(100, 1), Share::Operation(101, 2)});
+    const Bytes batch = Raw(NetCmd::OperationSync, *Share::DefaultCodecs::SerializeOpt(list));
+    From(client, batch);
+    EXPECT_EQ(main->OperationCount(), 2);
+
+    server.ExitScene(client, false);
+    From(client, batch);
+    EXPECT_EQ(main->OperationCount(), 2);
+}
+
+TEST_F(ServerCommandsTest, ReliableTransportFramesFeedTheClientsKernelAndItsRecordsAreRouted) {
+    platform::ScopedManualClock clock;
+    const auto client = server.Arrive(7460);
+    client->Quill = std::make_shared<Share::QuillKernel>();
+    client->Quill->SetOnSender([](const System::ByteArray&) {});
+    Replies(client);
+
+    Share::QuillKernel peer;
+    std::vector<Bytes> frames;
+    peer.SetOnSender([&](const System::ByteArray& frame) { frames.push_back(*frame); });
+    peer.Send(System::NewByteArray(Concat({Raw(NetCmd::SendHeartbeat, {}), Raw(NetCmd::OtherCmd, {5})})));
+    peer.Update(0);
+    ASSERT_FALSE(frames.empty());
+    // Before login too: the heartbeat is answered and the ordinary request inside logs the client in.
+    for (const Bytes& frame : frames) From(client, Raw(NetCmd::ReliableTransport, frame));
+    EXPECT_TRUE(client->Login.load());
+    const auto replies = Cmds(Replies(client));
+    EXPECT_NE(std::find(replies.begin(), replies.end(), NetCmd::RevdHeartbeat), replies.end());
+}
+
+// The receive threads themselves: a datagram from an unknown end point is read by a receive thread,
+// admits a new client and is then handled on that client's group thread; the replies reach the wire.
+class LoopServer : public TestTransportServer<> {
+public:
+    LoopServer() : TestTransportServer<>(2) { runSender = true; }
+    using ServerCore::ReceiveProcessed;
+    void ReceiveProcessed(const EndPoint&, bool& isSleep) override {
+        EndPoint from;
+        Bytes datagram;
+        if (!TakeFed(from, datagram)) return;
+        isSleep = false;
+        ReceiveProcessed(from, Received(datagram), false);
+    }
+};
+
+TEST(ServerReceiveLoopTest, ADatagramFromAnUnknownEndPointAdmitsItsClientBeforeItsRecordsAreHandled) {
+    LoopServer server;
+    server.Start(0);
+    const EndPoint from = Local(7500);
+    server.Feed(from, Datagram(Concat({Raw(NetCmd::SendHeartbeat, {}), Raw(NetCmd::Identify, {})})));
+    ASSERT_TRUE(server.WaitSent(from, 1));
+    const auto client = server.AllClients[from];
+    EXPECT_NE(client->Group.load(), nullptr);
+    // The identify reply of the acceptance, the heartbeat answer and the identify reply again.
+    for (int turn = 0; turn < 3000 && server.SentRecords(from).size() < 3; ++turn)
+        ServerThread::IdleWait({}, 10);
+    std::vector<uint8_t> cmds;
+    for (const auto& record : server.SentRecords(from)) cmds.push_back(record.cmd);
+    std::sort(cmds.begin(), cmds.end());
+    EXPECT_EQ(cmds, (std::vector<uint8_t>{NetCmd::RevdHeartbeat, NetCmd::Identify, NetCmd::Identify}));
+    server.Close();
+}
+
+TEST(ServerReceiveLoopTest, AClientDroppedForTheHeldBytesBudgetIsRemovedByItsOwnReceiveThread) {
+    LoopServer server;
+    server.HeldBytesBudget = 1000;
+    server.Start(0);
+    const auto small = server.Arrive(7510);
+    const auto large = server.Arrive(7511);
+    const Bytes frame = TcpFrame(Raw(NetCmd::OtherCmd, Bytes(2000, 1)));
+    const auto read = [&](const ServerCore::PlayerPtr& client, size_t from, size_t to) {
+        auto segment = Received(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(from),
+                                      frame.begin() + static_cast<std::ptrdiff_t>(to)));
+        server.ResolveBuffer(client, segment);
+        System::BufferPool::Push(segment);
+    };
+    read(large, 0, 700);
+    read(small, 0, 400);
+    for (int turn = 0; turn < 3000 && server.AllClients.ContainsKey(large->RemotePoint); ++turn)
+        ServerThread::IdleWait({}, 10);
+    EXPECT_FALSE(server.AllClients.ContainsKey(large->RemotePoint));
+    EXPECT_TRUE(large->isDispose.load());
+    EXPECT_TRUE(server.AllClients.ContainsKey(small->RemotePoint));
+    server.Close();
 }
 
 }  // namespace

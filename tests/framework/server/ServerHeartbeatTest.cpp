@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "framework/serialization/share/NetCmd.h"
+#include "framework/server/ServerThread.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "tests/framework/server/ServerTestSupport.h"
 #include "tests/framework/server/ServerTestTransport.h"
@@ -111,6 +113,39 @@ TEST_F(ServerHeartbeatTest, RemovalLeavesAnotherClientsEntriesAndDoesNotRecycleU
     server.AllClients.TryAdd(stray->RemotePoint, stray);
     server.RemoveClient(stray);
     EXPECT_EQ(server.UserIDStack.Count(), 1u);  // 10000 only
+}
+
+// The receive thread checks its clients every HeartInterval of the injectable clock.
+TEST(ServerHeartbeatLoopTest, TheReceiveThreadProbesAndRemovesASilentClientAsTheClockMoves) {
+    platform::ScopedManualClock clock(0);
+    TestTransportServer<> server(1);
+    server.Start(0);
+    const PlayerPtr client = server.Arrive(7000);
+    server.SendAndTake(client);
+    std::vector<int> probes;
+    int removedAt = 0;
+    for (int check = 1; check <= 10; ++check) {
+        const uint8_t before = client->heart.load();
+        clock->Advance(2000);
+        // Bounded: the receive thread takes its next pass within a few milliseconds of real time.
+        for (int turn = 0; turn < 30000 && client->heart.load() == before && !client->isDispose.load();
+             ++turn)
+            ServerThread::IdleWait({}, 1);
+        if (client->isDispose.load()) {
+            removedAt = check;
+            break;
+        }
+        ASSERT_EQ(client->heart.load(), check);
+        // Past the limit the probe follows the count: wait for it as well.
+        for (int turn = 0; turn < 30000 && check > 5 && client->udpRPCModels.Count() == 0; ++turn)
+            ServerThread::IdleWait({}, 1);
+        for (const WireRecord& record : server.SendAndTake(client))
+            if (record.cmd == NetCmd::SendHeartbeat) probes.push_back(check);
+    }
+    EXPECT_EQ(probes, (std::vector<int>{6, 7, 8, 9}));
+    EXPECT_EQ(removedAt, 10);
+    EXPECT_FALSE(server.AllClients.ContainsKey(client->RemotePoint));
+    server.Close();
 }
 
 class TrafficTest : public ServerHeartbeatTest {

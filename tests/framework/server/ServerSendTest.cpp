@@ -307,5 +307,23 @@ TEST_F(ServerSendTest, TheSenderThreadStartsOneJobPerClientOnTheWorkerPool) {
     server.Close();
 }
 
+TEST_F(ServerSendTest, ADirectSendAndTheSendJobsTakeTurnsSoRecordsLeaveInQueueOrder) {
+    server.runSender = true;
+    server.Start(0);
+    auto client = Client(6000);
+    constexpr int kMessages = 3000;
+    for (int i = 0; i < kMessages; ++i) {
+        server.SendRT(client, NetCmd::OtherCmd,
+                      System::NewByteArray({static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)}));
+        if (i % 7 == 0) server.SendDirect(client);  // as a refusal or a sign-out does, beside the jobs
+    }
+    while (client->tcpRPCModels.Count() > 0) server.SendDirect(client);
+    server.Close();  // waits for the send jobs
+    const auto records = Records(client);
+    ASSERT_EQ(records.size(), static_cast<size_t>(kMessages));
+    for (int i = 0; i < kMessages; ++i)
+        ASSERT_EQ(records[i].body, (Bytes{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)})) << i;
+}
+
 }  // namespace
 }  // namespace Net::Server::Testing
