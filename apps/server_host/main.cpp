@@ -1,10 +1,8 @@
-// The framework's server host: starts a server with the default scene on the port given on the command
-// line, logs to the console and stops cleanly on SIGINT or SIGTERM.
+// The framework's server host: starts the TCP server with the default scene on the port given on the
+// command line (0: any free port), logs to the console, says which port it listens on, and stops
+// cleanly on SIGINT or SIGTERM.
 //
 //   server_host PORT
-//
-// The server core runs here with its threads, timed jobs and main scene; the TCP transport, once
-// built, takes the core's place so that the host listens on PORT.
 
 #include <pthread.h>
 #include <signal.h>
@@ -16,17 +14,15 @@
 #include <fmt/format.h>
 
 #include "framework/base/scheduling/ThreadManager.h"
-#include "framework/server/DefaultScene.h"
-#include "framework/server/NetPlayer.h"
-#include "framework/server/ServerBase.h"
+#include "framework/server/transports/TcpServer.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace {
 
-using HostServer = Net::Server::ServerBase<Net::Server::NetPlayer, Net::Server::DefaultScene>;
+using HostServer = Net::Server::TcpServer<>;
 
 [[noreturn]] void Usage() {
-    std::fprintf(stderr, "usage: server_host PORT   (PORT from 1 to 65535)\n");
+    std::fprintf(stderr, "usage: server_host PORT   (PORT from 0 to 65535; 0: any free port)\n");
     std::exit(2);
 }
 
@@ -34,7 +30,7 @@ uint16_t ParsePort(int argc, char** argv) {
     if (argc != 2) Usage();
     char* end = nullptr;
     const long port = std::strtol(argv[1], &end, 10);
-    if (end == argv[1] || *end != '\0' || port < 1 || port > 65535) Usage();
+    if (end == argv[1] || *end != '\0' || port < 0 || port > 65535) Usage();
     return static_cast<uint16_t>(port);
 }
 
@@ -61,7 +57,7 @@ int main(int argc, char** argv) {
         HostServer server;
         server.Log = Print;
         server.Run(port);
-        Print(fmt::format("[host] serving on port {}; stop with Ctrl+C or SIGTERM", port));
+        Print(fmt::format("[host] serving on TCP port {}; stop with Ctrl+C or SIGTERM", server.LocalPort()));
 
         int signal = 0;
         sigwait(&stopSignals, &signal);

@@ -1,0 +1,180 @@
+// Both TCP servers against the project's TcpClient on 127.0.0.1: connection and identification,
+// resumption of a lost connection by its user id, the TCP heartbeat rule, and the frames on the wire.
+
+#include "framework/serialization/share/NetCmd.h"
+#include "tests/framework/server/ServerTestTransport.h"
+#include "tests/framework/server/transports/TcpServerFixture.h"
+
+namespace Net::Server::Testing {
+namespace {
+
+using Share::NetCmd;
+
+std::vector<WireRecord> Records(const Bytes& frame, size_t head = 5) {
+    return RecordsOf(frame, head);
+}
+
+// A bare peer that has sent its previous user id and read the identify reply frame.
+std::unique_ptr<RawPeer> Identified(uint16_t port, const Bytes& request, uint32_t expectUid) {
+    auto peer = std::make_unique<RawPeer>(port);
+    peer->Send(request);
+    const auto frame = peer->ReadFrame();
+    if (!frame) return nullptr;
+    const auto records = Records(*frame);
+    if (records.empty() || records[0].cmd != NetCmd::Identify) return nullptr;
+    const Bytes& body = records[0].body;
+    uint32_t uid = 0;
+    for (size_t i = 0; i < body[0]; ++i) uid |= static_cast<uint32_t>(body[1 + i]) << (8 * i);
+    return uid == expectUid ? std::move(peer) : nullptr;
+}
+
+TEST_P(TcpServerTest, AClientConnectsAndIsIdentifiedWithTheFirstUserId) {
+    Client::TcpClient* client = Connect();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->UID.load(), 10000);
+    const auto record = RecordOf(10000);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->RemotePoint.address().to_string(), "127.0.0.1");
+    EXPECT_EQ(log.Count("连接服务器!"), 1);
+}
+
+TEST_P(TcpServerTest, TenBytesOfRecordsLeaveAs15BytesPlainAnd31WithMd5) {
+    for (const bool md5 : {false, true}) {
+        SCOPED_TRACE(md5 ? "md5" : "plain");
+        server->Core().SetMD5CRC(md5);
+        EXPECT_EQ(server->Core().frame(), md5 ? 21 : 5);
+        const uint32_t uid = md5 ? 10001 : 10000;
+        RawPeer peer(port);
+        peer.Send({0});
+        const auto identify = peer.ReadFrame(md5 ? 21 : 5);
+        ASSERT_TRUE(identify);
+        const auto record = RecordOf(static_cast<int32_t>(uid));
+        ASSERT_NE(record, nullptr);
+        // 'J', 12, one length byte of value 6, six body bytes: 10 bytes of records.
+        server->Core().SendRT(record, 12, System::NewByteArray({1, 2, 3, 4, 5, 6}));
+        const auto frame = peer.ReadFrame(md5 ? 21 : 5);
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->size(), md5 ? 31u : 15u);
+        EXPECT_EQ(Bytes(frame->begin(), frame->begin() + 5),
+                  (Bytes{10, 0, 0, 0, Helper::CRCHelper::CRC8(frame->data(), 0, 4)}));
+        EXPECT_EQ(Bytes(frame->end() - 10, frame->end()), (Bytes{'J', 12, 1, 6, 1, 2, 3, 4, 5, 6}));
+    }
+}
+
+TEST_P(TcpServerTest, AConnectionThatNeverSendsIsClosedAfterTenSecondsWithoutARecord) {
+    RawPeer silent(port);
+    ASSERT_TRUE(Eventually([&] { return log.Count("连接服务器!") == 0 && server->WaitingOf() == 1; }));
+    clock->Advance(WaitingSockets::kReceiveTimeoutMs);
+    EXPECT_TRUE(silent.Ended());
+    EXPECT_EQ(server->WaitingOf(), 0u);
+    EXPECT_EQ(server->Core().AllClients.Count(), 0u);
+}
+
+TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdAndALiveOneDoesNot) {
+    auto first = Identified(port, {0}, 10000);
+    ASSERT_NE(first, nullptr);
+    const auto record = RecordOf(10000);
+    ASSERT_NE(record, nullptr);
+
+    // While the first socket is up, its user id does not take the record over.
+    Client::TcpClient* other = Connect(10000);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->UID.load(), 10001);
+
+    // Socket loss: the record stays, then a connection presenting its id takes it over.
+    first->socket.close();
+    ASSERT_TRUE(Eventually([&] { return log.Count("连接中断!") == 1; }));
+    auto again = Identified(port, {2, 0x10, 0x27}, 10000);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(RecordOf(10000), record);
+    EXPECT_EQ(log.Count("断线重连成功"), 1);
+    EXPECT_EQ(server->Core().AllClients.Count(), 2u);
+    // The resumed stream carries what is sent next.
+    server->Core().SendRT(record, 12, System::NewByteArray({7}));
+    const auto frame = again->ReadFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(Records(*frame), (std::vector<WireRecord>{{'J', 12, {7}}}));
+}
+
+TEST_P(TcpServerTest, ALostClientThatDoesNotComeBackIsRemovedAtItsDeadline) {
+    auto peer = Identified(port, {0}, 10000);
+    ASSERT_NE(peer, nullptr);
+    const auto record = RecordOf(10000);
+    peer->socket.close();
+    ASSERT_TRUE(Eventually([&] { return log.Count("连接中断!") == 1; }));
+    clock->Advance(server->Core().ReconnectionTimeout - 1);
+    server->CheckHeartOf(record, platform::Clock::Milliseconds());
+    EXPECT_TRUE(server->Core().UIDClients.ContainsKey(10000));
+    clock->Advance(1);
+    ASSERT_TRUE(Eventually([&] { return !server->Core().UIDClients.ContainsKey(10000); }));
+    EXPECT_FALSE(record->Redundant.load());
+}
+
+TEST_P(TcpServerTest, ASilentClientIsProbedAtChecks3To11AndRemovedAsRedundantAt12) {
+    EXPECT_EQ(server->Core().HeartLimit(), 2);
+    EXPECT_EQ(server->Core().HeartInterval(), 600000);
+    auto peer = Identified(port, {0}, 10000);
+    ASSERT_NE(peer, nullptr);
+    const auto record = RecordOf(10000);
+    std::vector<int> probed;
+    for (int check = 1; check <= 12; ++check) {
+        server->CheckHeartOf(record, platform::Clock::Milliseconds());
+        if (check == 12) break;
+        // A probe is one frame holding one SendHeartbeat record; reading it shows it went out.
+        if (check >= 3) {
+            const auto frame = peer->ReadFrame();
+            ASSERT_TRUE(frame) << "check " << check;
+            EXPECT_EQ(Records(*frame), (std::vector<WireRecord>{{'J', NetCmd::SendHeartbeat, {}}}));
+            probed.push_back(check);
+        }
+    }
+    EXPECT_EQ(probed, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_TRUE(record->Redundant.load());
+    EXPECT_FALSE(server->Core().UIDClients.ContainsKey(10000));
+    EXPECT_EQ(log.Count("冗余"), 1);
+    EXPECT_TRUE(peer->Ended());
+}
+
+TEST_P(TcpServerTest, ASlowReaderGetsEveryRecordOnceAndInOrder) {
+    auto peer = Identified(port, {0}, 10000);
+    ASSERT_NE(peer, nullptr);
+    const auto record = RecordOf(10000);
+    constexpr int kMessages = 2500;
+    for (int i = 0; i < kMessages; ++i) {
+        auto body = System::NewByteArray(std::vector<uint8_t>(5000, static_cast<uint8_t>(i)));
+        (*body)[0] = static_cast<uint8_t>(i >> 8);
+        server->Core().SendRT(record, 12, body);
+    }
+    // Nothing is read until the server holds bytes the socket did not take.
+    ASSERT_TRUE(
+        Eventually([&] { return record->tcpRPCModels.Count() == 0 && server->PendingOf(record) > 0; }));
+    int next = 0;
+    while (next < kMessages) {
+        const auto frame = peer->ReadFrame();
+        ASSERT_TRUE(frame) << "after " << next << " messages";
+        for (const auto& r : Records(*frame)) {
+            ASSERT_EQ(r.body.size(), 5000u);
+            ASSERT_EQ(r.body[0], static_cast<uint8_t>(next >> 8));
+            ASSERT_EQ(r.body[1], static_cast<uint8_t>(next)) << "message " << next;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, kMessages);
+}
+
+TEST_P(TcpServerTest, AClientThatDoesNotReadIsDroppedOnceItsPendingOutputPassesTheBound) {
+    server->SetPendingLimit(256 * 1024);
+    auto peer = Identified(port, {0}, 10000);
+    ASSERT_NE(peer, nullptr);
+    const auto record = RecordOf(10000);
+    for (int i = 0; i < 4000 && server->Core().UIDClients.ContainsKey(10000); ++i)
+        server->Core().SendRT(record, 12, System::NewByteArray(std::vector<uint8_t>(5000, 1)));
+    ASSERT_TRUE(Eventually([&] { return !server->Core().UIDClients.ContainsKey(10000); }));
+    EXPECT_EQ(log.Count("发送缓冲列表已经超出限制!"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TcpServerTest, ::testing::Values(Kind::Polling, Kind::Async),
+                         [](const auto& info) { return KindName(info.param); });
+
+}  // namespace
+}  // namespace Net::Server::Testing
