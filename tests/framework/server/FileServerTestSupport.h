@@ -26,9 +26,9 @@
 namespace Net::Server::Testing {
 
 // Routes SendFile (30) of a logged-in client and Download (31) of any client to the file transfer, as
-// the server's record routing does.
-template <class Player = NetPlayer>
-class FileRoutingServer : public TestTransportServer<Player> {
+// the server's record routing does, over any server class.
+template <class Server>
+class WithFileRouting : public Server {
 public:
     using typename ServerCore::PlayerPtr;
 
@@ -38,17 +38,20 @@ public:
             this->DownloadHandler(client, model);
             return;
         }
-        TestTransportServer<Player>::DataHandle(client, model, segment);
+        Server::DataHandle(client, model, segment);
     }
     void CommandHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment) override {
         if (model.cmd == Share::NetCmd::SendFile) {
             this->ReceiveFileChunk(client, model);
             return;
         }
-        TestTransportServer<Player>::CommandHandle(client, model, segment);
+        Server::CommandHandle(client, model, segment);
     }
     using ServerCore::DataHandle;
 };
+
+template <class Player = NetPlayer>
+using FileRoutingServer = WithFileRouting<TestTransportServer<Player>>;
 
 // The records of one datagram from `client`, through the whole receive path.
 inline void FeedRecords(ServerCore& server, const ServerCore::PlayerPtr& client, const Bytes& records) {
