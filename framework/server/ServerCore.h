@@ -179,6 +179,7 @@ public:
     Client::CodecHooks::DeserializeRpc OnDeserializeRPC;
     Client::CodecHooks::SerializeOpt OnSerializeOPT;
     Client::CodecHooks::DeserializeOpt OnDeserializeOPT;
+    // Given the client's file name reduced to its last component (untrusted text), the path to store it at.
     std::function<std::string(const PlayerPtr&, const std::string& fileName)> OnDownloadFileHandle;
     ResultCallbackList<bool, const PlayerPtr&, const Share::FileData&> OnReceiveFileHandle;
     Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnRevdFileProgress;
@@ -598,7 +599,6 @@ private:
     std::atomic<uint32_t> nextFileSweep_{0};
 
 public:
-
     // ---- what the server runs on: tests give their own ----
     // The timer list of the timed jobs (null: the framework's shared list); set before Start.
     void SetTimer(Event::TimerEvent* timer) {

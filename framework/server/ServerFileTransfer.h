@@ -33,7 +33,9 @@ struct ServerFileTransferSettings : Client::Channels::FileTransferSettings {
 // written when its announced size, the client's open transfers or all clients' open transfers pass
 // the settings, or when its name reduces to nothing safe; it is stored as name + k + ".temp" in the
 // download folder (the current directory + "/download/" unless set) unless OnDownloadFileHandle names
-// the path. Data beyond the announced size ends the transfer and deletes the file. A transfer idle for
+// the path; that handler is given the reduced name, which is the client's untrusted text (safe as a
+// file name, nothing more), and the path it returns is used as it stands. Data beyond the announced
+// size ends the transfer and deletes the file. A transfer idle for
 // longer than the setting, or whose client has been removed (OnRemoveClientHandle, or found disposed
 // by SweepIdle), is closed, and an unfinished incoming file deleted; so is every transfer at Close.
 //
@@ -55,7 +57,8 @@ public:
 
     // Starts sending a file in chunks of `bufferSize` bytes, the first one at once. False, with the
     // missing-file error, when the file does not exist or cannot be opened; false when `bufferSize` is
-    // not positive.
+    // not positive. A chunk that cannot be read raises IOException (here or in DownloadHandler) and
+    // drops the transfer.
     bool SendFile(const PlayerPtr& client, const std::filesystem::path& filePath, int32_t bufferSize);
     // The next chunk of an outgoing transfer; a key the client has no transfer under does nothing.
     void DownloadHandler(const PlayerPtr& client, uint32_t key);

@@ -89,8 +89,13 @@ protected:
         if (!Eventually([&] { return server.UIDClients.TryGetValue(client->UID.load(), record); }))
             return nullptr;
         client->Send(NetCmd::OtherCmd, System::NewByteArray({0}));
-        if (!Until([&] { return record->Login.load(); })) return nullptr;
+        if (!Until([&] { return LoggedIn(record); })) return nullptr;
         return record;
+    }
+    // The login has gone as far as the player's scene (the flag is set first, the rest follows).
+    bool LoggedIn(const ServerCore::PlayerPtr& record) {
+        return record->Login.load() && server.IsOnline(std::to_string(record->UserID.load())) &&
+               record->Scene() != nullptr;
     }
     template <class Pred>
     bool Until(Pred pred) {
@@ -136,9 +141,8 @@ TEST_F(ServerRpcOverTcpTest, SignOutKeepsTheConnectionAndPingComesBack) {
     server.SignOut(record);
     EXPECT_FALSE(record->Login.load());
     client->Send(NetCmd::OtherCmd, System::NewByteArray({0}));
-    ASSERT_TRUE(Until([&] { return record->Login.load(); }));
+    ASSERT_TRUE(Until([&] { return LoggedIn(record); }));
     EXPECT_TRUE(client->Connected.load());
-    EXPECT_TRUE(server.IsOnline(record->PlayerID()));
 
     std::atomic<int> answers{0};
     server.Ping(record, [&](const ServerCore::PlayerPtr& who, uint32_t ms) {
