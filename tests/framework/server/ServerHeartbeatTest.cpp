@@ -120,25 +120,29 @@ TEST(ServerHeartbeatLoopTest, TheReceiveThreadProbesAndRemovesASilentClientAsThe
     platform::ScopedManualClock clock(0);
     TestTransportServer<> server(1);
     server.Start(0);
+    // The receive thread takes its first heartbeat time when its loop begins: let it begin first.
+    for (int turn = 0; turn < 30000 && server.traffic.revdLoopNum.load() == 0; ++turn)
+        ServerThread::IdleWait({}, 1);
     const PlayerPtr client = server.Arrive(7000);
     server.SendAndTake(client);
     std::vector<int> probes;
     int removedAt = 0;
+    // Bounded waits: the receive thread takes its next pass within a few milliseconds of real time.
+    const auto waitWhile = [](auto&& busy) {
+        for (int turn = 0; turn < 30000 && busy(); ++turn) ServerThread::IdleWait({}, 1);
+    };
     for (int check = 1; check <= 10; ++check) {
         const uint8_t before = client->heart.load();
         clock->Advance(2000);
-        // Bounded: the receive thread takes its next pass within a few milliseconds of real time.
-        for (int turn = 0; turn < 30000 && client->heart.load() == before && !client->isDispose.load();
-             ++turn)
-            ServerThread::IdleWait({}, 1);
+        waitWhile([&] { return client->heart.load() == before && !client->isDispose.load(); });
+        // Past the limit a probe or the removal follows the count.
+        waitWhile(
+            [&] { return check > 5 && client->udpRPCModels.Count() == 0 && !client->isDispose.load(); });
         if (client->isDispose.load()) {
             removedAt = check;
             break;
         }
         ASSERT_EQ(client->heart.load(), check);
-        // Past the limit the probe follows the count: wait for it as well.
-        for (int turn = 0; turn < 30000 && check > 5 && client->udpRPCModels.Count() == 0; ++turn)
-            ServerThread::IdleWait({}, 1);
         for (const WireRecord& record : server.SendAndTake(client))
             if (record.cmd == NetCmd::SendHeartbeat) probes.push_back(check);
     }
