@@ -667,6 +667,9 @@ private:
     // Scenes: the two encoders a registered scene sends with.
     void InstallEncoders(const ScenePtr& scene);
     HeldBytesLedger heldBytes_;
+    // When the run's receive threads were started (monotonic ms): their first heartbeat check falls
+    // HeartInterval after it.
+    std::atomic<uint64_t> receiveStart_{0};
 
     std::atomic<bool> isRunServer_{false};
     // Opened at Start and shut at Close: the timed jobs of a run end at their first run after it,

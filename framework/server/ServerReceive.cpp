@@ -24,14 +24,6 @@ using Share::NetCmd;
 
 namespace {
 
-// The TCP frame head: int32 body length (little-endian) and the CRC8 of those 4 bytes.
-constexpr int32_t kTcpHead = 5;
-
-int32_t ReadLength(const uint8_t* at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
-}
-
 // Relay records keep their bodies as they came; every other call record is decoded.
 bool DecodedOnReceipt(uint8_t cmd) {
     return !((cmd >= NetCmd::Local && cmd <= NetCmd::NoticeRT) || cmd == NetCmd::LocalRT);
@@ -52,7 +44,7 @@ int64_t ServerCore::HeldBytes() const {
 void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token) {
     std::vector<PlayerPtr> clients;
     size_t version = AllClients.Version() + 1;
-    uint64_t nextHeart = platform::Clock::Milliseconds() + static_cast<uint64_t>(HeartInterval());
+    uint64_t nextHeart = receiveStart_.load() + static_cast<uint64_t>(HeartInterval());
     while (IsRunServer() && !token.stop_requested()) {
         bool isSleep = true;
         try {
@@ -131,8 +123,9 @@ void ServerCore::ResolveBuffer(const PlayerPtr& client, System::SegmentPtr& buff
         held.insert(held.end(), buffer->Buffer()->data() + at, buffer->Buffer()->data() + end);
         client->stackIndex += n;
         const int32_t digest = MD5CRC() ? Client::kFrameDigestSize : 0;
-        const int64_t whole =
-            client->stackCount == 0 ? kTcpHead : int64_t{kTcpHead} + digest + client->stackCount;
+        const int64_t whole = client->stackCount == 0
+                                  ? Client::kTcpFrameHead
+                                  : int64_t{Client::kTcpFrameHead} + digest + client->stackCount;
         if (client->stackIndex < whole) {
             AccountHold(client);
             if (client->stackCount > 0 && client->stackIndex < client->stackCount)
@@ -150,34 +143,31 @@ void ServerCore::ResolveBuffer(const PlayerPtr& client, System::SegmentPtr& buff
     }
     const uint8_t* bytes = buffer->Buffer()->data();
     const int32_t count = CountOf(*buffer);
-    const int32_t digest = MD5CRC() ? Client::kFrameDigestSize : 0;
     while (at < count) {
-        if (count - at < kTcpHead) {
+        const Client::TcpFrameHead head = Client::ReadTcpFrameHead(bytes, at, count, PackageSize, MD5CRC());
+        using Kind = Client::TcpFrameHead::Kind;
+        if (head.kind == Kind::Incomplete) {
             HoldFrame(client, bytes + at, count - at, 0);
             return;
         }
-        if (bytes[at + 4] != Helper::CRCHelper::CRC8(bytes, at, at + 4)) {
-            NDebug::LogError(fmt::format("[{0}]CRC校验失败!", client->ToString()));
+        if (head.kind == Kind::BadChecksum || head.kind == Kind::BadLength) {
+            if (head.kind == Kind::BadChecksum)
+                NDebug::LogError(fmt::format("[{0}]CRC校验失败!", client->ToString()));
+            else
+                NDebug::LogError(fmt::format(
+                    "[{0}]数据被拦截修改或数据量太大: size:{1}，如果想传输大数据，请设置PackageSize属性",
+                    client->ToString(), head.length));
             ReleaseHold(client);
             EndLink(client);
             return;
         }
-        const int32_t length = ReadLength(bytes + at);
-        if (length < 0 || length > PackageSize) {
-            NDebug::LogError(fmt::format(
-                "[{0}]数据被拦截修改或数据量太大: size:{1}，如果想传输大数据，请设置PackageSize属性",
-                client->ToString(), length));
-            ReleaseHold(client);
-            EndLink(client);
-            return;
-        }
-        const int64_t frameEnd = int64_t{at} + kTcpHead + digest + length;
-        if (frameEnd > count) {
-            HoldFrame(client, bytes + at, count - at, length);
+        const int64_t frameEnd = head.frameEnd;
+        if (head.kind == Kind::Partial) {
+            HoldFrame(client, bytes + at, count - at, head.length);
             return;
         }
         buffer->SetCount(static_cast<int32_t>(frameEnd));
-        buffer->SetPosition(at + kTcpHead);
+        buffer->SetPosition(at + Client::kTcpFrameHead);
         DataCRCHandle(client, *buffer, true);
         buffer->SetCount(count);
         // The next frame starts at this one's end, whatever its checks and records found.

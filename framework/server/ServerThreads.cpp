@@ -6,6 +6,7 @@
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/server/ServerCore.h"
 #include "framework/server/ServerThread.h"
+#include "platform/runtime/Clock.h"
 
 namespace Net::Server {
 
@@ -47,6 +48,8 @@ void ServerCore::CreateSceneTickThread() {
 }
 
 void ServerCore::SetProcessThreads() {
+    // The receive threads' heartbeat schedule starts now, not whenever each thread gets to run.
+    receiveStart_.store(platform::Clock::Milliseconds());
     for (int32_t i = 0; i < MaxThread; ++i) {
         auto group = std::make_shared<ThreadGroup>(i + 1);
         // The group is complete (its thread set) before its loop looks at it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/base/helpers/CRCHelper.h"
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/client/core/ClientBaseDetail.h"
@@ -23,6 +24,25 @@ RecordRead ReadRecordHead(System::Segment& segment, int32_t end, Share::RPCModel
     view.index = segment.Position();
     view.count = static_cast<int32_t>(length);
     return RecordRead::Record;
+}
+
+TcpFrameHead ReadTcpFrameHead(const uint8_t* bytes, int32_t at, int32_t end, int32_t packageSize, bool md5) {
+    TcpFrameHead head;
+    if (end - at < kTcpFrameHead) return head;
+    const uint8_t* p = bytes + at;
+    head.length = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+    if (p[4] != Helper::CRCHelper::CRC8(bytes, at, at + 4)) {
+        head.kind = TcpFrameHead::Kind::BadChecksum;
+        return head;
+    }
+    if (head.length < 0 || head.length > packageSize) {
+        head.kind = TcpFrameHead::Kind::BadLength;
+        return head;
+    }
+    head.frameEnd = int64_t{at} + kTcpFrameHead + (md5 ? kFrameDigestSize : 0) + head.length;
+    head.kind = head.frameEnd > end ? TcpFrameHead::Kind::Partial : TcpFrameHead::Kind::Whole;
+    return head;
 }
 
 bool DigestMatches(const uint8_t* digest, std::span<const uint8_t> covered, int32_t password) {

@@ -32,5 +32,31 @@ bool DigestMatches(const uint8_t* digest, std::span<const uint8_t> covered, int3
 
 // Size of the scrambled digest in a frame head.
 inline constexpr int32_t kFrameDigestSize = 16;
+// A TCP frame head without the digest: int32 body length (little-endian), CRC8 of those 4 bytes.
+inline constexpr int32_t kTcpFrameHead = 5;
+
+// What the bytes at the start of a TCP frame say.
+struct TcpFrameHead {
+    enum class Kind {
+        // Fewer than kTcpFrameHead bytes are there.
+        Incomplete,
+        // The checksum byte is not the CRC8 of the length: the stream has lost its frame edges.
+        BadChecksum,
+        // The length is negative or above the limit.
+        BadLength,
+        // A valid head whose frame ends beyond the bytes there.
+        Partial,
+        // A valid head and the whole frame.
+        Whole,
+    };
+    Kind kind = Kind::Incomplete;
+    // The announced body length (BadLength, Partial, Whole).
+    int32_t length = 0;
+    // The offset just past the frame: head, digest (with MD5) and body (Partial, Whole).
+    int64_t frameEnd = 0;
+};
+
+// Reads the head of the frame at bytes[at], the bytes present ending at `end`.
+TcpFrameHead ReadTcpFrameHead(const uint8_t* bytes, int32_t at, int32_t end, int32_t packageSize, bool md5);
 
 }  // namespace Net::Client

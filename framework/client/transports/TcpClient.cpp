@@ -11,6 +11,7 @@
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/base/logging/NDebug.h"
+#include "framework/client/core/FrameReading.h"
 #include "framework/client/transports/TcpTransport.h"
 #include "framework/serialization/BufferPool.h"
 #include "platform/runtime/Clock.h"
@@ -20,15 +21,6 @@ namespace Net::Client {
 
 using Event::NDebug;
 using Share::NetCmd;
-
-namespace {
-
-int32_t ReadInt32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
 
 TcpClient::TcpClient() {
     TransportFactory = [] { return std::make_shared<TcpTransport>(); };
@@ -211,29 +203,28 @@ void TcpClient::ResolveBuffer(System::SegmentPtr& buffer, bool /*isTcp*/) {
 void TcpClient::ParseFrames(System::SegmentPtr& block) {
     const uint8_t* bytes = block->Buffer()->data();
     const int32_t end = std::min<int32_t>(block->Count(), static_cast<int32_t>(block->Buffer()->size()));
-    const int32_t digest = MD5CRC() ? kDigest : 0;
     int32_t p = block->Position();
     while (p < end && !broken_) {
-        if (end - p < kHead) {
+        const TcpFrameHead head = ReadTcpFrameHead(bytes, p, end, PackageSize, MD5CRC());
+        if (head.kind == TcpFrameHead::Kind::Incomplete) {
             Hold(bytes + p, static_cast<size_t>(end - p), kHead, -1);
             return;
         }
-        const int32_t length = ReadInt32(bytes + p);
-        if (bytes[p + 4] != Helper::CRCHelper::CRC8(bytes, p, p + 4)) {
+        if (head.kind == TcpFrameHead::Kind::BadChecksum) {
             NDebug::LogError(fmt::format("[{0}]CRC校验失败!", UID.load()));
             BreakStream();
             return;
         }
-        if (length < 0 || length > PackageSize) {
+        if (head.kind == TcpFrameHead::Kind::BadLength) {
             NDebug::LogError(fmt::format(
                 "[{0}]数据被拦截修改或数据量太大: size:{1}，如果想传输大数据，请设置PackageSize属性",
-                UID.load(), length));
+                UID.load(), head.length));
             BreakStream();
             return;
         }
-        const int64_t frameEnd = static_cast<int64_t>(p) + kHead + digest + length;
-        if (frameEnd > end) {
-            Hold(bytes + p, static_cast<size_t>(end - p), static_cast<size_t>(frameEnd - p), length);
+        const int64_t frameEnd = head.frameEnd;
+        if (head.kind == TcpFrameHead::Kind::Partial) {
+            Hold(bytes + p, static_cast<size_t>(end - p), static_cast<size_t>(frameEnd - p), head.length);
             return;
         }
         block->SetCount(static_cast<int32_t>(frameEnd));
