@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "framework/base/scheduling/ThreadManager.h"
+#include "framework/client/core/ShareTypes.h"
 #include "framework/server/transports/TcpServer.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
+        // The call codecs resolve the shared record types by name.
+        Net::Share::RegisterShareTypes();
         Net::Event::ThreadManager::Init();
         Net::Event::ThreadManager::Start();
         HostServer server;

@@ -24,6 +24,7 @@ using Share::NetCmd;
 namespace {
 // The heartbeat counter is 8 bits: a removal bound past its top would never be reached.
 constexpr int32_t kHeartTop = 254;
+constexpr int kAcceptsPerPass = 256;
 }  // namespace
 
 asio::io_context& TcpServerTransport::Context() {
@@ -95,14 +96,18 @@ void TcpServerTransport::AcceptLoop(std::stop_token token) {
 bool TcpServerTransport::AcceptStep(uint64_t now) {
     bool moved = false;
     if (const auto acceptor = Acceptor()) {
-        auto socket = std::make_shared<asio::ip::tcp::socket>(Context());
-        asio::error_code error;
-        acceptor->accept(*socket, error);
-        if (!error) {
+        // Every connection the backlog holds, up to a bound that keeps the waiting sockets looked at.
+        for (int taken = 0; taken < kAcceptsPerPass; ++taken) {
+            auto socket = std::make_shared<asio::ip::tcp::socket>(Context());
+            asio::error_code error;
+            acceptor->accept(*socket, error);
+            if (error) {
+                if (error != asio::error::would_block && error != asio::error::try_again)
+                    NDebug::LogError("接受异常:" + error.message());
+                break;
+            }
             AddWaiting(std::move(socket), now);
             moved = true;
-        } else if (error != asio::error::would_block && error != asio::error::try_again) {
-            NDebug::LogError("接受异常:" + error.message());
         }
     }
     std::lock_guard lock(waitingMutex_);

@@ -61,7 +61,7 @@ public:
     // The port the listening socket has (the chosen one for port 0); 0 when closed.
     uint16_t LocalPort() const;
     std::shared_ptr<asio::ip::tcp::acceptor> Acceptor() const;
-    // The accept thread's loop: accept one connection when one is there, look at the waiting sockets,
+    // The accept thread's loop: accept the connections the backlog holds, look at the waiting sockets,
     // sleep 1 ms when nothing moved. Errors are logged as "接受异常:" and the loop goes on.
     void AcceptLoop(std::stop_token token);
     // One pass of it; true when something moved.

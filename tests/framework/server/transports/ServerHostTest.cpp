@@ -22,6 +22,13 @@ extern char** environ;
 namespace Net::Server::Testing {
 namespace {
 
+// The host stops within a second; instrumented builds run it several times slower.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds kStopBound{10000};
+#else
+constexpr std::chrono::milliseconds kStopBound{1000};
+#endif
+
 // The host's output, read line by line within a bound.
 class HostProcess {
 public:
@@ -109,7 +116,7 @@ TEST(ServerHostTest, ListensOnTcpAdmitsAClientAndStopsOnSigterm) {
     EXPECT_TRUE(host.LineWith("连接服务器!", std::chrono::seconds(10)));
 
     host.Signal(SIGTERM);
-    EXPECT_EQ(host.Exit(std::chrono::seconds(1)), 0);
+    EXPECT_EQ(host.Exit(kStopBound), 0);
     EXPECT_TRUE(peer.Ended());
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ public:
     // Bytes the server keeps for the client because its socket did not take them yet.
     virtual size_t PendingOf(const ServerCore::PlayerPtr& client) = 0;
     virtual void SetPendingLimit(size_t bytes) = 0;
+    // The dispatch of a logged-in client's call (set before it comes).
+    using CallHandler = std::function<void(const ServerCore::PlayerPtr&, const Share::RPCModel&)>;
+    virtual void OnCall(CallHandler handler) = 0;
     // Accepted sockets that have not sent their previous user id yet.
     virtual size_t WaitingOf() = 0;
 };
@@ -55,6 +59,11 @@ public:
     }
     void SetPendingLimit(size_t bytes) override { Server::SetPendingLimit(bytes); }
     size_t WaitingOf() override { return this->Transport().WaitingCount(); }
+    void OnRpcExecute(const ServerCore::PlayerPtr& client, const Share::RPCModel& model) override {
+        if (onCall) onCall(client, model);
+    }
+    void OnCall(CallHandler handler) override { onCall = std::move(handler); }
+    CallHandler onCall;
     Event::TimerEvent timer;
 };
 

@@ -2,6 +2,7 @@
 // resumption of a lost connection by its user id, the TCP heartbeat rule, and the frames on the wire.
 
 #include "framework/serialization/share/NetCmd.h"
+#include "tests/framework/client/RpcTestTypes.h"
 #include "tests/framework/server/ServerTestTransport.h"
 #include "tests/framework/server/transports/TcpServerFixture.h"
 
@@ -15,8 +16,9 @@ std::vector<WireRecord> Records(const Bytes& frame, size_t head = 5) {
 }
 
 // A bare peer that has sent its previous user id and read the identify reply frame.
-std::unique_ptr<RawPeer> Identified(uint16_t port, const Bytes& request, uint32_t expectUid) {
-    auto peer = std::make_unique<RawPeer>(port);
+std::unique_ptr<RawPeer> Identified(uint16_t port, const Bytes& request, uint32_t expectUid,
+                                    const char* from = "127.0.0.1") {
+    auto peer = std::make_unique<RawPeer>(port, from);
     peer->Send(request);
     const auto frame = peer->ReadFrame();
     if (!frame) return nullptr;
@@ -36,6 +38,35 @@ TEST_P(TcpServerTest, AClientConnectsAndIsIdentifiedWithTheFirstUserId) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->RemotePoint.address().to_string(), "127.0.0.1");
     EXPECT_EQ(log.Count("连接服务器!"), 1);
+}
+
+// Call 287 carries one text both ways (ChatTarget::OnChat on the client).
+TEST_P(TcpServerTest, AClientLogsInGetsItsCallByNumberAnsweredAndReceivesAPush) {
+    Share::Testing::RegisterRpcTestTypes();
+    constexpr uint16_t kChat = 287;
+    std::vector<std::string> calls;
+    server->OnCall([&](const ServerCore::PlayerPtr& from, const Share::RPCModel& model) {
+        calls.push_back(std::to_string(model.methodHash) + ":" + model.pars.at(0).Get<std::string>());
+        server->Core().SendRT(from, kChat, {platform::Boxed::From(std::string("answer"))});
+    });
+    Client::TcpClient* client = Connect();
+    ASSERT_NE(client, nullptr);
+    auto chat = std::make_shared<Share::Testing::ChatTarget>();
+    client->AddRpcHandle(chat);
+    const auto record = RecordOf(10000);
+    ASSERT_NE(record, nullptr);
+
+    // The first request logs the client in; it is not dispatched.
+    client->SendRT(NetCmd::CallRpc, kChat, {platform::Boxed::From(std::string("login"))});
+    ASSERT_TRUE(Until([&] { return record->Login.load(); }));
+    client->SendRT(NetCmd::CallRpc, kChat, {platform::Boxed::From(std::string("hello"))});
+    ASSERT_TRUE(Until([&] { return chat->chats.size() == 1; }));
+    EXPECT_EQ(calls, (std::vector<std::string>{"287:hello"}));
+    EXPECT_EQ(chat->chats[0], "answer");
+
+    server->Core().SendRT(record, kChat, {platform::Boxed::From(std::string("push"))});
+    ASSERT_TRUE(Until([&] { return chat->chats.size() == 2; }));
+    EXPECT_EQ(chat->chats[1], "push");
 }
 
 TEST_P(TcpServerTest, TenBytesOfRecordsLeaveAs15BytesPlainAnd31WithMd5) {
@@ -70,7 +101,7 @@ TEST_P(TcpServerTest, AConnectionThatNeverSendsIsClosedAfterTenSecondsWithoutARe
     EXPECT_EQ(server->Core().AllClients.Count(), 0u);
 }
 
-TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdAndALiveOneDoesNot) {
+TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdFromItsAddressAndALiveOneDoesNot) {
     auto first = Identified(port, {0}, 10000);
     ASSERT_NE(first, nullptr);
     const auto record = RecordOf(10000);
@@ -84,11 +115,14 @@ TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdAndALiveOneDoesNot)
     // Socket loss: the record stays, then a connection presenting its id takes it over.
     first->socket.close();
     ASSERT_TRUE(Eventually([&] { return log.Count("连接中断!") == 1; }));
+    // Only the address the record had may take it over.
+    auto elsewhere = Identified(port, {2, 0x10, 0x27}, 10002, "127.0.0.2");
+    ASSERT_NE(elsewhere, nullptr);
     auto again = Identified(port, {2, 0x10, 0x27}, 10000);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(RecordOf(10000), record);
     EXPECT_EQ(log.Count("断线重连成功"), 1);
-    EXPECT_EQ(server->Core().AllClients.Count(), 2u);
+    EXPECT_EQ(server->Core().AllClients.Count(), 3u);
     // The resumed stream carries what is sent next.
     server->Core().SendRT(record, 12, System::NewByteArray({7}));
     const auto frame = again->ReadFrame();
@@ -110,16 +144,31 @@ TEST_P(TcpServerTest, ALostClientThatDoesNotComeBackIsRemovedAtItsDeadline) {
     EXPECT_FALSE(record->Redundant.load());
 }
 
+// The receive threads check each client once per HeartInterval: 600000 ms by default, scaled here to
+// 1000 ms of the manual clock.
 TEST_P(TcpServerTest, ASilentClientIsProbedAtChecks3To11AndRemovedAsRedundantAt12) {
     EXPECT_EQ(server->Core().HeartLimit(), 2);
     EXPECT_EQ(server->Core().HeartInterval(), 600000);
+    constexpr int32_t kInterval = 1000;
+    server->Core().Close();
+    server->Core().SetHeartInterval(kInterval);
+    server->Core().Start(0);
+    port = server->LocalPort();
     auto peer = Identified(port, {0}, 10000);
     ASSERT_NE(peer, nullptr);
     const auto record = RecordOf(10000);
+    ASSERT_NE(record, nullptr);
     std::vector<int> probed;
+    int removedAt = 0;
     for (int check = 1; check <= 12; ++check) {
-        server->CheckHeartOf(record, platform::Clock::Milliseconds());
-        if (check == 12) break;
+        const uint8_t before = record->heart.load();
+        clock->Advance(kInterval);
+        ASSERT_TRUE(Eventually([&] { return record->heart.load() != before || record->isDispose.load(); }));
+        if (record->isDispose.load()) {
+            removedAt = check;
+            break;
+        }
+        ASSERT_EQ(record->heart.load(), check);
         // A probe is one frame holding one SendHeartbeat record; reading it shows it went out.
         if (check >= 3) {
             const auto frame = peer->ReadFrame();
@@ -129,9 +178,10 @@ TEST_P(TcpServerTest, ASilentClientIsProbedAtChecks3To11AndRemovedAsRedundantAt1
         }
     }
     EXPECT_EQ(probed, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(removedAt, 12);
     EXPECT_TRUE(record->Redundant.load());
     EXPECT_FALSE(server->Core().UIDClients.ContainsKey(10000));
-    EXPECT_EQ(log.Count("冗余"), 1);
+    EXPECT_TRUE(Eventually([&] { return log.Count("冗余") == 1; }));
     EXPECT_TRUE(peer->Ended());
 }
 

@@ -34,13 +34,17 @@ bool Eventually(Pred pred) {
 }
 
 // A client socket (blocking, the test's) connected to a server-side socket of the TCP servers' context.
+// Small socket buffers (both ends) make a peer that does not read hold the writer back soon.
 struct SocketPair {
     SocketPair() {
         asio::ip::tcp::acceptor acceptor(TcpServerTransport::Context(),
                                          asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        peer.open(asio::ip::tcp::v4());
+        peer.set_option(asio::socket_base::receive_buffer_size(64 * 1024));
         peer.connect(acceptor.local_endpoint());
         server = std::make_shared<asio::ip::tcp::socket>(TcpServerTransport::Context());
         acceptor.accept(*server);
+        server->set_option(asio::socket_base::send_buffer_size(64 * 1024));
     }
     void Send(const Bytes& bytes) { asio::write(peer, asio::buffer(bytes)); }
     Bytes Receive(size_t n) {
@@ -57,7 +61,10 @@ struct SocketPair {
 // A bare TCP peer of a server on 127.0.0.1: it writes what the test gives it and reads whole frames of
 // a `head`-byte frame head; every read is bounded.
 struct RawPeer {
-    explicit RawPeer(uint16_t port) {
+    // From `from`, another loopback address when a test needs a second host.
+    explicit RawPeer(uint16_t port, const char* from = "127.0.0.1") {
+        socket.open(asio::ip::tcp::v4());
+        socket.bind(asio::ip::tcp::endpoint(asio::ip::make_address(from), 0));
         socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
         socket.non_blocking(true);
     }
