@@ -67,6 +67,10 @@ protected:
         adapter->SetPassword(kPassword);
         server.AddAdapter(adapter);
         server.AddRpc(Boxed::From(room), false, {});
+        // The fixture's server notes calls instead of dispatching them: dispatch them as the server does.
+        server.OnCall([this](const ServerCore::PlayerPtr& client, const Share::RPCModel& model) {
+            server.ServerCore::OnRpcExecute(client, model);
+        });
         auto settings = server.FileTransfer().Settings();
         settings.downloadFolder = temp.path() / "server";
         server.FileTransfer().SetSettings(settings);
