@@ -31,6 +31,7 @@
 #include "framework/server/NetPlayer.h"
 #include "framework/server/NetSceneBase.h"
 #include "framework/server/ResultCallbackList.h"
+#include "framework/server/ServerFileTransfer.h"
 #include "framework/server/ServerTraffic.h"
 #include "framework/server/ThreadGroup.h"
 
@@ -178,6 +179,7 @@ public:
     Client::CodecHooks::DeserializeRpc OnDeserializeRPC;
     Client::CodecHooks::SerializeOpt OnSerializeOPT;
     Client::CodecHooks::DeserializeOpt OnDeserializeOPT;
+    // Given the client's file name reduced to its last component (untrusted text), the path to store it at.
     std::function<std::string(const PlayerPtr&, const std::string& fileName)> OnDownloadFileHandle;
     ResultCallbackList<bool, const PlayerPtr&, const Share::FileData&> OnReceiveFileHandle;
     Client::CallbackList<const PlayerPtr&, const Share::RTProgress&> OnRevdFileProgress;
@@ -532,9 +534,71 @@ public:
     virtual void UpdateScene(NetSceneBase& scene) = 0;
 
     // ---- RPC jobs, online players, sign-out and ping (ServerOnline.cpp) ----
+    // The synchronised-variable job, at every step of the event thread: each client's changed variables
+    // (CheckSyncVar with isLocal, so every variable takes part) go to it as SyncVarP2P (29), reliable;
+    // an error ends that run (logged). It also sweeps the file transfers (idle ones, those of removed
+    // clients) at most once a second. Answers IsRunServer.
     virtual bool SyncVarHandler();
+    // Every ten minutes: drops the Players entries of disposed or signed-out clients.
     virtual bool CheckOnLinePlayers();
+    // Looks the player id up in Players (a signed-out client stays there until the clean-up or a new
+    // login under its id).
+    virtual bool IsOnline(const std::string& playerID);
+    virtual bool IsOnline(const std::string& playerID, PlayerPtr& client);
+    // A logged-in client is signed out and stays connected (SignOutInternal); others are left alone.
+    virtual void SignOut(const PlayerPtr& client);
+    // Sends the client's queues now, removes it and logs "[Name]被强制下线...!".
+    virtual void OfflineHandle(const PlayerPtr& client);
+    void SetHeartTime(uint8_t timeoutLimit, int32_t interval);
+    // Queues Ping (24), unreliable, with the tick count as 4 little-endian bytes; the answer raises
+    // OnPingCallback with the round trip. The callback form adds `callback` to it for good.
+    void Ping(const PlayerPtr& client);
+    void Ping(const PlayerPtr& client, std::function<void(const PlayerPtr&, uint32_t)> callback);
+    // Counts one receive of `length` bytes in the traffic.
+    void SetRAC(int32_t length);
+    // Takes the names of SYN-flood settings and changes nothing.
+    virtual void SetAttackProtect(int32_t synAttackProtect, int32_t tcpMaxConnectResponseRetransmissions,
+                                  int32_t tcpMaxHalfOpen, int32_t tcpMaxHalfOpenRetried,
+                                  int32_t tcpMaxPortsExhausted);
 
+    // ---- RPC adapters and handler modes (ServerRpcModes.cpp) ----
+    // A serialize adapter replaces the four codecs and is announced in the identify reply; an RPC adapter
+    // of the server's form (IRPCAdapter<NetPlayer>) replaces registration, dispatch and removal. Any
+    // other adapter raises "无法识别的适配器!..." and installs nothing.
+    void AddAdapter(const std::shared_ptr<Share::IAdapter>& adapter);
+    // By kind; an adapter that is not of that kind, or the NetworkEvt kind, installs nothing.
+    void AddAdapter(Share::AdapterType type, const std::shared_ptr<Share::IAdapter>& adapter);
+    // The default dispatch of one call's handlers, by the command each was declared with: SafeCall with
+    // the client first on the calling thread, SafeCallAsync the same on the worker pool, SingleCall the
+    // same as a one-time job of the timer list (the event thread), any other at once with the call's
+    // parameters only. A failing handler is logged ("方法:{0} {1} 详细信息:{2}") and the next one runs.
+    void AddRpcWorkQueue(const Helper::RpcHelper::DispatchMap& methods, const PlayerPtr& client,
+                         const Share::RPCModel& model);
+    // `method` with the client first, then `pars`.
+    static void InvokeSafeMethod(const PlayerPtr& client, const Share::IRPCMethod& method,
+                                 std::span<const platform::Boxed> pars);
+    // The warning of a call without handler: code 0 (no body for the hash), 1 (none for the name), 2 (a
+    // body without handlers); other codes log nothing.
+    void RpcLog(int32_t log, const PlayerPtr& client, const Share::RPCModel& model);
+
+    // ---- file transfer (ServerFileTransfer.h) ----
+    // Starts sending a file to the client in chunks of bufferSize bytes (see ServerFileTransfer).
+    bool SendFile(const PlayerPtr& client, const std::string& filePath, int32_t bufferSize);
+    // The next chunk of the client's outgoing transfer under `key`; nothing for an unknown key.
+    void DownloadHandler(const PlayerPtr& client, uint32_t key);
+    // Record routing's entry points: the body of a SendFile (30) record of a logged-in client, and of a
+    // Download (31) record of any client. Bad bodies are logged and dropped.
+    void ReceiveFileChunk(const PlayerPtr& client, const Share::RPCModel& model);
+    void DownloadHandler(const PlayerPtr& client, const Share::RPCModel& model);
+    // The transfers and their limits (settings).
+    ServerFileTransfer& FileTransfer() { return fileTransfer_; }
+
+private:
+    // Hooked to OnRemoveClientHandle from construction; declared after the handler lists it uses.
+    ServerFileTransfer fileTransfer_{*this};
+    std::atomic<uint32_t> nextFileSweep_{0};
+
+public:
     // ---- what the server runs on: tests give their own ----
     // The timer list of the timed jobs (null: the framework's shared list); set before Start.
     void SetTimer(Event::TimerEvent* timer) {

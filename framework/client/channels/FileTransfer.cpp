@@ -10,6 +10,7 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/client/channels/ChannelRecords.h"
 #include "framework/client/channels/FileName.h"
+#include "framework/client/channels/TransferFiles.h"
 #include "framework/client/core/ClientBase.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/Clock.h"
@@ -29,51 +30,12 @@ constexpr const char* kMissingFolder =
     "文件不存在! 或者文件路径字符串编码错误! 提示:可以使用Notepad++查看, 编码是ANSI,不是UTF8";
 constexpr uint32_t kReportPeriodMs = 1000;
 
-// Percent of `done` in `total`; a total of 0 is complete.
-float Percent(uint64_t done, uint64_t total) {
-    if (total == 0) return 100.0f;
-    return static_cast<float>(static_cast<double>(done) / static_cast<double>(total) * 100.0);
-}
-
-bool FolderExists(const fs::path& file) {
-    const fs::path folder = file.parent_path();
-    std::error_code error;
-    return folder.empty() || fs::is_directory(folder, error);
-}
-
-void RemoveQuietly(const fs::path& path) {
-    std::error_code error;
-    fs::remove(path, error);
-    if (error) NDebug::LogError(fmt::format("删除文件失败:{0} {1}", path.string(), error.message()));
-}
-
 }  // namespace
 
-struct FileTransfer::Outgoing {
-    std::string fileName;
-    int32_t bufferSize = 0;
-    uint64_t length = 0;
-    uint64_t position = 0;
-    std::ifstream stream;
-    uint32_t lastActivity = 0;
-};
+struct FileTransfer::Outgoing : OutgoingFile {};
 
-struct FileTransfer::Incoming {
-    Share::FileData data;
-    fs::path path;
-    uint64_t total = 0;
-    uint32_t lastActivity = 0;
-    // Set once the file's fate is decided; a transfer that goes before (a completed file whose handler
-    // never ran because the client went first) takes its file with it.
-    bool settled = false;
-
-    Incoming() = default;
-    Incoming(const Incoming&) = delete;
-    Incoming& operator=(const Incoming&) = delete;
-    ~Incoming() {
-        if (!settled) Discard(*this);
-    }
-};
+// A completed file whose handler never ran because the client went first goes with its transfer.
+struct FileTransfer::Incoming : IncomingFile {};
 
 FileTransfer::FileTransfer(ClientBase& client) : client_(client) {}
 
@@ -120,7 +82,7 @@ void FileTransfer::Report(const CallbackList<const RTProgress&>& handlers, RTPro
 // ---- sending ----
 
 bool FileTransfer::SendFile(const fs::path& filePath, int32_t bufferSize) {
-    if (!FolderExists(filePath)) {
+    if (!FolderOfFileExists(filePath)) {
         NDebug::LogError(kMissingFolder);
         return false;
     }
@@ -129,14 +91,8 @@ bool FileTransfer::SendFile(const fs::path& filePath, int32_t bufferSize) {
         return false;
     }
     auto transfer = std::make_unique<Outgoing>();
-    transfer->stream.open(filePath, std::ios::in | std::ios::binary);
-    std::error_code sizeError;
-    const auto length = fs::file_size(filePath, sizeError);
-    if (!transfer->stream.is_open() || sizeError)
+    if (!transfer->Open(filePath, bufferSize))
         throw platform::IOException(fmt::format("无法打开文件:{0}", filePath.string()));
-    transfer->fileName = filePath.filename().string();
-    transfer->bufferSize = bufferSize;
-    transfer->length = length;
     transfer->lastActivity = platform::Clock::TickCount();
     std::lock_guard lock(mutex_);
     uint32_t key = nextOutgoingKey_;
@@ -149,16 +105,13 @@ bool FileTransfer::SendFile(const fs::path& filePath, int32_t bufferSize) {
 }
 
 void FileTransfer::SendChunk(uint32_t key, Outgoing& transfer) {
-    const uint64_t left = transfer.length - transfer.position;
-    const bool last = transfer.position + static_cast<uint64_t>(transfer.bufferSize) >= transfer.length;
-    const uint64_t size = last ? left : static_cast<uint64_t>(transfer.bufferSize);
-    std::vector<uint8_t> chunk(static_cast<size_t>(size));
-    if (size > 0 &&
-        !transfer.stream.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(size))) {
+    std::vector<uint8_t> chunk;
+    bool last = false;
+    if (!transfer.ReadChunk(chunk, last)) {
+        const std::string name = transfer.fileName;
         outgoing_.erase(key);
-        throw platform::IOException(fmt::format("读取文件失败:{0}", transfer.fileName));
+        throw platform::IOException(fmt::format("读取文件失败:{0}", name));
     }
-    transfer.position += size;
     transfer.lastActivity = platform::Clock::TickCount();
     client_.SendRT(NetCmd::SendFile,
                    System::NewByteArray(WriteFileChunk(key, transfer.length, transfer.fileName, chunk)));
@@ -171,7 +124,8 @@ void FileTransfer::SendChunk(uint32_t key, Outgoing& transfer) {
     if (platform::TickReached(now, sendFileTick_)) {
         sendFileTick_ = now + kReportPeriodMs;
         Report(OnSendFileProgress,
-               RTProgress(transfer.fileName, Percent(transfer.position, transfer.length), RTState::Sending));
+               RTProgress(transfer.fileName, TransferPercent(transfer.position, transfer.length),
+                          RTState::Sending));
     }
 }
 
@@ -212,7 +166,7 @@ std::unique_ptr<FileTransfer::Incoming> FileTransfer::StartIncoming(uint32_t key
     fs::path path;
     if (onDownloadFileHandle_) {
         path = fs::path(onDownloadFileHandle_(*name));
-        if (!FolderExists(path)) {
+        if (!FolderOfFileExists(path)) {
             NDebug::LogError(kMissingFolder);
             return nullptr;
         }
@@ -225,26 +179,13 @@ std::unique_ptr<FileTransfer::Incoming> FileTransfer::StartIncoming(uint32_t key
             NDebug::LogError(fmt::format("无法创建下载文件夹:{0} {1}", folder.string(), made.message()));
             return nullptr;
         }
-        for (uint32_t k = 1;; ++k) {
-            path = folder / fmt::format("{0}{1}.temp", *name, k);
-            std::error_code ignored;
-            if (!fs::exists(path, ignored)) break;
-        }
+        path = FreeTempPath(folder, *name);
     }
     auto transfer = std::make_unique<Incoming>();
-    // Truncated: bytes left from an earlier file of that path must not trail the new one.
-    auto stream = std::make_shared<std::fstream>(
-        path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!stream->is_open()) {
+    if (!transfer->Open(path, key, *name, total)) {
         NDebug::LogError(fmt::format("无法写入文件:{0}", path.string()));
         return nullptr;
     }
-    transfer->data.ID = static_cast<int32_t>(key);
-    transfer->data.fileName = *name;
-    transfer->data.filePath = path.string();
-    transfer->data.fileStream = std::move(stream);
-    transfer->path = std::move(path);
-    transfer->total = total;
     return transfer;
 }
 
@@ -267,33 +208,24 @@ void FileTransfer::OnSendFile(std::span<const uint8_t> payload) {
             found = incoming_.emplace(chunk->key, std::move(started)).first;
         }
         Incoming& transfer = *found->second;
-        const uint64_t received = static_cast<uint64_t>(transfer.data.Length);
-        if (chunk->chunk.size() > transfer.total - received) {
-            NDebug::LogError(fmt::format("文件\"{0}\"的数据超过声明的大小{1}字节, 已删除",
-                                         transfer.data.fileName, transfer.total));
-            Discard(transfer);
-            incoming_.erase(found);
+        const auto written = transfer.Write(chunk->chunk);
+        if (written != IncomingFile::Append::Done) {
+            if (written == IncomingFile::Append::PastAnnouncedSize) {
+                NDebug::LogError(fmt::format("文件\"{0}\"的数据超过声明的大小{1}字节, 已删除",
+                                             transfer.data.fileName, transfer.total));
+            } else {
+                NDebug::LogError(fmt::format("写入文件失败:{0}", transfer.path.string()));
+            }
+            incoming_.erase(found);  // deletes the file
             return;
         }
-        auto& stream = *transfer.data.fileStream;
-        stream.write(reinterpret_cast<const char*>(chunk->chunk.data()),
-                     static_cast<std::streamsize>(chunk->chunk.size()));
-        if (!stream) {
-            NDebug::LogError(fmt::format("写入文件失败:{0}", transfer.path.string()));
-            Discard(transfer);
-            incoming_.erase(found);
-            return;
-        }
-        transfer.data.Length += static_cast<int64_t>(chunk->chunk.size());
         transfer.lastActivity = now;
-        if (static_cast<uint64_t>(transfer.data.Length) < transfer.total) {
+        if (!transfer.Complete()) {
             client_.SendRT(NetCmd::Download, System::NewByteArray(WriteDownload(chunk->key)));
             if (platform::TickReached(now, recvFileTick_)) {
                 recvFileTick_ = now + kReportPeriodMs;
                 Report(OnRevdFileProgress,
-                       RTProgress(transfer.data.fileName,
-                                  Percent(static_cast<uint64_t>(transfer.data.Length), transfer.total),
-                                  RTState::Download));
+                       RTProgress(transfer.data.fileName, transfer.Percent(), RTState::Download));
             }
             return;
         }
@@ -304,20 +236,14 @@ void FileTransfer::OnSendFile(std::span<const uint8_t> payload) {
 }
 
 void FileTransfer::Complete(std::unique_ptr<Incoming> transfer) {
-    auto& stream = *transfer->data.fileStream;
-    stream.flush();
-    stream.clear();
-    stream.seekg(0);
-    stream.seekp(0);
+    transfer->Rewind();
     auto progress = OnRevdFileProgress.Snapshot();
     ReceiveHandler handler;
     {
         std::lock_guard lock(mutex_);
         handler = onReceiveFileHandle_;
     }
-    const RTProgress report(transfer->data.fileName,
-                            Percent(static_cast<uint64_t>(transfer->data.Length), transfer->total),
-                            RTState::Complete);
+    const RTProgress report(transfer->data.fileName, transfer->Percent(), RTState::Complete);
     std::shared_ptr<Incoming> owned(std::move(transfer));
     client_.InvokeInMainThread([owned, progress, handler, report] {
         if (progress) progress(report);
@@ -328,25 +254,19 @@ void FileTransfer::Complete(std::unique_ptr<Incoming> transfer) {
             NDebug::LogError("文件接收处理异常:" + platform::FullTextOf(error));
         }
         owned->data.fileStream->close();
-        if (remove) RemoveQuietly(owned->path);
+        if (remove) RemoveFileQuietly(owned->path);
         owned->settled = true;
     });
 }
 
 // ---- idle transfers and close ----
 
-void FileTransfer::Discard(Incoming& transfer) {
-    transfer.settled = true;
-    if (transfer.data.fileStream) transfer.data.fileStream->close();
-    if (!transfer.path.empty()) RemoveQuietly(transfer.path);
-}
-
 void FileTransfer::SweepIdleLocked(uint32_t now) {
     const uint32_t limit = settings_.idleTimeoutMs;
     std::erase_if(incoming_, [&](auto& entry) {
         if (!platform::TickReached(now, entry.second->lastActivity + limit)) return false;
         NDebug::LogWarning(fmt::format("文件\"{0}\"接收超时, 已删除", entry.second->data.fileName));
-        Discard(*entry.second);
+        entry.second->Discard();
         return true;
     });
     std::erase_if(outgoing_, [&](auto& entry) {
@@ -363,7 +283,7 @@ void FileTransfer::SweepIdle() {
 
 void FileTransfer::CloseAll() {
     std::lock_guard lock(mutex_);
-    for (auto& [key, transfer] : incoming_) Discard(*transfer);
+    for (auto& [key, transfer] : incoming_) transfer->Discard();
     incoming_.clear();
     outgoing_.clear();
 }

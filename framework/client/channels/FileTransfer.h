@@ -103,7 +103,6 @@ private:
     std::unique_ptr<Incoming> StartIncoming(uint32_t key, uint64_t total, const std::string& announced);
     void Complete(std::unique_ptr<Incoming> transfer);
     void Report(const CallbackList<const Share::RTProgress&>& handlers, Share::RTProgress progress);
-    static void Discard(Incoming& transfer);
 
     ClientBase& client_;
     mutable std::mutex mutex_;
