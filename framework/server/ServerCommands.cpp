@@ -95,7 +95,8 @@ void ServerCore::DataHandle(const PlayerPtr& client, Share::RPCModel& model, Sys
             RemoveClient(client);
             return;
         case NetCmd::Download:
-            // File transfer answers it; there is nothing to send without a transfer.
+            // A chunk request may come before login: the server's own outgoing file asks for none.
+            DownloadHandler(client, model);
             return;
         default:
             break;
@@ -226,8 +227,10 @@ void ServerCore::CommandHandle(const PlayerPtr& client, Share::RPCModel& model, 
             Helper::SyncVarHelper::SyncVarHandler(*client, model.Buffer());
             break;
         case NetCmd::SendFile:
+            ReceiveFileChunk(client, model);
+            break;
         case NetCmd::Download:
-            // File transfer answers these; without it there is no transfer to serve.
+            DownloadHandler(client, model);
             break;
         default:
             // ThreadRpc, QuitGame, OtherCmd, SafeCallAsync, 16, SwitchPort, SyncVarGet, SyncVarNetObj and

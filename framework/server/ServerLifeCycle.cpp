@@ -97,6 +97,8 @@ void ServerCore::InitUserID() {
 void ServerCore::Close() {
     SetIsRunServer(false);
     for (const PlayerPtr& client : AllClients.Values()) client->Dispose();
+    // Disposed clients raise no removal, so their unfinished files are closed and deleted here.
+    FileTransfer().CloseAll();
     AllClients.Clear();
     Players.Clear();
     UIDClients.Clear();

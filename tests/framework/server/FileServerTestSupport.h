@@ -1,7 +1,6 @@
 #pragma once
 
-// Test support for the server's file transfer and RPC: a test-transport server whose record routing
-// hands the two file commands to the file transfer, helpers that put a client's records through the
+// Test support for the server's file transfer and RPC: helpers that put a client's records through the
 // whole receive path and read back what it was sent, and a per-test temporary folder.
 
 #include <gtest/gtest.h>
@@ -25,33 +24,8 @@
 
 namespace Net::Server::Testing {
 
-// Routes SendFile (30) of a logged-in client and Download (31) of any client to the file transfer, as
-// the server's record routing does, over any server class.
-template <class Server>
-class WithFileRouting : public Server {
-public:
-    using typename ServerCore::PlayerPtr;
-
-    void DataHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment) override {
-        if (model.cmd == Share::NetCmd::Download) {
-            client->heart.store(0);
-            this->DownloadHandler(client, model);
-            return;
-        }
-        Server::DataHandle(client, model, segment);
-    }
-    void CommandHandle(const PlayerPtr& client, Share::RPCModel& model, System::Segment& segment) override {
-        if (model.cmd == Share::NetCmd::SendFile) {
-            this->ReceiveFileChunk(client, model);
-            return;
-        }
-        Server::CommandHandle(client, model, segment);
-    }
-    using ServerCore::DataHandle;
-};
-
 template <class Player = NetPlayer>
-using FileRoutingServer = WithFileRouting<TestTransportServer<Player>>;
+using FileRoutingServer = TestTransportServer<Player>;
 
 // The records of one datagram from `client`, through the whole receive path.
 inline void FeedRecords(ServerCore& server, const ServerCore::PlayerPtr& client, const Bytes& records) {

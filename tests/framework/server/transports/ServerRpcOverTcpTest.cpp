@@ -55,7 +55,7 @@ void RegisterChatRoom() {
     });
 }
 
-using RoutingServer = TestTcpServer<WithFileRouting<TcpServer<>>>;
+using RoutingServer = TestTcpServer<TcpServer<>>;
 
 class ServerRpcOverTcpTest : public ::testing::Test {
 protected:
