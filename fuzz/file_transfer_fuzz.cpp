@@ -17,6 +17,7 @@
 #include "framework/client/channels/ClientChannels.h"
 #include "framework/client/channels/FileTransfer.h"
 #include "framework/client/core/ClientBase.h"
+#include "fuzz/DownloadFolderCheck.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -50,15 +51,6 @@ Setup& Shared() {
     return setup;
 }
 
-void CheckInside(const fs::path& root, const fs::path& download) {
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const fs::path path = entry.path();
-        if (path == download) continue;
-        if (path.parent_path() != download)
-            Fuzz::Finding("a file outside the download folder: " + path.string());
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -78,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // Completed files wait for the main thread, which deletes them (no receive handler).
         setup.client.NetworkTick();
-        CheckInside(setup.root, setup.download);
+        Fuzz::CheckInsideDownloadFolder(setup.root, setup.download);
         files.CloseAll();
         std::error_code ignored;
         if (fs::exists(setup.download) && !fs::is_empty(setup.download, ignored))

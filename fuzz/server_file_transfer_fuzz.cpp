@@ -17,6 +17,7 @@
 
 #include "framework/server/DefaultScene.h"
 #include "framework/server/ServerBase.h"
+#include "fuzz/DownloadFolderCheck.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -66,15 +67,6 @@ Setup& Shared() {
     return setup;
 }
 
-void CheckInside(const fs::path& root, const fs::path& download) {
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const fs::path path = entry.path();
-        if (path == download) continue;
-        if (path.parent_path() != download)
-            Fuzz::Finding("a file outside the download folder: " + path.string());
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -100,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Fuzz::Finding("more transfers of one client than its cap");
             if (files.OpenIncoming() > kInAll) Fuzz::Finding("more incoming transfers open than the cap");
         }
-        CheckInside(setup.root, setup.download);
+        Fuzz::CheckInsideDownloadFolder(setup.root, setup.download);
         files.CloseAll();
         std::error_code ignored;
         if (fs::exists(setup.download) && !fs::is_empty(setup.download, ignored))
