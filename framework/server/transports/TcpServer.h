@@ -32,22 +32,21 @@ public:
     using PlayerPtr = ServerCore::PlayerPtr;
     using ScenePtr = ServerCore::ScenePtr;
 
-    TcpServer() = default;
+    // TCP's defaults: a 5-byte frame head, a heartbeat every 600000 ms, removal after 2 silent checks.
+    TcpServer() {
+        this->SetFrame(TcpFrameHead::kPlain);
+        this->SetHeartInterval(600000);
+        this->SetHeartLimit(2);
+    }
     ~TcpServer() override {
         this->StopThreads();
         transport_.Shut();
     }
 
-    uint8_t frame() const override { return frame_.load(); }
-    void SetFrame(uint8_t value) override { frame_.store(value); }
-    int32_t HeartInterval() const override { return heartInterval_.load(); }
-    void SetHeartInterval(int32_t value) override { heartInterval_.store(value); }
-    uint8_t HeartLimit() const override { return heartLimit_.load(); }
-    void SetHeartLimit(uint8_t value) override { heartLimit_.store(value); }
     // Also sets frame to 21 (on) or 5 (off).
     void SetMD5CRC(bool value) override {
         ServerCore::SetMD5CRC(value);
-        frame_.store(TcpFrameHead::Size(value));
+        this->SetFrame(TcpFrameHead::Size(value));
     }
 
     // Bytes a client may leave unread before it is dropped as not reading (taken at accept); 16 MiB.
@@ -119,9 +118,6 @@ protected:
     }
 
 private:
-    std::atomic<uint8_t> frame_{TcpFrameHead::kPlain};
-    std::atomic<int32_t> heartInterval_{600000};
-    std::atomic<uint8_t> heartLimit_{2};
     uint64_t forgetHook_ = 0;
     TcpServerTransport transport_{*this};
 };
