@@ -1,5 +1,6 @@
 #include "framework/scene/TransformSync.h"
 
+#include "framework/base/math/Mathf.h"
 #include "framework/scene/Command.h"
 
 namespace Net::Component::TransformSync {
@@ -22,17 +23,9 @@ Share::Operation MakeOperation(const Address& address, SyncMode mode, const Pose
     return opt;
 }
 
-namespace {
-
-float Clamp01(float value) {
-    return value < 0 ? 0 : (value > 1 ? 1 : value);
-}
-
-}  // namespace
-
 platform::Vector3 StepToward(const platform::Vector3& current, const Net::Vector3& target, float factor) {
     const platform::Vector3 remaining = platform::Vector3(target) - current;
-    return current + remaining * Clamp01(factor);
+    return current + remaining * Mathf::Clamp01(factor);
 }
 
 platform::Quaternion StepToward(const platform::Quaternion& current, const Net::Quaternion& target,
