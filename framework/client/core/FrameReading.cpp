@@ -7,6 +7,7 @@
 #include "framework/base/helpers/Crypto.h"
 #include "framework/base/helpers/EncryptHelper.h"
 #include "framework/client/core/ClientBaseDetail.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace Net::Client {
 
@@ -50,6 +51,26 @@ bool DigestMatches(const uint8_t* digest, std::span<const uint8_t> covered, int3
     Helper::EncryptHelper::ToDecrypt(password, unscrambled, 0, kFrameDigestSize);
     const auto expected = Helper::Crypto::Md5(covered);
     return std::equal(expected.begin(), expected.end(), unscrambled.begin());
+}
+
+std::span<const uint8_t> FinishTcpFrame(System::Segment& stream, bool md5, int32_t password) {
+    const int32_t end = std::max(stream.Count(), stream.Position());
+    const int32_t head = kTcpFrameHead + (md5 ? kFrameDigestSize : 0);
+    if (end < head || static_cast<size_t>(end) > stream.Buffer()->size())
+        throw platform::ArgumentOutOfRangeException("stream", "the packet is shorter than its frame head");
+    stream.SetCount(end);
+    auto& bytes = *stream.Buffer();
+    if (md5) {
+        const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + head, end - head));
+        std::vector<uint8_t> scrambled(digest.begin(), digest.end());
+        Helper::EncryptHelper::ToEncrypt(password, scrambled);
+        std::copy(scrambled.begin(), scrambled.end(), bytes.begin() + kTcpFrameHead);
+    }
+    const auto length = static_cast<uint32_t>(end - head);
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<uint8_t>(length >> (8 * k));
+    bytes[4] = Helper::CRCHelper::CRC8(bytes.data(), 0, 4);
+    stream.SetPosition(end);
+    return std::span<const uint8_t>(bytes.data(), static_cast<size_t>(end));
 }
 
 }  // namespace Net::Client

@@ -59,4 +59,11 @@ struct TcpFrameHead {
 // Reads the head of the frame at bytes[at], the bytes present ending at `end`.
 TcpFrameHead ReadTcpFrameHead(const uint8_t* bytes, int32_t at, int32_t end, int32_t packageSize, bool md5);
 
+// Finishes a TCP frame as both peers write it: `stream` holds the head (kTcpFrameHead bytes, then the
+// digest with `md5`) and the body up to its count or position, whichever is further. Writes the body
+// length and its CRC8 and, with `md5`, the body's digest scrambled with `password`; sets the count and
+// the position to the frame's end and returns a view of the frame. A stream shorter than its head
+// raises ArgumentOutOfRangeException.
+std::span<const uint8_t> FinishTcpFrame(System::Segment& stream, bool md5, int32_t password);
+
 }  // namespace Net::Client

@@ -116,24 +116,7 @@ void TcpClient::SendRTDataHandle() {
 }
 
 std::span<const uint8_t> TcpClient::PackData(System::Segment& stream) {
-    const int32_t end = std::max(stream.Count(), stream.Position());
-    const int32_t head = frame();
-    if (end < head || static_cast<size_t>(end) > stream.Buffer()->size())
-        throw platform::ArgumentOutOfRangeException("stream", "the packet is shorter than its frame head");
-    stream.SetCount(end);
-    stream.SetPosition(0);
-    auto& bytes = *stream.Buffer();
-    if (MD5CRC()) {
-        const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + head, end - head));
-        std::vector<uint8_t> scrambled(digest.begin(), digest.end());
-        Helper::EncryptHelper::ToEncrypt(Password, scrambled);
-        std::copy(scrambled.begin(), scrambled.end(), bytes.begin() + kHead);
-    }
-    const auto length = static_cast<uint32_t>(end - head);
-    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<uint8_t>(length >> (8 * k));
-    bytes[4] = Helper::CRCHelper::CRC8(bytes.data(), 0, 4);
-    stream.SetPosition(end);
-    return std::span<const uint8_t>(bytes.data(), static_cast<size_t>(end));
+    return FinishTcpFrame(stream, MD5CRC(), Password);
 }
 
 // ---- receive: reassembly ----
