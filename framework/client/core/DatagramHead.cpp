@@ -4,8 +4,7 @@
 #include <span>
 
 #include "framework/base/helpers/CRCHelper.h"
-#include "framework/base/helpers/Crypto.h"
-#include "framework/base/helpers/EncryptHelper.h"
+#include "framework/client/core/FrameReading.h"
 
 namespace Net::Share {
 
@@ -14,10 +13,8 @@ std::span<const uint8_t> FinishDatagram(System::Segment& stream, int32_t head, b
     stream.SetCount(end);
     auto& bytes = *stream.Buffer();
     if (md5) {
-        const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + head, end - head));
-        std::vector<uint8_t> scrambled(digest.begin(), digest.end());
-        Helper::EncryptHelper::ToEncrypt(password, scrambled);
-        std::copy(scrambled.begin(), scrambled.end(), bytes.begin());
+        Client::WriteDigest(bytes.data(), std::span<const uint8_t>(bytes.data() + head, end - head),
+                            password);
     } else {
         bytes[0] = Helper::CRCHelper::CRC8(bytes.data(), 1, end);
     }

@@ -53,6 +53,13 @@ bool DigestMatches(const uint8_t* digest, std::span<const uint8_t> covered, int3
     return std::equal(expected.begin(), expected.end(), unscrambled.begin());
 }
 
+void WriteDigest(uint8_t* digest, std::span<const uint8_t> covered, int32_t password) {
+    const auto md5 = Helper::Crypto::Md5(covered);
+    std::vector<uint8_t> scrambled(md5.begin(), md5.end());
+    Helper::EncryptHelper::ToEncrypt(password, scrambled);
+    std::copy(scrambled.begin(), scrambled.end(), digest);
+}
+
 std::span<const uint8_t> FinishTcpFrame(System::Segment& stream, bool md5, int32_t password) {
     const int32_t end = std::max(stream.Count(), stream.Position());
     const int32_t head = kTcpFrameHead + (md5 ? kFrameDigestSize : 0);
@@ -60,12 +67,9 @@ std::span<const uint8_t> FinishTcpFrame(System::Segment& stream, bool md5, int32
         throw platform::ArgumentOutOfRangeException("stream", "the packet is shorter than its frame head");
     stream.SetCount(end);
     auto& bytes = *stream.Buffer();
-    if (md5) {
-        const auto digest = Helper::Crypto::Md5(std::span<const uint8_t>(bytes.data() + head, end - head));
-        std::vector<uint8_t> scrambled(digest.begin(), digest.end());
-        Helper::EncryptHelper::ToEncrypt(password, scrambled);
-        std::copy(scrambled.begin(), scrambled.end(), bytes.begin() + kTcpFrameHead);
-    }
+    if (md5)
+        WriteDigest(bytes.data() + kTcpFrameHead, std::span<const uint8_t>(bytes.data() + head, end - head),
+                    password);
     const auto length = static_cast<uint32_t>(end - head);
     for (int k = 0; k < 4; ++k) bytes[k] = static_cast<uint8_t>(length >> (8 * k));
     bytes[4] = Helper::CRCHelper::CRC8(bytes.data(), 0, 4);

@@ -30,6 +30,9 @@ RecordRead ReadRecordHead(System::Segment& segment, int32_t end, Share::RPCModel
 // True when the 16 bytes at `digest`, unscrambled with `password`, are the MD5 digest of `covered`.
 bool DigestMatches(const uint8_t* digest, std::span<const uint8_t> covered, int32_t password);
 
+// Writes at `digest` the kFrameDigestSize bytes that DigestMatches accepts for `covered`.
+void WriteDigest(uint8_t* digest, std::span<const uint8_t> covered, int32_t password);
+
 // Size of the scrambled digest in a frame head.
 inline constexpr int32_t kFrameDigestSize = 16;
 // A TCP frame head without the digest: int32 body length (little-endian), CRC8 of those 4 bytes.
