@@ -136,9 +136,7 @@ void TcpClient::ResetStream() {
 }
 
 void TcpClient::Hold(const uint8_t* data, size_t count, size_t needed, int32_t length) {
-    // `data` may point into held_ itself: copy out first.
-    std::vector<uint8_t> bytes(data, data + count);
-    held_.swap(bytes);
+    held_.assign(data, data + count);
     needed_ = needed;
     heldLength_ = length;
     if (length > 0) InvokeRevdRTProgress(static_cast<int32_t>(held_.size()), length);
