@@ -18,7 +18,7 @@ void ChildTransform::Init(int32_t number) {
     }
 }
 
-void ChildTransform::Check(ISceneClient& client, int32_t objectIdentity, int32_t index, int32_t netIndex) {
+void ChildTransform::Check(ISceneClient& client, const TransformSync::Address& address) {
     const platform::Transform* target = Target();
     if (target == nullptr) return;
     if (!TransformSync::Differs(target->LocalPosition(), target->LocalRotation(), target->LocalScale(),
@@ -28,12 +28,6 @@ void ChildTransform::Check(ISceneClient& client, int32_t objectIdentity, int32_t
     position = target->LocalPosition();
     rotation = target->LocalRotation();
     localScale = target->LocalScale();
-    TransformSync::Address address;
-    address.identity = objectIdentity;
-    address.uid = client.UID();
-    address.index = index;
-    address.index1 = netIndex;
-    address.index2 = identity;
     client.AddOperation(
         TransformSync::MakeOperation(address, mode, {position, rotation, localScale}, Flags()));
 }

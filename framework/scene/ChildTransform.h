@@ -42,9 +42,9 @@ struct ChildTransform {
 
     // Takes the child's number and its current local pose as the last sent.
     void Init(int32_t number);
-    // Sends the local pose through `client` when it moved beyond the tolerances (no periodic send);
-    // `objectIdentity`, `index` and `netIndex` address the object, its template and the component.
-    void Check(ISceneClient& client, int32_t objectIdentity, int32_t index, int32_t netIndex);
+    // Sends the local pose through `client` when it moved beyond the tolerances (no periodic send),
+    // under `address` (the object, its template, the component and this child's number).
+    void Check(ISceneClient& client, const TransformSync::Address& address);
     void SyncTransform();
     // Sets the received pose; the last-sent values stay, so a checking copy sends the new pose on.
     void SyncControlTransform();

@@ -84,9 +84,7 @@ void NetworkTransformMulti::CheckFrame() {
     ISceneClient* client = Client();
     const NetworkObject* object = NetObj();
     if (client == nullptr || object == nullptr) return;
-    for (ChildTransform& child : childs) {
-        child.Check(*client, object->Identity(), object->registerObjectIndex, NetComponentID());
-    }
+    for (ChildTransform& child : childs) child.Check(*client, AddressOf(child.identity));
 }
 
 }  // namespace Net::Component
