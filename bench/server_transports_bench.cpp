@@ -13,11 +13,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +25,8 @@
 #include <vector>
 
 #include "bench/BareFrameServer.h"
+#include "bench/load/FrameWire.h"
+#include "bench/load/ServerProcess.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/DefaultCodecs.h"
 #include "framework/client/core/ShareTypes.h"
@@ -37,13 +35,10 @@
 #include "framework/server/transports/TcpServer.h"
 #include "framework/server/transports/TcpServerIocp.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using bench::Bytes;
-constexpr uint16_t kCallHash = 600;
 constexpr int kServerThreads = 4;
 
 // ---- the server side ----
@@ -61,10 +56,7 @@ public:
 };
 
 int Serve(const std::string& kind) {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    const sigset_t stop = bench::BlockStopSignal();
     Net::Event::ThreadManager::Init();
     Net::Event::ThreadManager::Start();
     std::unique_ptr<bench::BareFrameServer> bare;
@@ -86,10 +78,7 @@ int Serve(const std::string& kind) {
         port = server->LocalPort();
         framework = std::move(server);
     }
-    std::printf("%u\n", port);
-    std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    bench::AnnouncePortAndWait(stop, port);
     if (framework) framework->Close();
     bare.reset();
     Net::Event::ThreadManager::Stop();
@@ -98,61 +87,12 @@ int Serve(const std::string& kind) {
 
 // ---- the client side ----
 
-Bytes Record(uint8_t kind, uint8_t cmd, const Bytes& body) {
-    Bytes record{kind, cmd};
-    bench::AppendCount(record, static_cast<uint32_t>(body.size()));
-    record.insert(record.end(), body.begin(), body.end());
-    return record;
-}
-
-Bytes CallFrame() {
-    const auto body = Net::Share::DefaultCodecs::SerializeRpc(Net::Share::RPCModel(
-        Net::Share::NetCmd::CallRpc, kCallHash,
-        {platform::Boxed::From(int32_t{12345}), platform::Boxed::From(std::string("bench"))}));
-    return bench::Frame(Record('D', Net::Share::NetCmd::CallRpc, *body));
-}
-
-Bytes LocalFrame() {
-    return bench::Frame(Record('D', Net::Share::NetCmd::Local, Bytes(16, 7)));
-}
-
 struct Client {
     int fd = -1;
     Bytes in;
     Clock::time_point sent;
     bool waiting = false;
 };
-
-// Whole frames at the front of `in`, taken off.
-int TakeFrames(Bytes& in) {
-    int frames = 0;
-    size_t at = 0;
-    while (in.size() - at >= 5) {
-        const uint32_t length =
-            in[at] | in[at + 1] << 8 | in[at + 2] << 16 | static_cast<uint32_t>(in[at + 3]) << 24;
-        if (in.size() - at - 5 < length) break;
-        at += 5 + length;
-        ++frames;
-    }
-    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
-    return frames;
-}
-
-bool SendAll(int fd, const Bytes& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Reads what is there for every ready client and counts the frames each completed; `onFrame` sees them.
 template <class OnFrame>
@@ -164,7 +104,7 @@ bool Pump(std::vector<Client>& clients, std::vector<pollfd>& fds, int timeoutMs,
         const ssize_t n = recv(clients[i].fd, buffer, sizeof buffer, 0);
         if (n <= 0) return false;
         clients[i].in.insert(clients[i].in.end(), buffer, buffer + n);
-        for (int frames = TakeFrames(clients[i].in); frames > 0; --frames) onFrame(i);
+        for (int frames = bench::TakeFrames(clients[i].in); frames > 0; --frames) onFrame(i);
     }
     return true;
 }
@@ -181,7 +121,7 @@ bool OneEach(std::vector<Client>& clients, std::vector<pollfd>& fds, const Bytes
     size_t left = clients.size();
     std::vector<bool> done(clients.size(), false);
     for (auto& c : clients)
-        if (!SendAll(c.fd, request)) return false;
+        if (!bench::SendAll(c.fd, request)) return false;
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (left > 0 && Clock::now() < until)
         if (!Pump(clients, fds, 100, [&](size_t i) {
@@ -208,7 +148,7 @@ Figures Load(uint16_t port, size_t count, const Bytes& request, double seconds, 
         setsockopt(clients[i].fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         fcntl(clients[i].fd, F_SETFL, O_NONBLOCK);
         fds[i] = {clients[i].fd, POLLIN, 0};
-        if (!SendAll(clients[i].fd, Bytes{0})) return figures;
+        if (!bench::SendAll(clients[i].fd, Bytes{0})) return figures;
     }
     // Identified once each has its identify reply; logged in once each has the frame its first
     // request draws (the framework's identify reply at login, the bare server's echo).
@@ -223,13 +163,13 @@ Figures Load(uint16_t port, size_t count, const Bytes& request, double seconds, 
     if (identified < count) return figures;
     const double connectSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     if (measureConnect) figures.connectionsPerSecond = count / connectSeconds;
-    if (!OneEach(clients, fds, CallFrame())) return figures;
+    if (!OneEach(clients, fds, bench::CallFrame())) return figures;
 
     std::vector<double> latencies;
     latencies.reserve(1 << 20);
     for (auto& c : clients) {
         c.sent = Clock::now();
-        if (!SendAll(c.fd, request)) return figures;
+        if (!bench::SendAll(c.fd, request)) return figures;
     }
     const auto start = Clock::now();
     const auto end =
@@ -242,7 +182,7 @@ Figures Load(uint16_t port, size_t count, const Bytes& request, double seconds, 
             latencies.push_back(std::chrono::duration<double, std::micro>(now - clients[i].sent).count());
             ++answered;
             clients[i].sent = now;
-            ok = ok && SendAll(clients[i].fd, request);
+            ok = ok && bench::SendAll(clients[i].fd, request);
         });
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -250,47 +190,10 @@ Figures Load(uint16_t port, size_t count, const Bytes& request, double seconds, 
     if (!ok || latencies.empty()) return figures;
     std::sort(latencies.begin(), latencies.end());
     figures.messagesPerSecond = answered / elapsed;
-    figures.p50Us = latencies[latencies.size() / 2];
-    figures.p99Us = latencies[latencies.size() * 99 / 100];
+    figures.p50Us = bench::Percentile(latencies, 0.50);
+    figures.p99Us = bench::Percentile(latencies, 0.99);
     figures.ok = true;
     return figures;
-}
-
-struct Child {
-    pid_t pid = -1;
-    uint16_t port = 0;
-};
-
-Child Spawn(const std::string& kind) {
-    Child child;
-    int fds[2];
-    if (pipe(fds) != 0) return child;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string self = "/proc/self/exe";
-    std::vector<std::string> args = {self, "--serve", kind};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ) != 0)
-        child.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char line[32] = {};
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 10000) > 0 && read(fds[0], line, sizeof line - 1) > 0)
-        child.port = static_cast<uint16_t>(std::atoi(line));
-    close(fds[0]);
-    return child;
-}
-
-void Stop(Child& child) {
-    if (child.pid <= 0) return;
-    kill(child.pid, SIGTERM);
-    waitpid(child.pid, nullptr, 0);
 }
 
 }  // namespace
@@ -299,10 +202,8 @@ int main(int argc, char** argv) {
     Net::Share::RegisterShareTypes();
     if (argc == 3 && std::string(argv[1]) == "--serve") return Serve(argv[2]);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
+    bench::RaiseDescriptorLimit();
+    const auto cores = bench::CoreSplit::Halves();
 
     const struct {
         const char* name;
@@ -313,15 +214,15 @@ int main(int argc, char** argv) {
     for (const auto& server : servers) {
         for (const size_t clients : {size_t{1}, size_t{100}, size_t{1000}}) {
             for (const bool call : {false, true}) {
-                Child child = Spawn(server.kind);
+                bench::ServerProcess child = bench::SpawnServer({"--serve", server.kind}, cores);
                 if (child.port == 0) {
                     std::printf("%-14s could not start\n", server.name);
-                    Stop(child);
+                    bench::StopServer(child);
                     continue;
                 }
-                const Figures f =
-                    Load(child.port, clients, call ? CallFrame() : LocalFrame(), seconds, !call);
-                Stop(child);
+                const Figures f = Load(child.port, clients, call ? bench::CallFrame() : bench::LocalFrame(),
+                                       seconds, !call);
+                bench::StopServer(child);
                 if (!f.ok) {
                     std::printf("%-14s %-8s %7zu   failed\n", server.name, call ? "CallRpc" : "Local",
                                 clients);
