@@ -13,13 +13,14 @@ namespace platform {
 class Component;
 class Engine;
 
-// The routines started by name on the components of one engine. A routine starts at once and runs to its
-// first wait before Start returns; from then on it runs on the frame loop until it ends, is stopped by
-// name (every routine of that name on that component) or with all of its component's routines, or its
-// component is destroyed. Only a routine registered for the component's type (RoutineMethods) is started;
-// another name logs an error and starts nothing, as delayed calls by name refuse theirs. An error raised
-// by a routine is logged and the other routines run on. Reached through the component's own
-// StartCoroutine, StopCoroutine and StopAllCoroutines; one per engine, main thread only.
+// The routines started by name on the components of one engine. A routine starts at once (a frame-loop
+// task runs to its first wait before Start returns) and then runs on the frame loop until it ends, is
+// stopped by name (every routine of that name on that component) or with all of its component's
+// routines, or its component is destroyed. Only a routine registered for the component's type
+// (RoutineMethods) is started; another name logs an error and starts nothing, as delayed calls by name
+// refuse theirs. An error raised by a routine is logged and the other routines run on. Reached through
+// the component's own StartCoroutine, StopCoroutine and StopAllCoroutines; one per engine, main thread
+// only.
 class Routines {
 public:
     explicit Routines(Engine&) {}
