@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/EngineObject.h"
 
 namespace platform {
@@ -61,6 +62,14 @@ public:
     // Whether any call by name is pending, or one of that method name.
     bool IsInvoking() const;
     bool IsInvoking(std::string_view methodName) const;
+
+    // Routines of this component that run across frames, started by name (see Routines): only a routine
+    // registered for the component's type (RoutineMethods) starts; another name logs an error and starts
+    // nothing (the handle is then empty).
+    Coroutine StartCoroutine(std::string_view routineName);
+    // Stops every running routine of that name started on this component, or all of them.
+    void StopCoroutine(std::string_view routineName);
+    void StopAllCoroutines();
 
 protected:
     Component() = default;

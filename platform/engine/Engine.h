@@ -132,6 +132,12 @@ public:
         return result;
     }
 
+    // The service, or null once the engine has shut down (nothing new is started then).
+    template <class T>
+    T* ServiceWhileRunning() {
+        return IsShutDown() ? nullptr : &Service<T>();
+    }
+
 private:
     struct ServiceEntry {
         std::type_index type;

@@ -12,7 +12,8 @@ namespace BuildComponent {
 // methods (19 to 61 with their argument slots), the vacant ids 17 and 44; the wire contract is the
 // table below. Fifteen methods take no arguments and so go out only with `always`. The sprite, the
 // material and the three enumerations have no serializer binder by default. Queries, the delayed calls
-// by method name among them, go to Self() and send nothing.
+// by method name and the routines started by name (StartCoroutine) among them, go to Self() and send
+// nothing: they run on this peer's image only.
 class NetworkImage final : public ComponentWrapper<platform::ui::Image> {
     using Image = platform::ui::Image;
     using Color = platform::Color;

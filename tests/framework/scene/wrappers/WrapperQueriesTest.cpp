@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/tasks/FrameAwaiters.h"
+#include "platform/tasks/TaskRoutines.h"
 #include "tests/framework/scene/wrappers/RigFixture.h"
 
 // The wrappers' forwarded queries: they read the engine component, so settings that came over the wire
@@ -197,6 +200,71 @@ TEST_F(WrapperQueriesTest, TheImagesDelayedCallsByNameRunOnItsOwnPeerOnlyAndSend
     }
     EXPECT_EQ(Logged("has no method 'Rebuild'"), 1u);
     EXPECT_EQ(Logged("has no method 'Explode'"), 1u);
+}
+
+// The image registers no routines of its own; this one marks its layout dirty on three frames.
+void RegisterImageFlash() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::RegisterRoutine<platform::ui::Image>(
+            "TestFlash", std::function<platform::Task<>(platform::ui::Image&)>(
+                             [](platform::ui::Image& image) -> platform::Task<> {
+                                 for (int i = 0; i < 3; ++i) {
+                                     image.SetLayoutDirty();
+                                     co_await platform::NextFrame();
+                                 }
+                             }));
+    });
+}
+
+TEST_F(WrapperQueriesTest, TheImagesRoutinesByNameRunOnItsOwnPeerOnlyAndSendNothing) {
+    RegisterImageFlash();
+    auto& mine = *Owner<NetworkImage>().Self();
+    auto& copy = *Copy<NetworkImage>()->Self();
+    struct Case {
+        const char* what;
+        std::function<platform::Coroutine(platform::ui::Image&)> start;
+        size_t ran;           // steps on the owner's image over 5 frames
+        const char* refused;  // the log line, when the name is refused
+    };
+    const Case cases[] = {
+        {"a registered routine, a step a frame", [](auto& i) { return i.StartCoroutine("TestFlash"); }, 3,
+         nullptr},
+        {"stopped by name after its first step",
+         [](auto& i) {
+             platform::Coroutine routine = i.StartCoroutine("TestFlash");
+             i.StopCoroutine("TestFlash");
+             return routine;
+         },
+         1, nullptr},
+        {"stopped with all of the image's routines",
+         [](auto& i) {
+             platform::Coroutine routine = i.StartCoroutine("TestFlash");
+             i.StopAllCoroutines();
+             return routine;
+         },
+         1, nullptr},
+        // Steps the image lets be called by name are not routines; nor are its fades.
+        {"a step called by name", [](auto& i) { return i.StartCoroutine("SetLayoutDirty"); }, 0,
+         "has no routine 'SetLayoutDirty'"},
+        {"a fade", [](auto& i) { return i.StartCoroutine("CrossFadeAlpha"); }, 0,
+         "has no routine 'CrossFadeAlpha'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mine.calls.Clear();
+        platform::Console::ClearCaptured();
+        const platform::Coroutine routine = c.start(mine);
+        EXPECT_EQ(routine.IsValid(), c.refused == nullptr);
+        Frames(5);
+        EXPECT_EQ(mine.calls.Count("SetLayoutDirty"), c.ran);
+        EXPECT_FALSE(routine.IsRunning());
+        EXPECT_EQ(Logged(c.refused != nullptr ? c.refused : "has no routine"),
+                  c.refused != nullptr ? 1u : 0u);
+        EXPECT_TRUE(Sent(a).empty());
+        Relay(a, {&a, &b});
+        EXPECT_TRUE(copy.calls.Calls().empty());
+    }
 }
 
 }  // namespace
