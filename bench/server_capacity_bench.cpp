@@ -3,9 +3,9 @@
 // program with --serve) on half the cores; the raw clients run here on the other half, one thread
 // driving every socket with epoll.
 //
-//   bench_server_capacity_bench [--scenario capacity|faults|all] [--runs N] [--seed S]
+//   bench_server_capacity_bench [--scenario capacity|faults|quill|all] [--runs N] [--seed S]
 //                               [--clients N] [--limit L] [--idle SECONDS]
-//   bench_server_capacity_bench --serve tcp|iocp|bare LIMIT LINE RECONNECT_MS HEART_MS
+//   bench_server_capacity_bench --serve tcp|iocp|bare|quill LIMIT LINE RECONNECT_MS HEART_MS
 //
 // capacity: `--clients` (default 7000) connect; LIMIT (default 2000) are admitted, the next ones wait
 //   with the positions the server sends, the last is refused with ServerFull (LINE = clients - LIMIT).
@@ -15,6 +15,8 @@
 // faults: clients that die mid-frame, never identify, go silent or stop reading, while steady clients
 //   keep their echo round trips going; afterwards every record is gone (the server's own counts),
 //   the descriptors are back and the user ids are used again.
+// quill: QuillClients behind lossy relays beside clean ones, numbered messages sent back by the
+//   QuillServer: exact and in order for all; then the lossy ones vanish and their records must go.
 // Every run is bounded (each wait has a deadline) and stops by itself; the seed picks which clients
 // leave and which fail how.
 
@@ -33,10 +35,12 @@
 #include "bench/BareFrameServer.h"
 #include "bench/load/CapacityRun.h"
 #include "bench/load/FaultRun.h"
+#include "bench/load/QuillFaultRun.h"
 #include "bench/load/ServerProcess.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/ByteArray.h"
+#include "framework/server/transports/QuillServer.h"
 #include "framework/server/transports/TcpServer.h"
 #include "framework/server/transports/TcpServerIocp.h"
 
@@ -50,7 +54,16 @@ constexpr int kServerThreads = 4;
 template <class Base>
 class CountingServer : public Base {
 public:
-    CountingServer() { this->MaxThread = kServerThreads; }
+    CountingServer() {
+        this->MaxThread = kServerThreads;
+        // A logged-in client's 4-byte message comes back to it (the numbered messages of the Quill run).
+        this->OnRevdBufferHandle.Add(
+            [this](const Net::Server::ServerCore::PlayerPtr& client, const Net::Share::RPCModel& model) {
+                if (model.cmd != Net::Share::NetCmd::OtherCmd || model.count != 4) return;
+                const uint8_t* at = model.buffer->data() + model.index;
+                this->SendRT(client, Net::System::NewByteArray(std::vector<uint8_t>(at, at + 4)));
+            });
+    }
     ~CountingServer() override { this->Close(); }
     void OnRpcExecute(const Net::Server::ServerCore::PlayerPtr& client,
                       const Net::Share::RPCModel& model) override {
@@ -96,6 +109,9 @@ int Serve(const std::string& kind, int limit, int line, int reconnectMs, int hea
     } else if (kind == "iocp") {
         framework = StartFramework<Net::Server::TcpServerIocp<>>(limit, line, reconnectMs, heartMs);
         port = static_cast<Net::Server::TcpServerIocp<>&>(*framework).LocalPort();
+    } else if (kind == "quill") {
+        framework = StartFramework<Net::Server::QuillServer<>>(limit, line, reconnectMs, heartMs);
+        port = static_cast<Net::Server::QuillServer<>&>(*framework).LocalPort();
     }
     bench::AnnouncePortAndWait(stop, port);
     if (framework) framework->Close();
@@ -179,6 +195,24 @@ void RunFaults(const Options& options, const bench::CoreSplit& cores) {
     }
 }
 
+// 4 clients behind lossy relays (25 % loss, 25 % duplication each way) beside 4 on the clean loopback,
+// numbered messages for 5 s; the heartbeat checks every 500 ms.
+void RunQuill(const Options& options, const bench::CoreSplit& cores) {
+    std::printf("quill: %d runs, seed %u, nproc %u\n", options.runs, options.seed,
+                std::thread::hardware_concurrency());
+    for (int run = 0; run < options.runs; ++run) {
+        bench::ServerProcess child =
+            bench::SpawnServer({"--serve", "quill", "1000", "1000", "1000", "500"}, cores);
+        bench::QuillFigures figures;
+        if (child.port == 0)
+            figures.failure = "the server did not start";
+        else
+            figures = bench::QuillFaultRunner(child.port, options.seed + run, 4, 4, 0.25).Run(5);
+        bench::StopServer(child);
+        bench::PrintQuill(run, figures);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,5 +224,6 @@ int main(int argc, char** argv) {
     const auto cores = bench::CoreSplit::Halves();
     if (options.scenario == "capacity" || options.scenario == "all") RunCapacity(options, cores);
     if (options.scenario == "faults" || options.scenario == "all") RunFaults(options, cores);
+    if (options.scenario == "quill" || options.scenario == "all") RunQuill(options, cores);
     return 0;
 }
