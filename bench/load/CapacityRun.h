@@ -24,6 +24,8 @@ struct CapacityFigures {
     double kibPerClient = 0;    // with every client held (admitted and waiting), per client
     double idleEmptyPercent = 0, idleAdmittedPercent = 0;  // of one core
     int waitingChecked = 0, admittedInOrder = 0;
+    // The refused client closed its socket: the server still held its descriptor 2 s later.
+    bool refusedHeld = false;
     uint32_t lastTotalBefore = 0, lastTotalAfter = 0, lastPosition = 0;
     std::string failure;  // empty when every check held
 };
@@ -97,12 +99,16 @@ inline CapacityFigures MeasureCapacity(ServerProcess& child, int clients, int li
     SettleThenMeasure();
     f.kibPerClient = static_cast<double>(ResidentKiB(child.pid) - emptyKiB) / (clients - 1);
 
+    const int descriptors = OpenDescriptors(child.pid);
     const size_t last = ledger.Connect();
     if (!ledger.Until([&] { return ledger.seen[last].refused; }, 30) || !ledger.seen[last].identified) {
         f.failure = "client " + std::to_string(clients) + " was not refused with ServerFull";
         return f;
     }
     pool.Close(last);
+    // A refused record is neither read nor written again, so nothing sees its socket end.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    f.refusedHeld = OpenDescriptors(child.pid) > descriptors;
 
     // Admitted clients leave one at a time, in an order the seed picks; each admits the waiting client
     // with the next position.
@@ -156,8 +162,9 @@ inline void PrintCapacity(const char* name, int run, const CapacityFigures& f) {
         std::printf("-\n");
     else
         std::printf(
-            "positions 1..%d ok, ServerFull ok, %d admitted in order, last in line %u: total %u -> %u\n",
-            f.waitingChecked, f.admittedInOrder, f.lastPosition, f.lastTotalBefore, f.lastTotalAfter);
+            "positions 1..%d ok, ServerFull ok%s, %d admitted in order, last in line %u: total %u -> %u\n",
+            f.waitingChecked, f.refusedHeld ? " (its descriptor held after it closed)" : "",
+            f.admittedInOrder, f.lastPosition, f.lastTotalBefore, f.lastTotalAfter);
     std::fflush(stdout);
 }
 
