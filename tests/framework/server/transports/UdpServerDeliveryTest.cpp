@@ -23,17 +23,6 @@ using Share::NetCmd;
 using tessera::testsupport::LinkProfile;
 using tessera::testsupport::UdpRelay;
 
-std::vector<uint8_t> Numbered(uint32_t n) {
-    std::vector<uint8_t> bytes(4);
-    std::memcpy(bytes.data(), &n, 4);
-    return bytes;
-}
-uint32_t NumberOf(const uint8_t* at) {
-    uint32_t n = 0;
-    std::memcpy(&n, at, 4);
-    return n;
-}
-
 struct LossyCase {
     size_t server;
     size_t client;

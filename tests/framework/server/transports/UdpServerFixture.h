@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -57,6 +58,18 @@ inline const std::vector<DatagramClientKind>& DatagramClientKinds() {
     return kinds;
 }
 
+// A numbered reliable message: the number's four bytes.
+inline std::vector<uint8_t> Numbered(uint32_t n) {
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &n, 4);
+    return bytes;
+}
+inline uint32_t NumberOf(const uint8_t* at) {
+    uint32_t n = 0;
+    std::memcpy(&n, at, 4);
+    return n;
+}
+
 class UdpServerFixture : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -65,6 +78,8 @@ protected:
             for (const auto& line : log.Lines()) std::cout << line << '\n';
         if (client) client->Close(false, 0);
         client.reset();
+        for (const auto& other : others) other->Close(false, 0);
+        others.clear();
         if (server) server->Close();
         server.reset();
     }
@@ -77,11 +92,12 @@ protected:
         if (configure) configure(*server);
         server->Start(0);
     }
-    void MakeClient(const DatagramClientKind& kind) {
-        client = kind.make();
-        client->SetTimer(&clientTimer);
-        client->SetMTU(server->MTU);
-        client->SetRTO(server->RTO);
+    void MakeClient(const DatagramClientKind& kind) { client = Configured(kind.make()); }
+    std::unique_ptr<Client::UdpClient> Configured(std::unique_ptr<Client::UdpClient> made) {
+        made->SetTimer(&clientTimer);
+        made->SetMTU(server->MTU);
+        made->SetRTO(server->RTO);
+        return made;
     }
 
     // One step of the world: `ms` of clock time for the client's jobs and every kernel, one frame of the
@@ -90,12 +106,16 @@ protected:
         const int32_t seen = server->traffic.receiveAmount.load();
         clock->Advance(ms);
         clientTimer.UpdateEvent(ms);
-        client->NetworkTick();
+        TickClients();
         engine.RunFrames(1);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
         while (server->traffic.receiveAmount.load() == seen && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
-        client->NetworkTick();
+        TickClients();
+    }
+    void TickClients() {
+        if (client) client->NetworkTick();
+        for (const auto& other : others) other->NetworkTick();
     }
     // Steps until `done` holds, for at most `clockMs` of clock time.
     template <class Pred>
@@ -135,6 +155,8 @@ protected:
     std::function<void(DatagramServer&)> configure;
     std::unique_ptr<DatagramServer> server;
     std::unique_ptr<Client::UdpClient> client;
+    // Further clients a test runs beside `client`; Step ticks them too.
+    std::vector<std::unique_ptr<Client::UdpClient>> others;
 };
 
 }  // namespace Net::Server::Testing
