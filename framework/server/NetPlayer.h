@@ -117,6 +117,13 @@ public:
     void AddRpc(bool append);
     void AddRpc(const Share::RpcTarget& target, bool append);
     void RemoveRpc(const platform::Boxed& target) override;
+    // The synchronised variables. Every reach into the table (a registration, an arriving value)
+    // marks the record, so that the server's variable job checks only records that may hold any.
+    System::MyDictionary<uint16_t, std::shared_ptr<Share::SyncVarInfo>>& SyncVarDic() override {
+        syncVarsReached_.store(true, std::memory_order_release);
+        return RpcHandlerTables::SyncVarDic();
+    }
+    bool MayHoldSyncVars() const { return syncVarsReached_.load(std::memory_order_acquire); }
     // Dispatches a call through this player's own tables, on the calling thread.
     virtual void OnRpcExecute(const Share::RPCModel& model);
     // Runs every handler of a found body at once with the call's parameters; an error ends the loop
@@ -170,6 +177,7 @@ private:
     std::weak_ptr<NetSceneBase> scene_;
     std::vector<uint8_t> addressBuffer_;
     std::once_flag disposeOnce_;
+    std::atomic<bool> syncVarsReached_{false};
 };
 
 }  // namespace Net::Server

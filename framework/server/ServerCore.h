@@ -120,6 +120,10 @@ public:
     ConcurrentMap<std::string, PlayerPtr> Players;
     ConcurrentMap<int32_t, PlayerPtr> UIDClients;
     ConcurrentMap<EndPoint, PlayerPtr> AllClients;
+    // The clients of AllClients as one array shared by the loops that walk them every millisecond
+    // (receive threads, sender, variable job): taken again only once the set has changed, so that an
+    // acceptance costs one copy of the table, not one per loop.
+    std::shared_ptr<const std::vector<PlayerPtr>> ClientSnapshot();
     ConcurrentMap<std::string, ScenePtr> Scenes;
     ServerTraffic traffic;
     ConcurrentStack<int32_t> UserIDStack;
@@ -685,6 +689,10 @@ private:
 
     mutable std::mutex threadsMutex_;
     std::map<std::string, std::shared_ptr<ServerThread>> threads_;
+    // ClientSnapshot's array and the AllClients version it was taken at (null: none taken yet).
+    std::mutex snapshotMutex_;
+    std::shared_ptr<const std::vector<PlayerPtr>> snapshot_;
+    size_t snapshotVersion_ = 0;
     std::vector<std::shared_ptr<ThreadGroup>> threadGroups_;
     System::MyDictionary<int32_t, std::shared_ptr<ThreadGroup>> threadGroupDict_;
 

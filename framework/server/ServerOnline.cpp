@@ -22,7 +22,9 @@ constexpr uint32_t kFileSweepPeriodMs = 1000;
 
 bool ServerCore::SyncVarHandler() {
     try {
-        for (const PlayerPtr& client : AllClients.Values()) {
+        for (const PlayerPtr& client : *ClientSnapshot()) {
+            // A record whose table was never reached has no variable to check.
+            if (!client->MayHoldSyncVars()) continue;
             const System::ByteArray bytes = Helper::SyncVarHelper::CheckSyncVar(*client, true);
             if (bytes) SendRT(client, NetCmd::SyncVarP2P, bytes);
         }

@@ -42,24 +42,17 @@ int64_t ServerCore::HeldBytes() const {
 // ---- the receive loop ----
 
 void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token) {
-    std::vector<PlayerPtr> clients;
-    // The snapshot is taken on the first pass whatever the version reads, so a client added before
-    // this thread first ran is never missed.
-    std::optional<size_t> version;
     uint64_t nextHeart = receiveStart_.load() + static_cast<uint64_t>(HeartInterval());
     while (IsRunServer() && !token.stop_requested()) {
         bool isSleep = true;
         try {
             ReceiveProcessed(EndPoint(), isSleep);
-            if (const size_t now = AllClients.Version(); version != now) {
-                version = now;
-                clients = AllClients.Values();
-            }
+            const std::shared_ptr<const std::vector<PlayerPtr>> clients = ClientSnapshot();
             const uint64_t tick = platform::Clock::Milliseconds();
             const bool heartbeat = tick >= nextHeart;
             if (heartbeat) nextHeart = tick + static_cast<uint64_t>(HeartInterval());
             const bool dropped = heldBytes_.HasDropped();
-            for (const PlayerPtr& client : clients) {
+            for (const PlayerPtr& client : *clients) {
                 if (client->Group.load() != group || client->isDispose.load()) continue;
                 // A client whose hold another thread found over budget is removed by its own thread.
                 if (dropped && heldBytes_.TakeDropped(client.get())) {

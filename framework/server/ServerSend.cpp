@@ -271,19 +271,11 @@ bool ServerCore::CheckSendRT(const PlayerPtr& client) {
 // ---- the sender thread and the send jobs ----
 
 void ServerCore::SendDataHandle(std::stop_token token) {
-    std::vector<PlayerPtr> clients;
-    size_t seen = 0;
-    bool taken = false;
     while (IsRunServer() && !token.stop_requested()) {
         ServerThread::IdleWait(token, 1);
         try {
-            const size_t version = AllClients.Version();
-            if (!taken || version != seen) {
-                clients = AllClients.Values();
-                seen = version;
-                taken = true;
-            }
-            for (const PlayerPtr& client : clients) {
+            const std::shared_ptr<const std::vector<PlayerPtr>> clients = ClientSnapshot();
+            for (const PlayerPtr& client : *clients) {
                 if (client->IsSending.exchange(true)) continue;
                 sendJobs_.fetch_add(1);
                 if (!WorkerPool().Queue([this, client] {

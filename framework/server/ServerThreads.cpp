@@ -92,6 +92,21 @@ void ServerCore::StopThreads() {
     }
     for (auto& [name, thread] : threads) thread->Interrupt();
     for (auto& [name, thread] : threads) thread->Join();
+    // The loops have ended: the records they walked are not held past the run.
+    std::lock_guard lock(snapshotMutex_);
+    snapshot_.reset();
+}
+
+std::shared_ptr<const std::vector<ServerCore::PlayerPtr>> ServerCore::ClientSnapshot() {
+    // The version is read before the table, so a change made while the copy is taken makes the next
+    // call take it again.
+    const size_t version = AllClients.Version();
+    std::lock_guard lock(snapshotMutex_);
+    if (!snapshot_ || version != snapshotVersion_) {
+        snapshot_ = std::make_shared<const std::vector<PlayerPtr>>(AllClients.Values());
+        snapshotVersion_ = version;
+    }
+    return snapshot_;
 }
 
 void ServerCore::WaitWhileRunning(std::stop_token token) const {

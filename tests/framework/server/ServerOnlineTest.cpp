@@ -166,5 +166,38 @@ TEST_F(ServerOnlineTest, ChangedVariablesGoOutAndReceivedOnesLandInTheSendersOwn
     EXPECT_TRUE(server.SendAndTake(other).empty());
 }
 
+// The job checks only records whose variable table was reached, and walks the loops' shared client
+// array: a variable added after the job last ran, and a client admitted since, are both checked at
+// its next run; a record that never had a variable is passed over.
+TEST_F(ServerOnlineTest, TheVariableJobFindsVariablesAddedLaterAndClientsAdmittedSince) {
+    const auto early = LoggedIn(server, 9310);
+    const auto plain = LoggedIn(server, 9311);
+    server.SyncVarHandler();
+    EXPECT_FALSE(early->MayHoldSyncVars());
+    EXPECT_FALSE(plain->MayHoldSyncVars());
+
+    AddVar(*early, 6)->value = 3;
+    EXPECT_TRUE(early->MayHoldSyncVars());
+    server.SyncVarHandler();
+    EXPECT_EQ(server.SendAndTake(early),
+              (std::vector<WireRecord>{{'J', NetCmd::SyncVarP2P, SyncValues({{6, 3}})}}));
+
+    const auto before = server.ClientSnapshot();
+    EXPECT_EQ(server.ClientSnapshot(), before);  // one array while the set is unchanged
+    const auto late = LoggedIn(server, 9312);
+    AddVar(*late, 7)->value = 4;
+    server.SyncVarHandler();
+    EXPECT_EQ(server.SendAndTake(late),
+              (std::vector<WireRecord>{{'J', NetCmd::SyncVarP2P, SyncValues({{7, 4}})}}));
+    EXPECT_TRUE(server.SendAndTake(plain).empty());
+    EXPECT_FALSE(plain->MayHoldSyncVars());
+
+    const auto after = server.ClientSnapshot();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->size(), 3u);
+    server.RemoveClient(late);
+    EXPECT_EQ(server.ClientSnapshot()->size(), 2u);
+}
+
 }  // namespace
 }  // namespace Net::Server::Testing
