@@ -221,7 +221,14 @@ public:
     // nothing for texts that fit). On an error `into` holds some valid text.
     [[gnu::always_inline]] void ReadString(std::string& into) {
         std::string replaced;
-        into.assign(ReadStringView(replaced));  // assign keeps into's storage when the text fits
+        const std::string_view text = ReadStringView(replaced);
+        if (text.size() > into.capacity()) [[unlikely]] {
+            into.assign(text);
+            return;
+        }
+        // Fits the storage it has: a length change and a short copy (the text lies outside `into`).
+        into.resize(text.size());
+        detail::CopyShort(reinterpret_cast<uint8_t*>(into.data()), text.data(), text.size());
     }
     // The wire bytes of the next string, in place, when they are well-formed UTF-8; else the text with
     // U+FFFD replacements, kept in `replaced`. Valid while the buffer and `replaced` are. ASCII is
