@@ -3,14 +3,15 @@
 // clients and payloads of 16 B, 256 B and 4 KiB (messages and payload bytes per second, p50, p99 and
 // p999 of the round trip). Each server runs in its own child process (this program with --serve) on
 // half the cores; the clients run in this process on the other half, one thread driving every socket
-// with poll(), one request in flight per client.
+// through epoll, one request in flight per client.
 //
 //   bench_server_transports_bench [--seconds S] [--seed N] [--runs R] [--only KIND,...]
 //                                 [--clients N,...] [--payloads N,...] [--loads local,call]
 //   bench_server_transports_bench --serve KIND      (a server on a free port; prints it)
 //
 // Kinds: tcp (TcpServer), iocp (TcpServerIocp), bare (a bare Asio server echoing every frame, so its
-// CallRpc figure is an echo too), quill (QuillServer), udp (UdpServer, the same class under its other
+// CallRpc figure is an echo too), quill (QuillServer), quick (QuillServer and its clients with the
+// kernels' Quick flow control instead of the default Normal), udp (UdpServer, the same class under its other
 // name; only with --only) and enet (ENet's reliable channel, an echo). With R runs each row is measured
 // R times, the runs interleaved, and a summary gives medians, the spread of messages per second and the
 // ratios to the bare server and, for the datagram servers, to ENet. The seed orders the clients'
@@ -65,8 +66,10 @@ public:
 };
 
 template <class Server>
-std::unique_ptr<Net::Server::ServerCore> StartFramework(uint16_t& port) {
+std::unique_ptr<Net::Server::ServerCore> StartFramework(
+    uint16_t& port, Net::Share::FlowControlMode flow = Net::Share::FlowControlMode::Normal) {
     auto server = std::make_unique<AnsweringServer<Server>>();
+    server->FlowControl = flow;
     server->Run(0);
     port = server->LocalPort();
     return server;
@@ -92,6 +95,8 @@ int Serve(const std::string& kind) {
         framework = StartFramework<TcpServerIocp<>>(port);
     } else if (kind == "quill") {
         framework = StartFramework<QuillServer<>>(port);
+    } else if (kind == "quick") {
+        framework = StartFramework<QuillServer<>>(port, Net::Share::FlowControlMode::Quick);
     } else if (kind == "udp") {
         framework = StartFramework<UdpServer<>>(port);
 #ifdef TESSERA_HAVE_ENET
@@ -121,7 +126,8 @@ struct ServerKind {
 
 const ServerKind kServers[] = {
     {"TcpServer", "tcp", false},    {"TcpServerIocp", "iocp", false}, {"bare Asio", "bare", false},
-    {"QuillServer", "quill", true}, {"UdpServer", "udp", true},       {"ENet", "enet", true},
+    {"QuillServer", "quill", true}, {"Quill Quick", "quick", true},   {"UdpServer", "udp", true},
+    {"ENet", "enet", true},
 };
 
 struct Options {
@@ -200,9 +206,9 @@ void PrintRow(const char* server, bench::Load load, size_t clients, size_t paylo
 }
 
 // One server process for one client count: the clients connect once, then every load and payload.
-template <class Pool>
+template <class Pool, class... PoolArgs>
 void RunServer(const Options& options, const ServerKind& server, size_t clients, std::mt19937& random,
-               Results& results) {
+               Results& results, PoolArgs... poolArgs) {
     const auto cores = bench::CoreSplit::Halves();
     bench::ServerProcess child = bench::SpawnServer({"--serve", server.kind}, cores);
     if (child.port == 0) {
@@ -211,7 +217,7 @@ void RunServer(const Options& options, const ServerKind& server, size_t clients,
         return;
     }
     {
-        Pool pool;
+        Pool pool(poolArgs...);
         if (!pool.Connect(child.port, clients, random)) {
             std::printf("%-13s %7zu clients: connecting failed\n", server.name, clients);
         } else {
@@ -298,10 +304,11 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--serve") return Serve(argv[2]);
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--seconds S] [--seed N] [--runs R] [--only tcp,iocp,bare,quill,udp,enet]\n"
-                     "          [--clients N,...] [--payloads N,...] [--loads local,call]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--seconds S] [--seed N] [--runs R] [--only tcp,iocp,bare,quill,quick,udp,enet]\n"
+            "          [--clients N,...] [--payloads N,...] [--loads local,call]\n",
+            argv[0]);
         return 2;
     }
     bench::RaiseDescriptorLimit();
@@ -314,8 +321,10 @@ int main(int argc, char** argv) {
             if (!Selected(options, server)) continue;
             for (const size_t clients : options.clients) {
                 const std::string kind = server.kind;
-                if (kind == "quill" || kind == "udp") {
-                    RunServer<bench::QuillClientPool>(options, server, clients, random, results);
+                if (kind == "quill" || kind == "udp" || kind == "quick") {
+                    const auto flow = kind == "quick" ? Net::Share::FlowControlMode::Quick
+                                                      : Net::Share::FlowControlMode::Normal;
+                    RunServer<bench::QuillClientPool>(options, server, clients, random, results, flow);
                 } else if (kind == "enet") {
 #ifdef TESSERA_HAVE_ENET
                     RunServer<bench::EnetClientPool>(options, server, clients, random, results);

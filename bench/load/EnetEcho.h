@@ -1,11 +1,10 @@
 // ENet's reliable channel as the datagram peer of the server benchmarks, through ENet's public API: an
 // echo server host on one thread, and many client hosts (one socket each, as separate clients have)
-// driven from one thread with poll(). Each request is one reliable packet on channel 0 holding the same
-// record bytes a Quill client would send; the server sends every packet back on the same channel.
+// driven from one thread through one epoll set. Each request is one reliable packet on channel 0 holding the
+// same record bytes a Quill client would send; the server sends every packet back on the same channel.
 #pragma once
 
 #include <enet/enet.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "bench/load/FrameWire.h"
+#include "bench/load/ReadySockets.h"
 #include "bench/load/RoundTrips.h"
 
 namespace bench {
@@ -82,7 +82,6 @@ public:
     bool Connect(uint16_t port, size_t count, std::mt19937& random) {
         if (!EnetReady()) return false;
         clients_.resize(count);
-        fds_.resize(count);
         ENetAddress to{};
         enet_address_set_host(&to, "127.0.0.1");
         to.port = port;
@@ -94,7 +93,7 @@ public:
             c.peer = enet_host_connect(c.host, &to, 1, 0);
             if (c.peer == nullptr) return false;
             enet_host_flush(c.host);
-            fds_[i] = {static_cast<int>(c.host->socket), POLLIN, 0};
+            if (!ready_.Add(static_cast<int>(c.host->socket), i)) return false;
         }
         const auto until = After(30);
         size_t connected = 0;
@@ -140,7 +139,6 @@ private:
         bool connected = false;
         bool waiting = false;
         LoadClock::time_point sent;
-        LoadClock::time_point lastService;
     };
 
     void Request(Client& c, const Bytes& request) {
@@ -151,28 +149,32 @@ private:
         enet_host_flush(c.host);
     }
 
-    // Services every host whose socket is readable, and every other one each 5 ms for ENet's timers
+    // Services every host whose socket is readable, and every host each 5 ms for ENet's timers
     // (resends, acknowledgements, pings).
     template <class OnAnswer>
     bool Pump(int timeoutMs, OnAnswer&& onAnswer) {
-        if (poll(fds_.data(), fds_.size(), timeoutMs) < 0) return false;
-        const auto now = LoadClock::now();
-        for (size_t i = 0; i < clients_.size(); ++i) {
-            Client& c = clients_[i];
-            if (!(fds_[i].revents & POLLIN) && now - c.lastService < std::chrono::milliseconds(5)) continue;
-            c.lastService = now;
-            ENetEvent event;
-            while (enet_host_service(c.host, &event, 0) > 0) {
-                if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                    c.connected = true;
-                } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-                    return false;
-                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                    enet_packet_destroy(event.packet);
-                    if (c.waiting) {
-                        c.waiting = false;
-                        onAnswer(c);
-                    }
+        const bool ok = ready_.Wait(timeoutMs, [&](size_t i) { return Service(clients_[i], onAnswer); });
+        if (!ok) return false;
+        if (LoadClock::now() < nextSweep_) return true;
+        nextSweep_ = LoadClock::now() + std::chrono::milliseconds(5);
+        for (auto& c : clients_)
+            if (!Service(c, onAnswer)) return false;
+        return true;
+    }
+
+    template <class OnAnswer>
+    bool Service(Client& c, OnAnswer& onAnswer) {
+        ENetEvent event;
+        while (enet_host_service(c.host, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                c.connected = true;
+            } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                return false;
+            } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+                if (c.waiting) {
+                    c.waiting = false;
+                    onAnswer(c);
                 }
             }
         }
@@ -180,7 +182,8 @@ private:
     }
 
     std::vector<Client> clients_;
-    std::vector<pollfd> fds_;
+    ReadySockets ready_;
+    LoadClock::time_point nextSweep_;
     double connectSeconds_ = 0;
 };
 

@@ -1,5 +1,5 @@
-// Many datagram clients of the framework's datagram servers driven from one thread with poll(). Each
-// is what the project's QuillClient puts on the wire, without its threads: one connected UDP socket and
+// Many datagram clients of the framework's datagram servers driven from one thread through one epoll set.
+// Each is what the project's QuillClient puts on the wire, without its threads: one connected UDP socket and
 // the client's reliable-UDP kernel (QuillKernel, default settings). It sends the identify request ('J'
 // 18, previous user id 0) in a CRC8-headed datagram, once a second until a reply comes; every frame and
 // acknowledgement the kernel emits leaves as one ReliableTransport (15) record in a datagram of its
@@ -12,7 +12,6 @@
 #pragma once
 
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "bench/load/FrameWire.h"
+#include "bench/load/ReadySockets.h"
 #include "bench/load/RoundTrips.h"
 #include "framework/base/helpers/CRCHelper.h"
 #include "framework/client/core/FrameReading.h"
@@ -38,7 +38,9 @@ public:
     static constexpr int32_t kDatagramRoom = 65536;
     static constexpr double kLocalResendSeconds = 0.2;
 
-    QuillClientPool() = default;
+    // Kernels in the given flow mode (the client's default: Normal, one frame in flight).
+    explicit QuillClientPool(Net::Share::FlowControlMode flow = Net::Share::FlowControlMode::Normal)
+        : flow_(flow) {}
     QuillClientPool(const QuillClientPool&) = delete;
     QuillClientPool& operator=(const QuillClientPool&) = delete;
     ~QuillClientPool() {
@@ -53,7 +55,6 @@ public:
     // plain datagram of the figures arrives).
     bool Connect(uint16_t port, size_t count, std::mt19937& random) {
         clients_.clear();
-        fds_.assign(count, pollfd{});
         for (size_t i = 0; i < count; ++i) clients_.push_back(std::make_unique<Client>());
         sockaddr_in address = LoopbackAddress(port);
         const auto t0 = LoadClock::now();
@@ -62,8 +63,9 @@ public:
             c.fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
             if (c.fd < 0 || connect(c.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
                 return false;
-            fds_[i] = {c.fd, POLLIN, 0};
+            if (!ready_.Add(c.fd, i)) return false;
             c.kernel = std::make_unique<Net::Share::QuillKernel>();
+            c.kernel->SetFlowControl(flow_);
             c.kernel->SetOnSender([this, fd = c.fd](const Net::System::ByteArray& frame) {
                 SendRecords(fd, Record('J', Net::Share::NetCmd::ReliableTransport, *frame));
             });
@@ -181,23 +183,25 @@ private:
         }
     }
 
-    // Reads every datagram waiting for a ready client, then steps every kernel; `onAnswer` sees each
-    // client whose request was answered.
+    // Reads every datagram waiting for a ready client and steps its kernel; every kernel steps each
+    // 10 ms besides, for its resends. `onAnswer` sees each client whose request was answered.
     template <class OnAnswer>
     bool Pump(int timeoutMs, OnAnswer&& onAnswer) {
-        if (poll(fds_.data(), fds_.size(), timeoutMs) < 0) return false;
-        for (size_t i = 0; i < clients_.size(); ++i) {
+        const bool ok = ready_.Wait(timeoutMs, [&](size_t i) {
             Client& c = *clients_[i];
-            if (fds_[i].revents & POLLIN) {
-                for (;;) {
-                    const ssize_t n = recv(c.fd, c.inBytes->data(), c.inBytes->size(), MSG_DONTWAIT);
-                    if (n <= 0) break;
-                    if (TakeDatagram(c, static_cast<int32_t>(n))) onAnswer(c);
-                }
+            for (;;) {
+                const ssize_t n = recv(c.fd, c.inBytes->data(), c.inBytes->size(), MSG_DONTWAIT);
+                if (n <= 0) break;
+                if (TakeDatagram(c, static_cast<int32_t>(n))) onAnswer(c);
             }
             c.kernel->Update();
+            return true;
+        });
+        if (LoadClock::now() >= nextSweep_) {
+            for (auto& c : clients_) c->kernel->Update();
+            nextSweep_ = After(0.01);
         }
-        return true;
+        return ok;
     }
 
     // True when the datagram answered the client's request.
@@ -259,8 +263,10 @@ private:
     }
 
     std::vector<std::unique_ptr<Client>> clients_;
-    std::vector<pollfd> fds_;
+    ReadySockets ready_;
+    LoadClock::time_point nextSweep_;
     Bytes out_, request_;
+    Net::Share::FlowControlMode flow_;
     bool local_ = false;
     double connectSeconds_ = 0;
 };

@@ -1,4 +1,4 @@
-// Many TCP clients of the framework's servers driven from one thread with poll(): each connects,
+// Many TCP clients of the framework's servers driven from one thread through one epoll set: each connects,
 // sends its previous user id (0) and waits for its identify reply, logs in with one call, then keeps
 // one request in flight per figure. Speaks the frames of FrameWire.h.
 #pragma once
@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "bench/load/FrameWire.h"
+#include "bench/load/ReadySockets.h"
 #include "bench/load/RoundTrips.h"
 
 namespace bench {
@@ -32,7 +32,6 @@ public:
     // Connects `count` clients in an order drawn from `random`, each identified and logged in.
     bool Connect(uint16_t port, size_t count, std::mt19937& random) {
         clients_.resize(count);
-        fds_.resize(count);
         sockaddr_in address = LoopbackAddress(port);
         const auto t0 = LoadClock::now();
         for (const size_t i : ShuffledOrder(count, random)) {
@@ -43,7 +42,7 @@ public:
             const int one = 1;
             setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             fcntl(c.fd, F_SETFL, O_NONBLOCK);
-            fds_[i] = {c.fd, POLLIN, 0};
+            if (!ready_.Add(c.fd, i)) return false;
             if (!SendAll(c.fd, Bytes{0})) return false;
         }
         // Identified once each has its identify reply; logged in once each has the frame its first
@@ -92,16 +91,15 @@ private:
     // Reads what is there for every ready client; `onFrame` sees each whole frame's client.
     template <class OnFrame>
     bool Pump(int timeoutMs, OnFrame&& onFrame) {
-        if (poll(fds_.data(), fds_.size(), timeoutMs) < 0) return false;
-        uint8_t buffer[65536];
-        for (size_t i = 0; i < clients_.size(); ++i) {
-            if (!(fds_[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t n = recv(clients_[i].fd, buffer, sizeof buffer, 0);
+        return ready_.Wait(timeoutMs, [&](size_t i) {
+            Client& c = clients_[i];
+            const ssize_t n = recv(c.fd, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+            if (n < 0 && errno == EAGAIN) return true;
             if (n <= 0) return false;
-            clients_[i].in.insert(clients_[i].in.end(), buffer, buffer + n);
-            for (int frames = TakeFrames(clients_[i].in); frames > 0; --frames) onFrame(clients_[i]);
-        }
-        return true;
+            c.in.insert(c.in.end(), buffer_.begin(), buffer_.begin() + n);
+            for (int frames = TakeFrames(c.in); frames > 0; --frames) onFrame(c);
+            return true;
+        });
     }
 
     // Waits (30 s at most) until every client has one more frame: the answer to what it sent last.
@@ -120,7 +118,8 @@ private:
     }
 
     std::vector<Client> clients_;
-    std::vector<pollfd> fds_;
+    ReadySockets ready_;
+    Bytes buffer_ = Bytes(65536);
     double connectSeconds_ = 0;
 };
 
