@@ -28,12 +28,17 @@ inline Bytes Record(uint8_t kind, uint8_t cmd, const Bytes& body) {
     return record;
 }
 
-// A CallRpc (hash 600) frame whose text argument is `textBytes` long.
-inline Bytes CallFrame(size_t textBytes = 5) {
+// A CallRpc (hash 600) record whose text argument is `textBytes` long.
+inline Bytes CallRecord(size_t textBytes = 5) {
     const auto body = Net::Share::DefaultCodecs::SerializeRpc(Net::Share::RPCModel(
         Net::Share::NetCmd::CallRpc, kBenchCallHash,
         {platform::Boxed::From(int32_t{12345}), platform::Boxed::From(std::string(textBytes, 'b'))}));
-    return Frame(Record('D', Net::Share::NetCmd::CallRpc, *body));
+    return Record('D', Net::Share::NetCmd::CallRpc, *body);
+}
+
+// The same record as one TCP frame.
+inline Bytes CallFrame(size_t textBytes = 5) {
+    return Frame(CallRecord(textBytes));
 }
 
 // A Local (3) frame with a `payloadBytes` body, which the framework's servers echo.

@@ -7,15 +7,6 @@
 
 namespace Net::Serialize {
 
-void RpcFrame::WriteHead(System::Segment& segment, const std::string& func, uint16_t methodHash) {
-    uint8_t flags = 0;
-    if (!func.empty()) flags |= HasName;
-    if (methodHash != 0) flags |= HasNumber;
-    segment.WriteByte(flags);
-    if (!func.empty()) segment.Write(func);
-    if (methodHash != 0) segment.Write(methodHash);
-}
-
 void RpcFrame::ReadHead(System::Segment& segment, Share::FuncData& result) {
     const uint8_t flags = segment.ReadByte();
     if ((flags & HasName) != 0) result.name = segment.ReadString();
@@ -32,11 +23,9 @@ void RpcFrame::CheckRange(const System::ByteArray& buffer, int32_t index, int32_
     }
 }
 
-void RpcFrame::CheckInside(const System::Segment& segment, int32_t end) {
-    if (segment.Position() > end) {
-        throw platform::InvalidDataException(
-            fmt::format("A parameter runs {0} bytes past the end of its frame.", segment.Position() - end));
-    }
+void RpcFrame::ThrowPastEnd(int32_t bytes) {
+    throw platform::InvalidDataException(
+        fmt::format("A parameter runs {0} bytes past the end of its frame.", bytes));
 }
 
 System::ByteArray RpcFrame::Written(const System::Segment& segment) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/base/logging/NDebug.h"
@@ -31,7 +32,14 @@ public:
     static constexpr size_t kTypicalParameters = 8;
 
     // Flags, name (when not empty) and number (when not 0) at the cursor.
-    static void WriteHead(System::Segment& segment, const std::string& func, uint16_t methodHash);
+    static void WriteHead(System::Segment& segment, std::string_view func, uint16_t methodHash) {
+        uint8_t flags = 0;
+        if (!func.empty()) flags |= HasName;
+        if (methodHash != 0) flags |= HasNumber;
+        segment.WriteByte(flags);
+        if (!func.empty()) segment.Write(func);
+        if (methodHash != 0) segment.Write(methodHash);
+    }
     // The head at the cursor into result.name and result.hash (each as soon as it is read, so that a
     // reader that fails later still reports them). Flag bits other than the two above are ignored.
     static void ReadHead(System::Segment& segment, Share::FuncData& result);
@@ -42,7 +50,10 @@ public:
     static int32_t End(const System::Segment& segment) { return segment.Offset() + segment.Count(); }
     // A parameter must end inside its record: one that ran on into the bytes after it (the next
     // record of a receive buffer) is a corrupt frame, reported as InvalidDataException.
-    static void CheckInside(const System::Segment& segment, int32_t end);
+    static void CheckInside(const System::Segment& segment, int32_t end) {
+        if (segment.Position() > end) [[unlikely]]
+            ThrowPastEnd(segment.Position() - end);
+    }
 
     // Reads the parameters from the cursor to `end`: each one a type tag (readTag), resolved to a type
     // (resolve; null for an unknown tag, which stops the walk and makes the result false), then DBNull
@@ -97,6 +108,8 @@ public:
     // "[{0}]" per parameter ({0}: its text form), "[null]" for a null one: the parameter list of the
     // writers' error lines.
     static std::string ParameterText(const std::vector<platform::Boxed>& pars);
+
+    [[noreturn]] static void ThrowPastEnd(int32_t bytes);
 
     // A pool segment of the default size, handed back on every way out of a frame writer.
     class Loan {

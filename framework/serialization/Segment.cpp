@@ -294,21 +294,6 @@ platform::Decimal Segment::ReadDecimal() {
     return platform::Decimal::FromRawBits(words[2], words[3], words[1], words[0]);
 }
 
-std::string_view Segment::ReadStringView(std::string& replaced) {
-    const uint32_t length = ReadUInt32();
-    if (length == 0) return {};
-    // Advance checks the length against the array before anything is read.
-    const std::string_view bytes(reinterpret_cast<const char*>(Advance(length)), length);
-    if (detail::IsAscii(bytes) || IsWellFormedText(bytes)) return bytes;
-    replaced = platform::ReplaceInvalidUtf8(bytes);
-    return replaced;
-}
-
-void Segment::ReadString(std::string& into) {
-    std::string replaced;
-    into.assign(ReadStringView(replaced));  // assign keeps into's storage when the text fits
-}
-
 platform::Boxed Segment::ReadEnum(const platform::TypeInfo* type) {
     if (type == nullptr) throw platform::ArgumentNullException("type");
     if (!type->IsEnum()) {

@@ -170,13 +170,13 @@ public:
     void Write(E value) { Write(EnumNumber(value)); }
     // Empty is 00. A text whose UTF-8 form is longer than MaxStringBytes raises ArgumentOutOfRangeException
     // before anything is written; ill-formed UTF-8 is written with each bad sequence as U+FFFD.
-    void Write(std::string_view value) {
+    [[gnu::always_inline]] void Write(std::string_view value) {
         if (IsPacked()) [[unlikely]]
             return PackedWriteText(value);
         WriteText(value);
     }
     void Write(const char* value) { Write(std::string_view(value == nullptr ? "" : value)); }
-    void Write(const std::string& value) { Write(std::string_view(value)); }
+    [[gnu::always_inline]] void Write(const std::string& value) { Write(std::string_view(value)); }
 
     uint8_t ReadByte() { return ReadRawByte(); }
     int8_t ReadSByte() { return static_cast<int8_t>(ReadRawByte()); }
@@ -219,10 +219,29 @@ public:
     }
     // The same into `into`, reusing its storage (a reader filling the same record again allocates
     // nothing for texts that fit). On an error `into` holds some valid text.
-    void ReadString(std::string& into);
+    [[gnu::always_inline]] void ReadString(std::string& into) {
+        std::string replaced;
+        const std::string_view text = ReadStringView(replaced);
+        if (text.size() > into.capacity()) [[unlikely]] {
+            into.assign(text);
+            return;
+        }
+        // Fits the storage it has: a length change and a short copy (the text lies outside `into`).
+        into.resize(text.size());
+        detail::CopyShort(reinterpret_cast<uint8_t*>(into.data()), text.data(), text.size());
+    }
     // The wire bytes of the next string, in place, when they are well-formed UTF-8; else the text with
-    // U+FFFD replacements, kept in `replaced`. Valid while the buffer and `replaced` are.
-    std::string_view ReadStringView(std::string& replaced);
+    // U+FFFD replacements, kept in `replaced`. Valid while the buffer and `replaced` are. ASCII is
+    // taken inline; other text goes through the UTF-8 check.
+    [[gnu::always_inline]] std::string_view ReadStringView(std::string& replaced) {
+        const uint32_t length = ReadUInt32();
+        if (length == 0) return {};
+        // Advance checks the length against the array before anything is read.
+        const std::string_view bytes(reinterpret_cast<const char*>(Advance(length)), length);
+        if (detail::IsAscii(bytes)) [[likely]]
+            return bytes;
+        return WireText(bytes, replaced);
+    }
     template <class E>
     requires std::is_enum_v<E> E ReadEnum() {
         return static_cast<E>(static_cast<std::underlying_type_t<E>>(ReadInt32()));
@@ -361,9 +380,9 @@ public:
     // The collection form of element E into a new C; a count of 2^31 or more gives an empty C.
     template <class E, class C>
     C ReadGenericOf();
-    // One element of kind E.
+    // One element of kind E; inline into every caller, as the readers it picks are.
     template <class E>
-    E ReadElement();
+    [[gnu::always_inline]] E ReadElement();
 
     // ---- Dispatch by run-time type (SegmentDispatch.cpp) -----------------------------------------------
     // One value by its type: the primitive kinds and enumerations; anything else (a time span, null, a

@@ -155,7 +155,7 @@ void Segment::Write(const C& values) {
 }
 
 template <class E>
-E Segment::ReadElement() {
+inline E Segment::ReadElement() {
     if constexpr (std::is_same_v<E, uint8_t>)
         return ReadByte();
     else if constexpr (std::is_same_v<E, int8_t>)

@@ -20,6 +20,7 @@
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/share/Operation.h"
 #include "framework/serialization/share/RPCModel.h"
+#include "framework/server/GroupSlot.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/TypeInfo.h"
 
@@ -89,7 +90,7 @@ public:
     // The scene's membership token while a member; 0 before the first scene, -1 after leaving one.
     std::atomic<int32_t> SceneHash{0};
     // The receive group whose thread processes this client (set at accept and by a scene with a group).
-    std::atomic<std::shared_ptr<ThreadGroup>> Group;
+    GroupSlot Group;
 
     // ---- TCP reassembly (receive thread) ----
     int32_t stack = 0;

@@ -53,7 +53,7 @@ void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::
             if (heartbeat) nextHeart = tick + static_cast<uint64_t>(HeartInterval());
             const bool dropped = heldBytes_.HasDropped();
             for (const PlayerPtr& client : *clients) {
-                if (client->Group.load() != group || client->isDispose.load()) continue;
+                if (!client->Group.Is(group.get()) || client->isDispose.load()) continue;
                 // A client whose hold another thread found over budget is removed by its own thread.
                 if (dropped && heldBytes_.TakeDropped(client.get())) {
                     RemoveClient(client);

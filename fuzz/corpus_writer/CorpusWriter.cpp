@@ -26,6 +26,7 @@
 #include "framework/serialization/NetConvertFast2.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/Segment2.h"
+#include "framework/serialization/TypedFrame.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/serialization/share/Operation.h"
 #include "framework/serialization/share/RPCModel.h"
@@ -208,6 +209,35 @@ void WriteFrameSeeds() {
         NetCmd::CallRpc, "OnMove",
         {Boxed::From(int32_t{5}), Boxed::From(std::string("x")), Boxed::From(SampleOperation())});
     Seed("rpc_frame", "binder", {4 << 1}, NetConvertFast2::SerializeModel(binderModel));
+}
+
+// typed_frame_fuzz: one frame of each call shape it reads, in the type-name (control bit 1 clear) and
+// the binder form; control bits 2-3 pick the shape.
+void WriteTypedFrameSeeds() {
+    for (const bool binder : {false, true}) {
+        const std::string form = binder ? "binder-" : "type-name-";
+        const auto control = [binder](uint8_t shape) {
+            return Bytes{static_cast<uint8_t>((binder ? 2 : 0) | shape << 2)};
+        };
+        const auto write = [binder](auto&&... args) {
+            Net::System::Segment segment(Net::System::NewByteArray(1024), false);
+            if (binder) {
+                TypedFrame::WriteBinder(segment, "", 286, args...);
+            } else {
+                TypedFrame::WriteTypeName(segment, "", 286, args...);
+            }
+            return Written(segment);
+        };
+        Seed("typed_frame", form + "login", control(0),
+             write(std::string("c2f3e1d0-9b8a-4c7d-8e6f-5a4b3c2d1e0f"), std::string("1.0.12"), int32_t{5},
+                   int64_t{1234567890123}, 3.5f));
+        Seed("typed_frame", form + "number-text", control(1), write(int32_t{-3}, std::string("玩家")));
+        Seed("typed_frame", form + "every-kind", control(2),
+             write(true, uint8_t{7}, int8_t{-7}, int16_t{-300}, uint16_t{300}, char16_t{0x4E2D},
+                   uint32_t{1} << 31, uint64_t{1} << 63, 2.5, platform::DateTime(638000000000000000LL),
+                   platform::Decimal(-12345)));
+        Seed("typed_frame", form + "no-arguments", control(3), write());
+    }
 }
 
 Bytes ReceiveRecords() {
@@ -439,6 +469,7 @@ int main(int argc, char** argv) {
     WriteSegmentInPlaceSeeds();
     WriteObjectSeeds();
     WriteFrameSeeds();
+    WriteTypedFrameSeeds();
     WriteReceiveSeeds();
     WriteUdpClientSeeds();
     WriteStreamSeeds();

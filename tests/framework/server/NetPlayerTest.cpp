@@ -1,5 +1,5 @@
 // The player record: its fresh state and text form, disposal once only, dispatch through its own RPC
-// tables and the warnings of calls nobody handles.
+// tables, the warnings of calls nobody handles, and the receive group it answers for.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "framework/client/rpc/RpcHelper.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/server/NetPlayer.h"
+#include "framework/server/ThreadGroup.h"
 #include "platform/runtime/TypeBuilder.h"
 #include "tests/framework/server/ServerTestSupport.h"
 
@@ -147,6 +148,26 @@ TEST_F(NetPlayerTest, TheRemoteAddressIsWrittenOnceAsFamilyPortAndAddress) {
     player->RemotePoint = EndPoint(asio::ip::make_address("127.0.0.1"), 0x1234);
     EXPECT_EQ(player->RemoteAddressBuffer(), (std::vector<uint8_t>{2, 0, 0x12, 0x34, 127, 0, 0, 1}));
     EXPECT_EQ(EndPointText(player->RemotePoint), "127.0.0.1:4660");
+}
+
+// The receive loop asks Group.Is of every client on every pass: it must follow every store, and a
+// moved client must stop answering for its old group.
+TEST(NetPlayerGroupTest, TheGroupAnswersForTheGroupLastStored) {
+    NetPlayer player;
+    const auto first = std::make_shared<ThreadGroup>(1);
+    const auto second = std::make_shared<ThreadGroup>(2);
+    EXPECT_TRUE(player.Group.Is(nullptr));
+    EXPECT_FALSE(player.Group.Is(first.get()));
+    const struct {
+        std::shared_ptr<ThreadGroup> stored;
+        const ThreadGroup* other;
+    } steps[] = {{first, second.get()}, {second, first.get()}, {nullptr, second.get()}, {first, nullptr}};
+    for (const auto& step : steps) {
+        player.Group.store(step.stored);
+        EXPECT_EQ(player.Group.load(), step.stored);
+        EXPECT_TRUE(player.Group.Is(step.stored.get()));
+        EXPECT_FALSE(player.Group.Is(step.other));
+    }
 }
 
 }  // namespace
