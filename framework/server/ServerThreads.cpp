@@ -98,11 +98,12 @@ void ServerCore::StopThreads() {
 }
 
 std::shared_ptr<const std::vector<ServerCore::PlayerPtr>> ServerCore::ClientSnapshot() {
-    // The version is read before the table, so a change made while the copy is taken makes the next
-    // call take it again.
+    // The version is read before the table, so an array holds at least the set of its version; one
+    // taken at a later version than this caller read serves it as it is (the version only grows), so
+    // that callers that read the version at different moments do not take the table in turns.
     const size_t version = AllClients.Version();
     std::lock_guard lock(snapshotMutex_);
-    if (!snapshot_ || version != snapshotVersion_) {
+    if (!snapshot_ || version > snapshotVersion_) {
         snapshot_ = std::make_shared<const std::vector<PlayerPtr>>(AllClients.Values());
         snapshotVersion_ = version;
     }
