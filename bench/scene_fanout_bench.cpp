@@ -9,11 +9,12 @@
 // order, and after the sending stops every operation reaches every other player of its scene.
 //
 //   bench_scene_fanout_bench [--shapes 1x100x10,...] [--seconds 3] [--runs 5] [--seed 36]
-//                            [--servers tcp,bare,bare-tick] [--threads 6]
+//                            [--servers tcp,bare,bare-tick] [--threads 6] [--port P]
 //   bench_scene_fanout_bench --serve tcp|bare|bare-tick <scenes> <tick file>   (the server side)
 //
 // A shape SxPxk is S scenes of P players with k operations per player and tick. The players are raw
-// TCP clients, split over --threads threads, each driving its share with epoll.
+// TCP clients, split over --threads threads, each driving its share with epoll. --port sends them to a
+// server started by hand (--serve under a profiler) instead of a child of this program.
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -297,14 +298,21 @@ void ReadTicks(const std::string& path, int64_t from, int64_t to, Run& run) {
     run.periodP99Ms = bench::Percentile(periods, 0.99);
 }
 
+// With `attachPort` the players go to a server already running there (one under a profiler, say):
+// nothing is started or stopped and its tick figures are not read.
 Run Measure(const std::string& kind, const Shape& shape, double seconds, uint32_t seed, int threads,
-            const bench::CoreSplit& cores) {
+            const bench::CoreSplit& cores, uint16_t attachPort) {
     Run run;
     char tickFile[] = "/tmp/scene_fanout_ticks_XXXXXX";
     const int tickFd = mkstemp(tickFile);
     if (tickFd >= 0) close(tickFd);
-    bench::ServerProcess child =
-        bench::SpawnServer({"--serve", kind, std::to_string(shape.scenes), tickFile}, cores);
+    bench::ServerProcess child;
+    if (attachPort != 0) {
+        child.port = attachPort;
+        bench::PinToCores(cores.loadFirst, cores.loadCount);
+    } else {
+        child = bench::SpawnServer({"--serve", kind, std::to_string(shape.scenes), tickFile}, cores);
+    }
     std::vector<Player> players;
     if (child.port != 0) players = Seat(child.port, shape);
     if (players.empty()) {
@@ -336,7 +344,7 @@ Run Measure(const std::string& kind, const Shape& shape, double seconds, uint32_
     for (auto& d : drivers) d.join();
     for (Player& p : players) close(p.fd);
     bench::StopServer(child);
-    if (kind == "tcp") ReadTicks(tickFile, windowStart, sendEnd, run);
+    if (kind == "tcp" && attachPort == 0) ReadTicks(tickFile, windowStart, sendEnd, run);
     unlink(tickFile);
 
     Tally all;
@@ -403,6 +411,7 @@ int main(int argc, char** argv) {
     std::string servers = "tcp,bare,bare-tick";
     double seconds = 3;
     int runs = 5, threads = 6;
+    uint16_t attachPort = 0;
     uint32_t seed = 36;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
@@ -416,6 +425,8 @@ int main(int argc, char** argv) {
             runs = std::clamp(std::atoi(value.c_str()), 1, 20);
         else if (flag == "--threads")
             threads = std::clamp(std::atoi(value.c_str()), 1, 16);
+        else if (flag == "--port")
+            attachPort = static_cast<uint16_t>(std::atoi(value.c_str()));
         else if (flag == "--seed")
             seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         else {
@@ -442,8 +453,8 @@ int main(int argc, char** argv) {
         std::map<std::string, std::vector<Run>> results;
         for (int r = 0; r < runs; ++r) {
             for (const std::string& kind : kinds) {
-                const Run run =
-                    Measure(kind, shape, seconds, seed + static_cast<uint32_t>(r), threads, cores);
+                const Run run = Measure(kind, shape, seconds, seed + static_cast<uint32_t>(r), threads, cores,
+                                        attachPort);
                 results[kind].push_back(run);
                 std::printf("%-9s %-9s %3d %14.0f %9.2f %9.2f %7.1f %8.2f %8.2f %8.3f %8.3f  %s\n",
                             shape.Text().c_str(), kind.c_str(), r, run.deliveriesPerSecond, run.p50Ms,
