@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,7 @@ struct Run {
     double deliveriesPerSecond = 0, p50Ms = 0, p99Ms = 0;
     bool complete = false, clean = false;
     // the framework's scene tick (0 for the relays)
+    double serverCores = 0;  // the server process's CPU over the window, in cores
     double tickHz = 0, periodP50Ms = 0, periodP99Ms = 0, durationP50Ms = 0, durationP99Ms = 0;
     std::string fault;
 };
@@ -269,6 +271,25 @@ std::vector<Player> Seat(uint16_t port, const Shape& shape) {
     return players;
 }
 
+// User and system CPU seconds process `pid` has used so far (0 when it cannot be read).
+double CpuSecondsOf(pid_t pid) {
+    if (pid <= 0) return 0;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // after the name: state is field 3; utime and stime are fields 14 and 15
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stoull(field);
+        if (i == 15) system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // The framework's tick figures from its tick file, over the ticks that started inside the window.
 void ReadTicks(const std::string& path, int64_t from, int64_t to, Run& run) {
     std::ifstream in(path);
@@ -341,6 +362,12 @@ Run Measure(const std::string& kind, const Shape& shape, double seconds, uint32_
                              windowStart, sendEnd, std::ref(sendingDone), std::ref(sentOps),
                              std::ref(delivered), std::ref(*tallies.back()));
     }
+    // The server's CPU over the window, read from the main thread while the drivers run.
+    std::this_thread::sleep_for(
+        std::chrono::nanoseconds(std::max<int64_t>(0, windowStart - bench::SteadyNs())));
+    const double cpuStart = CpuSecondsOf(child.pid);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<int64_t>(0, sendEnd - bench::SteadyNs())));
+    run.serverCores = (CpuSecondsOf(child.pid) - cpuStart) / seconds;
     for (auto& d : drivers) d.join();
     for (Player& p : players) close(p.fd);
     bench::StopServer(child);
@@ -407,7 +434,7 @@ bool ParseShape(const std::string& text, Shape& shape) {
 int main(int argc, char** argv) {
     Net::Share::RegisterShareTypes();
     if (argc == 5 && std::string(argv[1]) == "--serve") return Serve(argv[2], std::atoi(argv[3]), argv[4]);
-    std::string shapes = "1x100x1,1x100x10,10x100x1,20x50x1,20x50x10";
+    std::string shapes = "1x100x1,1x100x10,10x10x10,20x50x1,10x100x1";
     std::string servers = "tcp,bare,bare-tick";
     double seconds = 3;
     int runs = 5, threads = 6;
@@ -440,9 +467,9 @@ int main(int argc, char** argv) {
                 std::thread::hardware_concurrency(), cores.serverFirst,
                 cores.serverFirst + cores.serverCount - 1, cores.loadFirst,
                 cores.loadFirst + cores.loadCount - 1, threads, seconds, seed);
-    std::printf("%-9s %-9s %3s %14s %9s %9s %7s %8s %8s %8s %8s  %s\n", "shape", "server", "run",
-                "deliveries/s", "p50 ms", "p99 ms", "tick Hz", "per p50", "per p99", "dur p50", "dur p99",
-                "check");
+    std::printf("%-9s %-9s %3s %14s %9s %9s %6s %7s %8s %8s %8s %8s  %s\n", "shape", "server", "run",
+                "deliveries/s", "p50 ms", "p99 ms", "cores", "tick Hz", "per p50", "per p99", "dur p50",
+                "dur p99", "check");
     const auto kinds = SplitList(servers);
     for (const std::string& shapeText : SplitList(shapes)) {
         Shape shape;
@@ -456,10 +483,11 @@ int main(int argc, char** argv) {
                 const Run run = Measure(kind, shape, seconds, seed + static_cast<uint32_t>(r), threads, cores,
                                         attachPort);
                 results[kind].push_back(run);
-                std::printf("%-9s %-9s %3d %14.0f %9.2f %9.2f %7.1f %8.2f %8.2f %8.3f %8.3f  %s\n",
+                std::printf("%-9s %-9s %3d %14.0f %9.2f %9.2f %6.2f %7.1f %8.2f %8.2f %8.3f %8.3f  %s\n",
                             shape.Text().c_str(), kind.c_str(), r, run.deliveriesPerSecond, run.p50Ms,
-                            run.p99Ms, run.tickHz, run.periodP50Ms, run.periodP99Ms, run.durationP50Ms,
-                            run.durationP99Ms, run.fault.empty() ? "ok" : run.fault.c_str());
+                            run.p99Ms, run.serverCores, run.tickHz, run.periodP50Ms, run.periodP99Ms,
+                            run.durationP50Ms, run.durationP99Ms,
+                            run.fault.empty() ? "ok" : run.fault.c_str());
                 std::fflush(stdout);
             }
         }
@@ -469,9 +497,11 @@ int main(int argc, char** argv) {
                 for (const Run& run : results[kind]) values.push_back(run.*field);
                 return SpreadOf(values);
             };
-            std::printf("median %-9s %-9s deliveries/s %s  p50 %s ms  p99 %s ms", shape.Text().c_str(),
-                        kind.c_str(), Text(pick(&Run::deliveriesPerSecond), "%.0f").c_str(),
-                        Text(pick(&Run::p50Ms), "%.2f").c_str(), Text(pick(&Run::p99Ms), "%.2f").c_str());
+            std::printf("median %-9s %-9s deliveries/s %s  p50 %s ms  p99 %s ms  server cores %s",
+                        shape.Text().c_str(), kind.c_str(),
+                        Text(pick(&Run::deliveriesPerSecond), "%.0f").c_str(),
+                        Text(pick(&Run::p50Ms), "%.2f").c_str(), Text(pick(&Run::p99Ms), "%.2f").c_str(),
+                        Text(pick(&Run::serverCores), "%.2f").c_str());
             if (kind == "tcp")
                 std::printf("  tick %s Hz  period p50 %s p99 %s ms  duration p50 %s p99 %s ms",
                             Text(pick(&Run::tickHz), "%.1f").c_str(),
