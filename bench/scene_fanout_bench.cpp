@@ -241,9 +241,8 @@ bool SendEach(std::vector<Player>& players, const std::function<bench::WireBytes
     return true;
 }
 
-// Connects, identifies, logs in and seats every player; empty on failure.
-std::vector<Player> Seat(uint16_t port, const Shape& shape) {
-    std::vector<Player> players(static_cast<size_t>(shape.scenes * shape.players));
+// Connects, identifies, logs in and seats every player; false on the first failure.
+bool SeatAll(std::vector<Player>& players, uint16_t port, const Shape& shape) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -254,21 +253,28 @@ std::vector<Player> Seat(uint16_t port, const Shape& shape) {
         p.scene = p.global / shape.players;
         p.nextFrom.assign(static_cast<size_t>(shape.players), 0);
         p.fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (connect(p.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {};
+        if (p.fd < 0 || connect(p.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return false;
         const int one = 1;
         setsockopt(p.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         fcntl(p.fd, F_SETFL, O_NONBLOCK);
-        if (!bench::SendAll(p.fd, bench::WireBytes{0})) return {};
+        if (!bench::SendAll(p.fd, bench::WireBytes{0})) return false;
     }
     // The identify reply; the first call logs in (the framework answers with the identify reply again,
     // the relays echo it); the join call is answered once the player is seated.
-    if (!AwaitRecords(players, 1)) return {};
-    if (!SendEach(players, [](const Player&) { return bench::CallFrame(); }) || !AwaitRecords(players, 1))
-        return {};
-    if (!SendEach(players, [](const Player& p) { return bench::JoinSceneFrame(p.scene); }) ||
-        !AwaitRecords(players, 1))
-        return {};
-    return players;
+    return AwaitRecords(players, 1) && SendEach(players, [](const Player&) { return bench::CallFrame(); }) &&
+           AwaitRecords(players, 1) &&
+           SendEach(players, [](const Player& p) { return bench::JoinSceneFrame(p.scene); }) &&
+           AwaitRecords(players, 1);
+}
+
+// The seated players, or none (their sockets closed) when seating failed.
+std::vector<Player> Seat(uint16_t port, const Shape& shape) {
+    std::vector<Player> players(static_cast<size_t>(shape.scenes * shape.players));
+    if (SeatAll(players, port, shape)) return players;
+    for (const Player& p : players)
+        if (p.fd >= 0) close(p.fd);
+    return {};
 }
 
 // User and system CPU seconds process `pid` has used so far (0 when it cannot be read).
