@@ -284,7 +284,7 @@ void ServerCore::SendDataHandle(std::stop_token token) {
                 taken = true;
             }
             for (const PlayerPtr& client : clients) {
-                if (client->IsSending.exchange(true)) continue;
+                if (!HasSendWork(client) || client->IsSending.exchange(true)) continue;
                 sendJobs_.fetch_add(1);
                 if (!WorkerPool().Queue([this, client] {
                         SendWorkCallback(client);
@@ -301,6 +301,10 @@ void ServerCore::SendDataHandle(std::stop_token token) {
     }
     // The jobs reach into this server: the run ends when the last of them has.
     while (sendJobs_.load() > 0) std::this_thread::yield();
+}
+
+bool ServerCore::HasSendWork(const PlayerPtr&) const {
+    return true;
 }
 
 void ServerCore::SendWorkCallback(const PlayerPtr& client) {

@@ -289,6 +289,11 @@ void TcpServerTransport::Flush(const ServerCore::PlayerPtr& client) {
     if (const LinkPtr link = LinkOf(client.get())) link->stream.Flush();
 }
 
+bool TcpServerTransport::HasPending(const ServerCore::PlayerPtr& client) const {
+    const LinkPtr link = LinkOf(client.get());
+    return link && link->stream.Pending() > 0;
+}
+
 void TcpServerTransport::Forget(const ServerCore::PlayerPtr& client) {
     LinkPtr link;
     if (links_.TryRemove(client.get(), link) && link) link->stream.Close();

@@ -102,6 +102,8 @@ public:
     void Write(const ServerCore::PlayerPtr& client, const std::vector<uint8_t>& packet);
     // Writes bytes kept for the client.
     void Flush(const ServerCore::PlayerPtr& client);
+    // Whether bytes are kept for the client.
+    bool HasPending(const ServerCore::PlayerPtr& client) const;
     // A removed client's link goes.
     void Forget(const ServerCore::PlayerPtr& client);
 
