@@ -31,7 +31,8 @@ constexpr uint32_t kMaxFrameBody = 5 * 1024 * 1024;
 // Hands every record of the whole frames at the front of `in` to `onRecord` and takes those frames
 // off; a partial frame stays. Stops at the first malformed frame (which stays in `in`) and says why.
 template <class OnRecord>
-StreamError TakeServerRecords(std::vector<uint8_t>& in, OnRecord&& onRecord, uint32_t maxBody = kMaxFrameBody);
+StreamError TakeServerRecords(std::vector<uint8_t>& in, OnRecord&& onRecord,
+                              uint32_t maxBody = kMaxFrameBody);
 
 // One frame body split into records; false at the first record that does not fit.
 template <class OnRecord>

@@ -25,11 +25,12 @@ bool ParseTrafficLine(std::string_view line, Net::Share::Dataflow& flow) {
     int32_t v[7] = {};
     int64_t outflow = 0, inflow = 0;
     int used = 0;
-    const int read = std::sscanf(text.c_str(),
-                                 "traffic sent=%" SCNd32 " sentBytes=%" SCNd32 " received=%" SCNd32
-                                 " receivedBytes=%" SCNd32 " resolved=%" SCNd32 " sendLoops=%" SCNd32
-                                 " receiveLoops=%" SCNd32 " outflowTotal=%" SCNd64 " inflowTotal=%" SCNd64 "%n",
-                                 &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &outflow, &inflow, &used);
+    const int read =
+        std::sscanf(text.c_str(),
+                    "traffic sent=%" SCNd32 " sentBytes=%" SCNd32 " received=%" SCNd32
+                    " receivedBytes=%" SCNd32 " resolved=%" SCNd32 " sendLoops=%" SCNd32
+                    " receiveLoops=%" SCNd32 " outflowTotal=%" SCNd64 " inflowTotal=%" SCNd64 "%n",
+                    &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &outflow, &inflow, &used);
     if (read != 9 || static_cast<size_t>(used) != text.size()) return false;
     flow.sendNumber = v[0];
     flow.sendCount = v[1];
@@ -43,12 +44,32 @@ bool ParseTrafficLine(std::string_view line, Net::Share::Dataflow& flow) {
     return true;
 }
 
+std::string FormatRecordsLine(const RecordCounts& c) {
+    return fmt::format("records clients={} players={} users={} scene={} operations={}", c.clients, c.players,
+                       c.users, c.inScenes, c.operations);
+}
+
+bool ParseRecordsLine(std::string_view line, RecordCounts& c) {
+    if (line.size() > 200 || !line.starts_with("records ")) return false;
+    const std::string text(line);
+    int64_t v[5] = {};
+    int used = 0;
+    const int read = std::sscanf(text.c_str(),
+                                 "records clients=%" SCNd64 " players=%" SCNd64 " users=%" SCNd64
+                                 " scene=%" SCNd64 " operations=%" SCNd64 "%n",
+                                 &v[0], &v[1], &v[2], &v[3], &v[4], &used);
+    if (read != 5 || static_cast<size_t>(used) != text.size()) return false;
+    c = {v[0], v[1], v[2], v[3], v[4]};
+    return true;
+}
+
 TrafficSummary SummariseReport(const std::string& text) {
     TrafficSummary summary;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         Net::Share::Dataflow flow;
+        if (ParseRecordsLine(line, summary.records)) continue;
         if (!ParseTrafficLine(line, flow)) {
             if (!line.empty()) summary.otherLines.push_back(line);
             continue;

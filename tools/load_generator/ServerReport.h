@@ -19,12 +19,23 @@ std::string FormatTrafficLine(const Net::Share::Dataflow& flow);
 // False for any other line (a server log or sanitizer line in the same file) or a malformed one.
 bool ParseTrafficLine(std::string_view line, Net::Share::Dataflow& flow);
 
+// The server's records, beside each traffic report: "records clients=.. players=.. users=.. scene=..
+// operations=.." (connected clients, logged-in players, user ids, players and queued operations of the
+// scenes).
+struct RecordCounts {
+    int64_t clients = -1, players = -1, users = -1, inScenes = -1, operations = -1;
+    bool AllFreed() const { return clients == 0 && players == 0 && users == 0 && inScenes == 0; }
+};
+std::string FormatRecordsLine(const RecordCounts& counts);
+bool ParseRecordsLine(std::string_view line, RecordCounts& counts);
+
 struct TrafficSummary {
+    RecordCounts records;  // as of the last records line
     size_t reports = 0;
-    int64_t resolved = 0;      // records handled, summed over the reports
-    int64_t outflowTotal = 0;  // bytes sent since start, as of the last report
-    int64_t inflowTotal = 0;   // bytes received since start, as of the last report
-    size_t quietTail = 0;      // reports at the end in which nothing moved
+    int64_t resolved = 0;                 // records handled, summed over the reports
+    int64_t outflowTotal = 0;             // bytes sent since start, as of the last report
+    int64_t inflowTotal = 0;              // bytes received since start, as of the last report
+    size_t quietTail = 0;                 // reports at the end in which nothing moved
     std::vector<std::string> otherLines;  // every line that is not a report (logs, sanitizer output)
 };
 

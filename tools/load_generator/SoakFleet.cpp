@@ -80,7 +80,8 @@ public:
         double lastSecond = 0, phaseSince = 0;
         std::vector<epoll_event> events(1024);
         while (true) {
-            const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double now =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (now - lastSecond >= 1) {
                 lastSecond = now;
                 if (everySecond) everySecond(now);
@@ -92,7 +93,8 @@ public:
             if (phase_ == Phase::Drain && (Drained() || now - phaseSince >= options_.drainSeconds)) {
                 phase_ = Phase::Close, phaseSince = now;
                 for (size_t i = 0; i < clients_.size(); ++i) {
-                    counts_.outstandingAtEnd += clients_[i].state == State::Live ? clients_[i].sequence.Outstanding() : 0;
+                    counts_.outstandingAtEnd +=
+                        clients_[i].state == State::Live ? clients_[i].sequence.Outstanding() : 0;
                     if (clients_[i].fd >= 0 && clients_[i].state != State::Leaving) Leave(i, false, now);
                 }
             }
@@ -133,7 +135,8 @@ private:
             case State::AwaitIdentify:
             case State::AwaitLogin:
                 if (now - c.since > options_.handshakeSeconds) {
-                    std::fprintf(stderr, "client %zu (user id %u, since %.1f s): %s within %.0f s; dropped\n", i, c.uid, c.since,
+                    std::fprintf(stderr, "client %zu (user id %u, since %.1f s): %s within %.0f s; dropped\n",
+                                 i, c.uid, c.since,
                                  c.state == State::Connecting      ? "not connected"
                                  : c.state == State::AwaitIdentify ? "no identify reply"
                                                                    : "no login",
@@ -227,8 +230,10 @@ private:
         c.leftByCommand = byCommand;
         Enter(c, State::Leaving, now);
         c.shutPending = true;
-        if (byCommand) QueueRecord(i, NetCmd::Disconnect, {}, now);
-        else Flush(i, now);
+        if (byCommand)
+            QueueRecord(i, NetCmd::Disconnect, {}, now);
+        else
+            Flush(i, now);
     }
 
     // The connection is over (the server closed it, or it is dropped): a new one follows after a pause.
@@ -243,7 +248,8 @@ private:
         c.leftByCommand = false;
         c.in.clear(), c.out.clear();
         Enter(c, State::Idle, now);
-        c.nextAt = now + std::uniform_int_distribution<int>(0, std::max(0, options_.maxPauseMs))(rng_) / 1000.0;
+        c.nextAt =
+            now + std::uniform_int_distribution<int>(0, std::max(0, options_.maxPauseMs))(rng_) / 1000.0;
     }
 
     void Enter(Client& c, State state, double now) {
@@ -253,7 +259,8 @@ private:
 
     bool Drained() const {
         for (const auto& c : clients_) {
-            if (c.state == State::Connecting || c.state == State::AwaitIdentify || c.state == State::AwaitLogin)
+            if (c.state == State::Connecting || c.state == State::AwaitIdentify ||
+                c.state == State::AwaitLogin)
                 return false;
             if (c.state == State::Live && c.sequence.Outstanding() > 0) return false;
         }
@@ -400,8 +407,10 @@ private:
                 c.uid = uid;
                 if (c.state == State::AwaitIdentify) {
                     ++(loggedIn ? counts_.resumed : counts_.fresh);
-                    if (loggedIn) GoLive(i, now);
-                    else Login(i, now);
+                    if (loggedIn)
+                        GoLive(i, now);
+                    else
+                        Login(i, now);
                 } else if (c.state == State::AwaitLogin && loggedIn) {
                     ++counts_.logins;
                     GoLive(i, now);
@@ -467,7 +476,8 @@ private:
         c.loggedIn = true;
         Enter(c, State::Live, now);
         c.nextAt = now;
-        c.leaveAt = now + std::exponential_distribution<double>(1.0 / std::max(0.001, options_.meanLifeSeconds))(rng_);
+        c.leaveAt = now + std::exponential_distribution<double>(
+                              1.0 / std::max(0.001, options_.meanLifeSeconds))(rng_);
     }
 
     FleetOptions options_;

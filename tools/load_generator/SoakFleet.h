@@ -20,17 +20,17 @@ struct FleetOptions {
     std::string host = "127.0.0.1";
     uint16_t port = 0;
     int clients = 2000;
-    double seconds = 600;           // of load; the drain and the closing follow
+    double seconds = 600;  // of load; the drain and the closing follow
     uint64_t seed = 1;
-    double meanLifeSeconds = 30;    // mean time a connection stays before its client leaves
-    int maxPauseMs = 2000;          // longest pause before a reconnection
-    int window = 4;                 // echo messages in flight per client
-    int intervalMs = 50;            // least time between two messages of one client
-    int payloadBytes = 16;          // at least 16: the number head
-    uint8_t command = 3;            // Local (3) or LocalRT (23)
-    double rampSeconds = 5;         // first connections spread over this time
-    double drainSeconds = 20;       // longest wait for the last echoes
-    double handshakeSeconds = 20;   // longest wait for an identify reply or a login
+    double meanLifeSeconds = 30;   // mean time a connection stays before its client leaves
+    int maxPauseMs = 2000;         // longest pause before a reconnection
+    int window = 4;                // echo messages in flight per client
+    int intervalMs = 50;           // least time between two messages of one client
+    int payloadBytes = 16;         // at least 16: the number head
+    uint8_t command = 3;           // Local (3) or LocalRT (23)
+    double rampSeconds = 5;        // first connections spread over this time
+    double drainSeconds = 20;      // longest wait for the last echoes
+    double handshakeSeconds = 20;  // longest wait for an identify reply or a login
 };
 
 struct FleetCounts {
@@ -38,10 +38,10 @@ struct FleetCounts {
     uint64_t connects = 0, connectFailures = 0;
     uint64_t resumed = 0, fresh = 0, logins = 0, queued = 0, refused = 0;
     uint64_t leftByClosing = 0, leftByCommand = 0;
-    uint64_t closedByServer = 0;    // the server closed a connection the client had not left
+    uint64_t closedByServer = 0;        // the server closed a connection the client had not left
     uint64_t closedBeforeIdentify = 0;  // ... before its identify reply (no record, no message lost)
     uint64_t handshakeStalls = 0, closeStalls = 0;
-    uint64_t streamErrors = 0;      // malformed frames or records from the server
+    uint64_t streamErrors = 0;  // malformed frames or records from the server
     // numbered messages
     uint64_t sent = 0, inOrder = 0, carried = 0;
     uint64_t lost = 0, late = 0, misrouted = 0, unknown = 0;

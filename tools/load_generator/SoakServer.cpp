@@ -25,6 +25,19 @@ void WriteLine(int fd, const std::string& text) {
     [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
 }
 
+RecordCounts CountRecords(Net::Server::ServerCore& server) {
+    RecordCounts counts;
+    counts.clients = static_cast<int64_t>(server.AllClients.Count());
+    counts.players = static_cast<int64_t>(server.Players.Count());
+    counts.users = static_cast<int64_t>(server.UIDClients.Count());
+    counts.inScenes = counts.operations = 0;
+    for (const auto& scene : server.GetScenes()) {
+        counts.inScenes += scene->Count();
+        counts.operations += scene->OperationCount();
+    }
+    return counts;
+}
+
 }  // namespace
 
 int Serve(const ServeOptions& options) {
@@ -42,14 +55,17 @@ int Serve(const ServeOptions& options) {
         Net::Event::ThreadManager::Init();
         Net::Event::ThreadManager::Start();
         static const char kLogKey = 0;
-        const Net::Event::LogHandler warning(&kLogKey, [report](const std::string& line) { WriteLine(report, line); });
+        const Net::Event::LogHandler warning(&kLogKey,
+                                             [report](const std::string& line) { WriteLine(report, line); });
         Net::Event::NDebug::BindLogAll(nullptr, warning, warning);
         {
             Net::Server::TcpServer<> server;
             server.MaxThread = options.threads;
             server.OnlineLimit = options.onlineLimit;
-            server.OnNetworkDataTraffic.Add(
-                [report](const Net::Share::Dataflow& flow) { WriteLine(report, FormatTrafficLine(flow)); });
+            server.OnNetworkDataTraffic.Add([report, &server](const Net::Share::Dataflow& flow) {
+                WriteLine(report, FormatTrafficLine(flow));
+                WriteLine(report, FormatRecordsLine(CountRecords(server)));
+            });
             server.Run(0);
             bench::AnnouncePortAndWait(stop, server.LocalPort());
             server.Close();

@@ -11,8 +11,8 @@ namespace LoadGenerator {
 
 struct ServeOptions {
     std::string reportPath;
-    int threads = 4;           // receive threads
-    int onlineLimit = 10000;   // above the clients and the records kept for their reconnection
+    int threads = 4;          // receive threads
+    int onlineLimit = 10000;  // above the clients and the records kept for their reconnection
 };
 
 // Runs until SIGTERM; prints the port first (the parent reads it). 0 after a clean stop.

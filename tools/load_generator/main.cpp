@@ -155,13 +155,14 @@ bool IsSanitizerLine(const std::string& line) {
     return false;
 }
 
-// Waits (bounded) until the server has reported twice with nothing moving since the fleet closed.
+// Waits (bounded) until the server has reported twice with nothing moving since the fleet closed and
+// has freed every record (a lost connection's record stays for the reconnection time-out, 10 s).
 TrafficSummary SettledReport(const std::string& path) {
     const size_t before = SummariseReport(ReadFile(path)).reports;
     TrafficSummary summary;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
         summary = SummariseReport(ReadFile(path));
-        if (summary.reports >= before + 2 && summary.quietTail >= 2) break;
+        if (summary.reports >= before + 2 && summary.quietTail >= 2 && summary.records.AllFreed()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return summary;
@@ -228,7 +229,8 @@ int main(int argc, char** argv) {
             nextSample = seconds + o.sampleSeconds;
             const int64_t kib = ResidentKiB(o.serverPid);
             if (kib > 0) curve.Add(seconds, kib);
-            if (seconds >= nextPrint || kib == 0) nextPrint = seconds + 60,
+            if (seconds >= nextPrint || kib == 0)
+                nextPrint = seconds + 60,
                 std::printf("t=%4.0f s  server RSS %lld KiB\n", seconds, static_cast<long long>(kib));
             std::fflush(stdout);
         }
@@ -284,6 +286,13 @@ int main(int argc, char** argv) {
             (unsigned long long)counts.identifyBytes, (long long)traffic.outflowTotal,
             (unsigned long long)counts.bytesReceived, (long long)traffic.resolved,
             (unsigned long long)counts.recordsWhileLoggedIn, traffic.reports);
+        const RecordCounts& r = traffic.records;
+        std::printf(
+            "records after the clients left: %lld clients, %lld players, %lld user ids, %lld in scenes, "
+            "%lld scene operations queued\n",
+            (long long)r.clients, (long long)r.players, (long long)r.users, (long long)r.inScenes,
+            (long long)r.operations);
+        if (r.clients >= 0) Check(ok, r.AllFreed(), "every record freed after the clients left");
         Check(ok,
               traffic.reports > 0 && traffic.inflowTotal == static_cast<int64_t>(counts.bytesSent) &&
                   traffic.outflowTotal == static_cast<int64_t>(counts.bytesReceived) &&

@@ -43,12 +43,23 @@ TEST(ServerRecordsTest, SplitsWholeFramesKeepsAPartialOneAndStopsAtAMalformedOne
     badCheck[4] ^= 1;
     const std::vector<Case> cases = {
         {"two records in one frame", two, StreamError::None, {{'J', 18, {9, 9}}, {'D', 3, {}}}, 0},
-        {"a partial frame stays", partial, StreamError::None, {{'J', 18, {9, 9}}, {'D', 3, {}}}, next.size() - 1},
+        {"a partial frame stays",
+         partial,
+         StreamError::None,
+         {{'J', 18, {9, 9}}, {'D', 3, {}}},
+         next.size() - 1},
         {"a head whose check byte is wrong", badCheck, StreamError::BadHeadCheck, {}, badCheck.size()},
-        {"a length past the bound", Bytes{0xff, 0xff, 0xff, 0x7f, HeadCheck(Bytes{0xff, 0xff, 0xff, 0x7f}.data())},
-         StreamError::FrameTooLarge, {}, 5},
+        {"a length past the bound",
+         Bytes{0xff, 0xff, 0xff, 0x7f, HeadCheck(Bytes{0xff, 0xff, 0xff, 0x7f}.data())},
+         StreamError::FrameTooLarge,
+         {},
+         5},
         {"a record longer than its frame", Frame({'J', 12, 1, 5, 7}), StreamError::BadRecord, {}, 10},
-        {"a record count byte above four", Frame({'J', 12, 5, 1, 0, 0, 0, 0}), StreamError::BadRecord, {}, 13},
+        {"a record count byte above four",
+         Frame({'J', 12, 5, 1, 0, 0, 0, 0}),
+         StreamError::BadRecord,
+         {},
+         13},
         {"a record kind that is neither call nor raw", Frame({'X', 12, 0}), StreamError::BadRecord, {}, 8},
     };
     for (const Case& c : cases) {

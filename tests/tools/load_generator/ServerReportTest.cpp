@@ -7,7 +7,7 @@
 namespace LoadGenerator {
 namespace {
 
-TEST(ServerReportTest, ReportLinesReadBackAndTheSummaryTotalsThemBesideOtherLines) {
+TEST(ServerReportTest, ReportLinesReadBackAndTheSummaryTotalsThemAndKeepsTheLastRecordCounts) {
     Net::Share::Dataflow flow;
     flow.sendNumber = 3, flow.sendCount = 120, flow.receiveNumber = 2, flow.receiveCount = 80;
     flow.resolveNumber = 7, flow.sendLoopNum = 900, flow.revdLoopNum = 1800;
@@ -20,8 +20,10 @@ TEST(ServerReportTest, ReportLinesReadBackAndTheSummaryTotalsThemBesideOtherLine
 
     Net::Share::Dataflow quiet;
     quiet.outflowTotal = flow.outflowTotal, quiet.inflowTotal = flow.inflowTotal;
-    const std::string text = FormatTrafficLine(flow) + "\n==1==ERROR: AddressSanitizer: heap-use-after-free\n" +
-                             FormatTrafficLine(flow) + "\n" + FormatTrafficLine(quiet) + "\n" +
+    const std::string text = FormatTrafficLine(flow) +
+                             "\n==1==ERROR: AddressSanitizer: heap-use-after-free\n" +
+                             FormatTrafficLine(flow) + "\n" + FormatRecordsLine({3, 2, 3, 2, 0}) + "\n" +
+                             FormatTrafficLine(quiet) + "\n" + FormatRecordsLine({0, 0, 0, 0, 4}) + "\n" +
                              FormatTrafficLine(quiet) + "\n";
     const TrafficSummary summary = SummariseReport(text);
     EXPECT_EQ(summary.reports, 4u);
@@ -29,6 +31,10 @@ TEST(ServerReportTest, ReportLinesReadBackAndTheSummaryTotalsThemBesideOtherLine
     EXPECT_EQ(summary.outflowTotal, 5'000'000'000);
     EXPECT_EQ(summary.quietTail, 2u);
     ASSERT_EQ(summary.otherLines.size(), 1u);
+    EXPECT_EQ(FormatRecordsLine(summary.records), "records clients=0 players=0 users=0 scene=0 operations=4");
+    EXPECT_TRUE(summary.records.AllFreed());
+    RecordCounts counts;
+    EXPECT_FALSE(ParseRecordsLine("records clients=1 players=0", counts));
 }
 
 TEST(ServerReportTest, TheSlopeIsTakenAfterTheWarmUpOnly) {
