@@ -268,11 +268,12 @@ int main(int argc, char** argv) {
     Check(ok, counts.Clean(), "nothing lost, duplicated or reordered");
     if (o.serverPid > 0) {
         const double slope = curve.SlopeKiBPerMinute(o.warmupSeconds);
+        const double lateSlope = curve.SlopeKiBPerMinute(o.fleet.seconds / 2);
         std::printf(
             "memory: RSS %lld KiB after the %.0f s warm-up, %lld KiB at the end, peak %lld KiB; "
-            "slope after warm-up %.1f KiB/min\n",
+            "slope after warm-up %.1f KiB/min, over the second half %.1f KiB/min\n",
             (long long)curve.FirstAfter(o.warmupSeconds), o.warmupSeconds, (long long)curve.Last(),
-            (long long)curve.Peak(), slope);
+            (long long)curve.Peak(), slope, lateSlope);
         if (!o.curvePath.empty()) std::ofstream(o.curvePath) << curve.Text();
     }
     if (!o.reportPath.empty()) {
