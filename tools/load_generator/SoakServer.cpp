@@ -1,6 +1,7 @@
 #include "tools/load_generator/SoakServer.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ RecordCounts CountRecords(Net::Server::ServerCore& server) {
         counts.inScenes += scene->Count();
         counts.operations += scene->OperationCount();
     }
+    const struct mallinfo2 heap = mallinfo2();
+    counts.heapBytes = static_cast<int64_t>(heap.uordblks + heap.hblkhd);
     return counts;
 }
 

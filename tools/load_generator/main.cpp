@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         o.fleet.command);
     std::fflush(stdout);
 
-    MemoryCurve curve;
+    MemoryCurve curve, heapCurve;  // resident memory; bytes the server's allocator has handed out
     double nextSample = 0, nextPrint = 0;
     bool exitedEarly = false;
     const FleetCounts counts = RunFleet(o.fleet, [&](double seconds) {
@@ -229,6 +229,10 @@ int main(int argc, char** argv) {
             nextSample = seconds + o.sampleSeconds;
             const int64_t kib = ResidentKiB(o.serverPid);
             if (kib > 0) curve.Add(seconds, kib);
+            if (!o.reportPath.empty()) {
+                const int64_t heap = SummariseReport(ReadFile(o.reportPath)).records.heapBytes;
+                if (heap > 0) heapCurve.Add(seconds, heap / 1024);
+            }
             if (seconds >= nextPrint || kib == 0)
                 nextPrint = seconds + 60,
                 std::printf("t=%4.0f s  server RSS %lld KiB\n", seconds, static_cast<long long>(kib));
@@ -274,7 +278,17 @@ int main(int argc, char** argv) {
             "slope after warm-up %.1f KiB/min, over the second half %.1f KiB/min\n",
             (long long)curve.FirstAfter(o.warmupSeconds), o.warmupSeconds, (long long)curve.Last(),
             (long long)curve.Peak(), slope, lateSlope);
-        if (!o.curvePath.empty()) std::ofstream(o.curvePath) << curve.Text();
+        if (heapCurve.Last() > 0)
+            std::printf(
+                "heap in use: %lld KiB after the warm-up, %lld KiB at the end; slope after warm-up %.1f "
+                "KiB/min, over the second half %.1f KiB/min\n",
+                (long long)heapCurve.FirstAfter(o.warmupSeconds), (long long)heapCurve.Last(),
+                heapCurve.SlopeKiBPerMinute(o.warmupSeconds),
+                heapCurve.SlopeKiBPerMinute(o.fleet.seconds / 2));
+        if (!o.curvePath.empty()) {
+            std::ofstream(o.curvePath) << curve.Text();
+            std::ofstream(o.curvePath + ".heap") << heapCurve.Text();
+        }
     }
     if (!o.reportPath.empty()) {
         const TrafficSummary traffic =

@@ -22,16 +22,17 @@ TEST(ServerReportTest, ReportLinesReadBackAndTheSummaryTotalsThemAndKeepsTheLast
     quiet.outflowTotal = flow.outflowTotal, quiet.inflowTotal = flow.inflowTotal;
     const std::string text = FormatTrafficLine(flow) +
                              "\n==1==ERROR: AddressSanitizer: heap-use-after-free\n" +
-                             FormatTrafficLine(flow) + "\n" + FormatRecordsLine({3, 2, 3, 2, 0}) + "\n" +
-                             FormatTrafficLine(quiet) + "\n" + FormatRecordsLine({0, 0, 0, 0, 4}) + "\n" +
-                             FormatTrafficLine(quiet) + "\n";
+                             FormatTrafficLine(flow) + "\n" + FormatRecordsLine({3, 2, 3, 2, 0, 900}) + "\n" +
+                             FormatTrafficLine(quiet) + "\n" + FormatRecordsLine({0, 0, 0, 0, 4, 800}) +
+                             "\n" + FormatTrafficLine(quiet) + "\n";
     const TrafficSummary summary = SummariseReport(text);
     EXPECT_EQ(summary.reports, 4u);
     EXPECT_EQ(summary.resolved, 14);
     EXPECT_EQ(summary.outflowTotal, 5'000'000'000);
     EXPECT_EQ(summary.quietTail, 2u);
     ASSERT_EQ(summary.otherLines.size(), 1u);
-    EXPECT_EQ(FormatRecordsLine(summary.records), "records clients=0 players=0 users=0 scene=0 operations=4");
+    EXPECT_EQ(FormatRecordsLine(summary.records),
+              "records clients=0 players=0 users=0 scene=0 operations=4 heap=800");
     EXPECT_TRUE(summary.records.AllFreed());
     RecordCounts counts;
     EXPECT_FALSE(ParseRecordsLine("records clients=1 players=0", counts));
