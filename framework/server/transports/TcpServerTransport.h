@@ -73,6 +73,9 @@ public:
     // when the core allows it, else a new client.
     ServerCore::PlayerPtr Admit(std::shared_ptr<asio::ip::tcp::socket> socket, const EndPoint& remotePoint,
                                 std::span<const uint8_t> request);
+    // Makes way for a new record at `remotePoint`: a lost record held there is removed; false (the
+    // connection is refused) while a live one holds it.
+    bool FreeAddress(const EndPoint& remotePoint);
 
     // Looks at the waiting sockets only (the asynchronous acceptor serves the listening socket).
     bool CheckWaiting(uint64_t now);
