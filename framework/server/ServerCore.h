@@ -341,8 +341,11 @@ public:
     virtual bool CheckSend(const PlayerPtr& client);
     virtual bool CheckSendRT(const PlayerPtr& client);
 
-    // The sender thread's loop: every millisecond one send job per client without one.
+    // The sender thread's loop: every millisecond one send job per client without one that HasSendWork.
     virtual void SendDataHandle(std::stop_token token);
+    // Whether a send job for the client may find anything to send; the sender thread queues none when
+    // it cannot. The core answers true (a transport's job may have work of its own, a kernel's say).
+    virtual bool HasSendWork(const PlayerPtr& client) const;
     // One client's send job: SendDirect, then IsSending cleared; a failure is logged.
     void SendWorkCallback(const PlayerPtr& client);
     // Sends the client's queues now on the calling thread, unreliable first. One sender at a time per

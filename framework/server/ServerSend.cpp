@@ -276,7 +276,7 @@ void ServerCore::SendDataHandle(std::stop_token token) {
         try {
             const std::shared_ptr<const std::vector<PlayerPtr>> clients = ClientSnapshot();
             for (const PlayerPtr& client : *clients) {
-                if (client->IsSending.exchange(true)) continue;
+                if (!HasSendWork(client) || client->IsSending.exchange(true)) continue;
                 sendJobs_.fetch_add(1);
                 if (!WorkerPool().Queue([this, client] {
                         SendWorkCallback(client);
@@ -293,6 +293,10 @@ void ServerCore::SendDataHandle(std::stop_token token) {
     }
     // The jobs reach into this server: the run ends when the last of them has.
     while (sendJobs_.load() > 0) std::this_thread::yield();
+}
+
+bool ServerCore::HasSendWork(const PlayerPtr&) const {
+    return true;
 }
 
 void ServerCore::SendWorkCallback(const PlayerPtr& client) {

@@ -77,6 +77,13 @@ public:
     }
 
     // ---- send ----
+    // A send job writes the two queues and the bytes the socket did not take before: without any, the
+    // job would do nothing and none is queued (a thousand idle clients would otherwise cost a million
+    // empty jobs a second).
+    bool HasSendWork(const PlayerPtr& client) const override {
+        return client->udpRPCModels.Count() > 0 || client->tcpRPCModels.Count() > 0 ||
+               transport_.HasPending(client);
+    }
     void SendRTDataHandle(const PlayerPtr& client, System::QueueSafe<Share::RPCModel>& queue) override {
         transport_.Flush(client);
         this->SendDataHandle(client, queue, true);

@@ -146,6 +146,11 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
         }
     }
     if (!candidate) {
+        if (!FreeAddress(remotePoint)) {
+            asio::error_code ignored;
+            socket->close(ignored);
+            return nullptr;
+        }
         ServerCore::PlayerPtr admitted = core_.AcceptConnection(socket, remotePoint, request);
         // The record's stream went down between the look above and the core's decision: it was resumed
         // all the same, so its link takes the new socket.
@@ -170,6 +175,23 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
     }
     if (admitted && OnAdmitted) OnAdmitted(admitted);
     return admitted;
+}
+
+bool TcpServerTransport::FreeAddress(const EndPoint& remotePoint) {
+    // Records are held under their address, and a new record never displaces one already there: a
+    // new connection from the address of an earlier one (the port is free again once that socket
+    // closed) would never be served.
+    ServerCore::PlayerPtr holder;
+    if (!core_.AllClients.TryGetValue(remotePoint, holder) || !holder) return true;
+    const LinkPtr link = LinkOf(holder.get());
+    if (!link || !link->stream.Connected()) {
+        // The held record's socket is gone for good: it cannot be resumed from this address.
+        NDebug::Log(fmt::format("[{0}] removed: a new connection comes from its address", holder->ToString()));
+        core_.RemoveClient(holder);
+        return true;
+    }
+    NDebug::LogError(fmt::format("[{0}] new connection closed: a live record holds its address", EndPointText(remotePoint)));
+    return false;
 }
 
 // ---- per client ----
@@ -287,6 +309,11 @@ void TcpServerTransport::Write(const ServerCore::PlayerPtr& client, const std::v
 
 void TcpServerTransport::Flush(const ServerCore::PlayerPtr& client) {
     if (const LinkPtr link = LinkOf(client.get())) link->stream.Flush();
+}
+
+bool TcpServerTransport::HasPending(const ServerCore::PlayerPtr& client) const {
+    const LinkPtr link = LinkOf(client.get());
+    return link && link->stream.Pending() > 0;
 }
 
 void TcpServerTransport::Forget(const ServerCore::PlayerPtr& client) {

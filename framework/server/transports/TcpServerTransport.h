@@ -73,6 +73,9 @@ public:
     // when the core allows it, else a new client.
     ServerCore::PlayerPtr Admit(std::shared_ptr<asio::ip::tcp::socket> socket, const EndPoint& remotePoint,
                                 std::span<const uint8_t> request);
+    // Makes way for a new record at `remotePoint`: a lost record held there is removed; false (the
+    // connection is refused) while a live one holds it.
+    bool FreeAddress(const EndPoint& remotePoint);
 
     // Looks at the waiting sockets only (the asynchronous acceptor serves the listening socket).
     bool CheckWaiting(uint64_t now);
@@ -102,6 +105,8 @@ public:
     void Write(const ServerCore::PlayerPtr& client, const std::vector<uint8_t>& packet);
     // Writes bytes kept for the client.
     void Flush(const ServerCore::PlayerPtr& client);
+    // Whether bytes are kept for the client.
+    bool HasPending(const ServerCore::PlayerPtr& client) const;
     // A removed client's link goes.
     void Forget(const ServerCore::PlayerPtr& client);
 

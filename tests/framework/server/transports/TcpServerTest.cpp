@@ -17,8 +17,8 @@ std::vector<WireRecord> Records(const Bytes& frame, size_t head = 5) {
 
 // A bare peer that has sent its previous user id and read the identify reply frame.
 std::unique_ptr<RawPeer> Identified(uint16_t port, const Bytes& request, uint32_t expectUid,
-                                    const char* from = "127.0.0.1") {
-    auto peer = std::make_unique<RawPeer>(port, from);
+                                    const char* from = "127.0.0.1", uint16_t fromPort = 0) {
+    auto peer = std::make_unique<RawPeer>(port, from, fromPort);
     peer->Send(request);
     const auto frame = peer->ReadFrame();
     if (!frame) return nullptr;
@@ -126,6 +126,30 @@ TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdFromItsAddressAndAL
     // The resumed stream carries what is sent next.
     server->Core().SendRT(record, 12, System::NewByteArray({7}));
     const auto frame = again->ReadFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(Records(*frame), (std::vector<WireRecord>{{'J', 12, {7}}}));
+}
+
+// Records are held under their address: a new connection from the port of a lost one (free again
+// once that socket is gone) is served, and the lost record, which can no longer be resumed from
+// there, goes.
+TEST_P(TcpServerTest, ANewConnectionFromTheAddressOfALostRecordIsServedAndTheLostRecordGoes) {
+    auto first = Identified(port, {0}, 10000);
+    ASSERT_NE(first, nullptr);
+    const auto lost = RecordOf(10000);
+    const uint16_t fromPort = first->socket.local_endpoint().port();
+    // Closed with a reset, so that its port is free at once.
+    first->socket.set_option(asio::socket_base::linger(true, 0));
+    first->socket.close();
+    ASSERT_TRUE(Eventually([&] { return log.Count("连接中断!") == 1; }));
+
+    auto second = Identified(port, {0}, 10000, "127.0.0.1", fromPort);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(lost->isDispose.load());
+    EXPECT_NE(RecordOf(10000), lost);
+    EXPECT_EQ(server->Core().AllClients.Count(), 1u);
+    server->Core().SendRT(RecordOf(10000), 12, System::NewByteArray({7}));
+    const auto frame = second->ReadFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(Records(*frame), (std::vector<WireRecord>{{'J', 12, {7}}}));
 }

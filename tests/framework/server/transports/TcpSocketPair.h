@@ -61,10 +61,12 @@ struct SocketPair {
 // A bare TCP peer of a server on 127.0.0.1: it writes what the test gives it and reads whole frames of
 // a `head`-byte frame head; every read is bounded.
 struct RawPeer {
-    // From `from`, another loopback address when a test needs a second host.
-    explicit RawPeer(uint16_t port, const char* from = "127.0.0.1") {
+    // From `from`, another loopback address when a test needs a second host, and from `fromPort`
+    // when a test reuses the port of an earlier connection.
+    explicit RawPeer(uint16_t port, const char* from = "127.0.0.1", uint16_t fromPort = 0) {
         socket.open(asio::ip::tcp::v4());
-        socket.bind(asio::ip::tcp::endpoint(asio::ip::make_address(from), 0));
+        if (fromPort != 0) socket.set_option(asio::socket_base::reuse_address(true));
+        socket.bind(asio::ip::tcp::endpoint(asio::ip::make_address(from), fromPort));
         socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
         socket.non_blocking(true);
     }
