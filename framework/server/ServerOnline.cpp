@@ -22,7 +22,9 @@ constexpr uint32_t kFileSweepPeriodMs = 1000;
 
 bool ServerCore::SyncVarHandler() {
     try {
-        for (const PlayerPtr& client : *ClientSnapshot()) {
+        // Held for the whole loop: another loop may replace the shared array meanwhile.
+        const std::shared_ptr<const std::vector<PlayerPtr>> clients = ClientSnapshot();
+        for (const PlayerPtr& client : *clients) {
             // A record whose table was never reached has no variable to check.
             if (!client->MayHoldSyncVars()) continue;
             const System::ByteArray bytes = Helper::SyncVarHelper::CheckSyncVar(*client, true);
