@@ -80,19 +80,35 @@ private:
             return n <= SEGMENT_SIZE - 1;
         }
 
-        // Only the producer of slot 31 links the next segment, after publishing its own element.
+        // Only the producer of slot 31 links the next segment, after publishing its own element. A segment
+        // the reclaimer has given back is reused, so that linking seldom waits for the allocator while every
+        // other producer spins on the full tail.
         void Grow() noexcept {
-            Segment* next = nullptr;
-            try {
-                next = new Segment(m_index + 1, m_source);
-            } catch (...) {
-                // Every other producer and the consumer of slot 31 would wait for this link for ever.
-                std::fputs("QueueSafe: out of memory while linking a segment\n", stderr);
-                std::abort();
+            Segment* next = m_source->m_spare.exchange(nullptr, std::memory_order_acquire);
+            if (next != nullptr) {
+                next->~Segment();
+                new (next) Segment(m_index + 1, m_source);
+            } else {
+                try {
+                    next = new Segment(m_index + 1, m_source);
+                } catch (...) {
+                    // Every other producer and the consumer of slot 31 would wait for this link for ever.
+                    std::fputs("QueueSafe: out of memory while linking a segment\n", stderr);
+                    std::abort();
+                }
             }
             m_next.store(next);
             m_source->m_tail.store(next);
             m_source->Unlinked(this);
+        }
+
+        // No operation can reach this segment any more: keep it as the queue's spare, or free it.
+        void Reclaim() noexcept override {
+            Segment* expected = nullptr;
+            if (!m_source->m_spare.compare_exchange_strong(expected, this, std::memory_order_release,
+                                                           std::memory_order_relaxed)) {
+                delete this;
+            }
         }
 
         bool TryRemove(T& result) {
@@ -259,6 +275,7 @@ public:
     QueueSafe& operator=(const QueueSafe&) = delete;
     // No other thread may use the queue any more, and no enumerator of it may be alive.
     ~QueueSafe() {
+        delete m_spare.load();
         Segment* segment = m_head.load();
         while (segment != nullptr) {
             Segment* next = segment->m_next.load();
@@ -280,9 +297,11 @@ public:
     // The oldest element, or false and T{} when the queue is empty.
     bool TryDequeue(T& result) {
         auto pin = m_reclaimer.Enter();
-        while (!IsEmptyPinned()) {
+        // The head is tried first; only when it has nothing to take does the emptiness test (which may
+        // wait for the head to move on) decide between another attempt and giving up.
+        do {
             if (m_head.load()->TryRemove(result)) return true;
-        }
+        } while (!IsEmptyPinned());
         result = T{};
         return false;
     }
@@ -458,6 +477,8 @@ private:
     alignas(64) std::atomic<Segment*> m_head{nullptr};
     alignas(64) std::atomic<Segment*> m_tail{nullptr};
     alignas(64) mutable std::atomic<int32_t> m_numSnapshotTakers{0};
+    // One freed segment kept for the next link.
+    std::atomic<Segment*> m_spare{nullptr};
 };
 
 }  // namespace Net::System
