@@ -70,6 +70,9 @@ private:
 
         // Claims the next slot; moves from value only when the claim succeeded.
         bool TryAppend(T& value) {
+            // The line is fetched for writing at once: the test below would otherwise bring it in shared
+            // and the increment fetch it a second time.
+            __builtin_prefetch(&m_high, 1);
             if (m_high.load() >= SEGMENT_SIZE - 1) return false;
             int32_t n = m_high.fetch_add(1) + 1;
             if (n <= SEGMENT_SIZE - 1) {
@@ -142,7 +145,9 @@ private:
                 }
                 spin.SpinOnce();
                 lo = Low();
-                hi = High();
+                // High only grows: it is read again only when the slots known to be claimed are gone, so
+                // that consumers keep off the line the producers increment.
+                if (lo > hi) hi = High();
             }
             return false;
         }
