@@ -32,8 +32,9 @@ struct VolatileBool {
 // actions). A chain of 32-slot segments: producers claim the tail's next slot with an atomic increment,
 // consumers take the head's next slot with a compare-and-swap, and whoever reads a slot waits until its
 // producer has published it. Snapshots (ToArray, CopyTo, TryPeek, enumerators) keep consumers from clearing
-// the slots they take while they run. Retired segments are freed by a SegmentReclaimer once no operation
-// can still read them. There is no Clear: an owner that drops everything replaces the queue.
+// the slots they take while they run. Retired segments are handed back by a SegmentReclaimer once no
+// operation can still read them; the queue keeps one of them for its next link and frees the others.
+// There is no Clear: an owner that drops everything replaces the queue.
 //
 // Element moves must not throw: a producer that failed between claiming and publishing its slot would
 // stall every consumer. A failed segment allocation ends the process for the same reason.
