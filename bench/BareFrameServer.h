@@ -20,6 +20,36 @@
 
 namespace bench {
 
+// The reads of a bare server's connection (its `socket`, `head` and `body`), each calling `then()`
+// once done; on an error or a bad count nothing, and the connection ends with its last handler.
+// The previous user id a connection sends first: a count byte of at most 4, then that many bytes.
+template <class Connection, class Then>
+void ReadPreviousUserId(const std::shared_ptr<Connection>& self, Then then) {
+    asio::async_read(self->socket, asio::buffer(self->head, 1), [self, then](asio::error_code error, size_t) {
+        if (error || self->head[0] > 4) return;
+        self->body.resize(self->head[0]);
+        asio::async_read(self->socket, asio::buffer(self->body), [then](asio::error_code e, size_t) {
+            if (!e) then();
+        });
+    });
+}
+
+// One frame: its 5-byte head into `head`, its body of at most `maxBody` bytes into `body`.
+template <class Connection, class Then>
+void ReadFrame(const std::shared_ptr<Connection>& self, uint32_t maxBody, Then then) {
+    asio::async_read(
+        self->socket, asio::buffer(self->head, 5), [self, maxBody, then](asio::error_code error, size_t) {
+            if (error) return;
+            const uint32_t length = self->head[0] | self->head[1] << 8 | self->head[2] << 16 |
+                                    static_cast<uint32_t>(self->head[3]) << 24;
+            if (length > maxBody) return;
+            self->body.resize(length);
+            asio::async_read(self->socket, asio::buffer(self->body), [then](asio::error_code e, size_t) {
+                if (!e) then();
+            });
+        });
+}
+
 class BareFrameServer {
 public:
     BareFrameServer(uint16_t port, int threads)
@@ -45,36 +75,24 @@ private:
 
         void Start() {
             auto self = shared_from_this();
-            asio::async_read(socket, asio::buffer(head, 1), [self](asio::error_code error, size_t) {
-                if (error || self->head[0] > 4) return;
-                self->body.resize(self->head[0]);
-                asio::async_read(self->socket, asio::buffer(self->body), [self](asio::error_code e, size_t) {
-                    if (e) return;
-                    self->out = IdentifyReply(self->uid);
-                    asio::async_write(self->socket, asio::buffer(self->out),
-                                      [self](asio::error_code w, size_t) {
-                                          if (!w) self->ReadHead();
-                                      });
-                });
+            ReadPreviousUserId(self, [self] {
+                self->out = IdentifyReply(self->uid);
+                self->WriteOut();
             });
         }
         void ReadHead() {
             auto self = shared_from_this();
-            asio::async_read(socket, asio::buffer(head, 5), [self](asio::error_code error, size_t) {
-                if (error) return;
-                const uint32_t length = self->head[0] | self->head[1] << 8 | self->head[2] << 16 |
-                                        static_cast<uint32_t>(self->head[3]) << 24;
-                if (length > 0x500000) return;
-                self->body.resize(length);
-                asio::async_read(self->socket, asio::buffer(self->body), [self](asio::error_code e, size_t) {
-                    if (e) return;
-                    self->out.assign(self->head, self->head + 5);
-                    self->out.insert(self->out.end(), self->body.begin(), self->body.end());
-                    asio::async_write(self->socket, asio::buffer(self->out),
-                                      [self](asio::error_code w, size_t) {
-                                          if (!w) self->ReadHead();
-                                      });
-                });
+            ReadFrame(self, 0x500000, [self] {
+                self->out.assign(self->head, self->head + 5);
+                self->out.insert(self->out.end(), self->body.begin(), self->body.end());
+                self->WriteOut();
+            });
+        }
+        // Writes `out`, then reads the next frame.
+        void WriteOut() {
+            auto self = shared_from_this();
+            asio::async_write(socket, asio::buffer(out), [self](asio::error_code error, size_t) {
+                if (!error) self->ReadHead();
             });
         }
     };

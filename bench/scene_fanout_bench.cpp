@@ -152,10 +152,10 @@ bool Receive(Player& p, const Shape& shape, int64_t windowStart, int64_t windowE
                     }
                 }
             },
-            [](uint8_t, const uint8_t*, uint32_t) {});
+            [](const LoadGenerator::ServerRecord&) {});
         tally.deliveries += got;
         delivered.fetch_add(got, std::memory_order_relaxed);
-        if (error != bench::SceneStreamError::None) {
+        if (error != LoadGenerator::StreamError::None) {
             tally.fault = bench::SceneStreamErrorText(error);
             return false;
         }
@@ -226,8 +226,8 @@ bool AwaitRecords(std::vector<Player>& players, int records) {
             int seen = 0;
             const auto error = bench::TakeSceneFrames(
                 players[i].in, [&](const Net::Share::OperationList&) { ++seen; },
-                [&](uint8_t, const uint8_t*, uint32_t) { ++seen; });
-            if (error != bench::SceneStreamError::None) return false;
+                [&](const LoadGenerator::ServerRecord&) { ++seen; });
+            if (error != LoadGenerator::StreamError::None) return false;
             if (got[i] < records && got[i] + seen >= records) --left;
             got[i] += seen;
         }

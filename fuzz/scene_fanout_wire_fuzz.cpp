@@ -30,10 +30,10 @@ std::vector<size_t> ReadSizes(Fuzz::Input& input) {
 }
 
 void Feed(const std::vector<uint8_t>& stream, const std::vector<size_t>& sizes,
-          std::vector<bench::StampedOperation>& stamps, bench::SceneStreamError& error) {
+          std::vector<bench::StampedOperation>& stamps, LoadGenerator::StreamError& error) {
     bench::WireBytes in;
     size_t at = 0;
-    for (size_t turn = 0; at < stream.size() && error == bench::SceneStreamError::None; ++turn) {
+    for (size_t turn = 0; at < stream.size() && error == LoadGenerator::StreamError::None; ++turn) {
         const size_t n = std::min(sizes[turn % sizes.size()], stream.size() - at);
         in.insert(in.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
                   stream.begin() + static_cast<std::ptrdiff_t>(at + n));
@@ -43,7 +43,7 @@ void Feed(const std::vector<uint8_t>& stream, const std::vector<size_t>& sizes,
             [&](const Net::Share::OperationList& list) {
                 for (const auto& op : list.operations) stamps.push_back(bench::StampOf(op));
             },
-            [](uint8_t, const uint8_t*, uint32_t) {});
+            [](const LoadGenerator::ServerRecord&) {});
     }
 }
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool built = input.Byte() & 1;
         const std::vector<size_t> sizes = ReadSizes(input);
         std::vector<bench::StampedOperation> stamps;
-        bench::SceneStreamError error = bench::SceneStreamError::None;
+        LoadGenerator::StreamError error = LoadGenerator::StreamError::None;
         if (!built) {
             Feed(input.RestBytes(), sizes, stamps, error);
             return;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             stream.insert(stream.end(), bytes.begin(), bytes.end());
         }
         Feed(stream, sizes, stamps, error);
-        if (error != bench::SceneStreamError::None)
+        if (error != LoadGenerator::StreamError::None)
             Fuzz::Finding(std::string("built frames rejected: ") + bench::SceneStreamErrorText(error));
         if (stamps.size() != sent.size()) Fuzz::Finding("built operations lost");
         for (size_t i = 0; i < sent.size(); ++i)

@@ -26,6 +26,7 @@
 #include <asio/strand.hpp>
 #include <asio/write.hpp>
 
+#include "bench/BareFrameServer.h"
 #include "bench/LoopbackEchoServer.h"
 #include "bench/load/SceneWire.h"
 #include "framework/client/core/DefaultCodecs.h"
@@ -70,29 +71,16 @@ private:
 
         void Start() {
             auto self = shared_from_this();
-            asio::async_read(socket, asio::buffer(head, 1), [self](asio::error_code error, size_t) {
-                if (error || self->head[0] > 4) return;
-                self->body.resize(self->head[0]);
-                asio::async_read(self->socket, asio::buffer(self->body), [self](asio::error_code e, size_t) {
-                    if (e) return;
-                    self->Append(IdentifyReply(self->uid));
-                    self->ReadHead();
-                });
+            ReadPreviousUserId(self, [self] {
+                self->Append(IdentifyReply(self->uid));
+                self->ReadHead();
             });
         }
         void ReadHead() {
             auto self = shared_from_this();
-            asio::async_read(socket, asio::buffer(head, 5), [self](asio::error_code error, size_t) {
-                if (error) return;
-                const uint32_t length = self->head[0] | self->head[1] << 8 | self->head[2] << 16 |
-                                        static_cast<uint32_t>(self->head[3]) << 24;
-                if (length > kLargestSceneFrame) return;
-                self->body.resize(length);
-                asio::async_read(self->socket, asio::buffer(self->body), [self](asio::error_code e, size_t) {
-                    if (e) return;
-                    self->relay.OnFrame(self);
-                    self->ReadHead();
-                });
+            ReadFrame(self, kLargestSceneFrame, [self] {
+                self->relay.OnFrame(self);
+                self->ReadHead();
             });
         }
         // In the strand: queues bytes and starts a write when none runs.

@@ -75,7 +75,7 @@ public:
     // One round of events.
     void Poll(int timeoutMs) {
         pool_.Poll(
-            timeoutMs, [this](size_t index, const WireRecord& record) { OnRecord(index, record); },
+            timeoutMs, [this](size_t index, const ServerRecord& record) { OnRecord(index, record); },
             [this](size_t index) { seen[index].ended = true; });
     }
 
@@ -135,7 +135,7 @@ public:
     std::function<void(size_t)> onEcho;  // called for every echo, after it is counted
 
 private:
-    void OnRecord(size_t index, const WireRecord& record) {
+    void OnRecord(size_t index, const ServerRecord& record) {
         ClientSeen& client = seen[index];
         switch (record.cmd) {
             case Net::Share::NetCmd::Identify:

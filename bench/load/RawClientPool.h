@@ -1,7 +1,8 @@
 // Thousands of raw TCP clients of the framework's servers, driven from one thread with epoll: each
 // connects without blocking, sends its previous user id once connected, and hands every record of
-// every whole frame the server sends it to the caller. A client can be closed (FIN) or reset (RST),
-// and can stop reading. For load runs that need more sockets than poll() serves well.
+// every whole frame the server sends it to the caller (as the load generator reads them). A client
+// can be closed (FIN) or reset (RST), and can stop reading. For load runs that need more sockets than
+// poll() serves well.
 #pragma once
 
 #include <fcntl.h>
@@ -25,8 +26,6 @@ namespace bench {
 class RawClientPool {
 public:
     using Clock = std::chrono::steady_clock;
-    // The largest frame body the framework's servers accept, and so the most a client waits for.
-    static constexpr uint32_t kLargestFrame = 0x500000;
 
     struct Client {
         int fd = -1;
@@ -115,8 +114,10 @@ public:
     }
 
     // Waits up to `timeoutMs` for events and handles them: `onRecord(index, record)` for every record
-    // of every whole frame read, `onEnd(index)` once for a client the server closed (or whose connect
-    // failed). A frame that is not whole records ends its client with a log line. The number of events.
+    // of every whole frame read (its body valid during the call only), `onEnd(index)` once for a
+    // client the server closed (or whose connect failed). A malformed frame (a wrong head check byte,
+    // a body over the servers' bound, records that do not fit) ends its client with a log line. The
+    // number of events.
     template <class OnRecord, class OnEnd>
     int Poll(int timeoutMs, OnRecord&& onRecord, OnEnd&& onEnd) {
         epoll_event events[512];
@@ -169,28 +170,19 @@ private:
             }
             if (n < 0) return true;
             client.in.insert(client.in.end(), buffer, buffer + n);
-            size_t at = 0;
-            while (client.in.size() - at >= 5) {
-                const uint32_t length = FrameLength(client.in, at);
-                if (length > kLargestFrame) {
-                    std::fprintf(stderr, "client %zu: a frame head announces %u bytes; closed\n", index,
-                                 length);
-                    End(index);
-                    return false;
-                }
-                if (client.in.size() - at - 5 < length) break;
-                records_.clear();
-                if (!SplitRecords(client.in.data() + at + 5, length, records_)) {
-                    std::fprintf(stderr, "client %zu: a frame of %u bytes is not whole records; closed\n",
-                                 index, length);
-                    End(index);
-                    return false;
-                }
-                at += 5 + length;
-                for (const WireRecord& record : records_) onRecord(index, record);
-                if (client.ended) return false;
+            // A handler may close or reset the client (which clears `in`): the reading stops there.
+            const LoadGenerator::StreamError error =
+                LoadGenerator::TakeServerRecords(client.in, [&](const ServerRecord& record) {
+                    onRecord(index, record);
+                    return !client.ended;
+                });
+            if (client.ended) return false;
+            if (error != LoadGenerator::StreamError::None) {
+                std::fprintf(stderr, "client %zu: %s; closed\n", index,
+                             LoadGenerator::StreamErrorText(error));
+                End(index);
+                return false;
             }
-            client.in.erase(client.in.begin(), client.in.begin() + static_cast<std::ptrdiff_t>(at));
             if (static_cast<size_t>(n) < sizeof buffer) return true;
         }
     }
@@ -210,7 +202,6 @@ private:
     int epoll_;
     sockaddr_in address_{};
     std::deque<Client> clients_;  // a client added from a callback moves no other
-    std::vector<WireRecord> records_;
 };
 
 }  // namespace bench

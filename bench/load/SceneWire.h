@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bench/load/FrameWire.h"
-#include "framework/base/helpers/CRCHelper.h"
 #include "framework/client/core/DefaultCodecs.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/serialization/share/Operation.h"
 #include "framework/serialization/share/RPCModel.h"
+#include "tools/load_generator/ServerRecords.h"
 
 namespace bench {
 
@@ -69,85 +69,38 @@ inline StampedOperation StampOf(const Net::Share::Operation& op) {
     return {op.identity, op.index, static_cast<int64_t>(sent)};
 }
 
-// Why reading a server's stream stopped.
-enum class SceneStreamError { None, BadHead, TooLong, BadRecord, BadBatch };
-
-// Takes the whole frames off the front of `in` and hands `onRecord(cmd, body, length)` every record in
-// them; a record of command OperationSync has its batch decoded and handed to `onBatch(list)` instead.
-// Stops at the first fault (a head whose check byte is wrong, a frame over kLargestSceneFrame, a
-// record running past its frame, a batch that does not decode) and says which; what came before it
-// has been handed over.
+// Takes the whole frames off the front of `in` with the load generator's reader (frames of at most
+// kLargestSceneFrame) and hands `onRecord(record)` every record in them; a record of command
+// OperationSync has its batch decoded and handed to `onBatch(list)` instead. Stops at the first
+// fault (a head whose check byte is wrong, a frame over the bound, a record that does not fit its
+// frame, a batch that does not decode: Refused) and says which; what came before it has been handed
+// over.
 template <class OnBatch, class OnRecord>
-SceneStreamError TakeSceneFrames(WireBytes& in, OnBatch&& onBatch, OnRecord&& onRecord) {
-    size_t at = 0;
-    SceneStreamError error = SceneStreamError::None;
-    while (error == SceneStreamError::None && in.size() - at >= 5) {
-        const uint8_t* head = in.data() + at;
-        const uint32_t length = head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24;
-        if (Net::Helper::CRCHelper::CRC8(head, 0, 4) != head[4]) {
-            error = SceneStreamError::BadHead;
-            break;
-        }
-        if (length > kLargestSceneFrame) {
-            error = SceneStreamError::TooLong;
-            break;
-        }
-        if (in.size() - at - 5 < length) break;
-        const uint8_t* body = head + 5;
-        size_t pos = 0;
-        while (pos < length) {
-            // kind, command, a count of 0 to 4 length bytes, the length, the record's bytes
-            if (length - pos < 3 || body[pos + 2] > 4 || length - pos - 3 < body[pos + 2]) {
-                error = SceneStreamError::BadRecord;
-                break;
+LoadGenerator::StreamError TakeSceneFrames(WireBytes& in, OnBatch&& onBatch, OnRecord&& onRecord) {
+    return LoadGenerator::TakeServerRecords(
+        in,
+        [&](const LoadGenerator::ServerRecord& record) {
+            if (record.cmd != Net::Share::NetCmd::OperationSync) {
+                onRecord(record);
+                return true;
             }
-            const uint8_t cmd = body[pos + 1];
-            const uint8_t lengthBytes = body[pos + 2];
-            uint32_t recordLength = 0;
-            for (uint8_t k = 0; k < lengthBytes; ++k)
-                recordLength |= static_cast<uint32_t>(body[pos + 3 + k]) << (8 * k);
-            pos += 3u + lengthBytes;
-            if (recordLength > length - pos) {
-                error = SceneStreamError::BadRecord;
-                break;
+            Net::Share::OperationList list;
+            try {
+                list = Net::Share::DefaultCodecs::DeserializeOpt(
+                    Net::System::NewByteArray(std::vector<uint8_t>(record.body.begin(), record.body.end())),
+                    0, static_cast<int32_t>(record.body.size()));
+            } catch (const std::exception&) {
+                return false;
             }
-            if (cmd == Net::Share::NetCmd::OperationSync) {
-                Net::Share::OperationList list;
-                try {
-                    list = Net::Share::DefaultCodecs::DeserializeOpt(
-                        Net::System::NewByteArray(
-                            std::vector<uint8_t>(body + pos, body + pos + recordLength)),
-                        0, static_cast<int32_t>(recordLength));
-                } catch (const std::exception&) {
-                    error = SceneStreamError::BadBatch;
-                    break;
-                }
-                onBatch(list);
-            } else {
-                onRecord(cmd, body + pos, recordLength);
-            }
-            pos += recordLength;
-        }
-        at += 5 + static_cast<size_t>(length);
-    }
-    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min(at, in.size())));
-    return error;
+            onBatch(list);
+            return true;
+        },
+        kLargestSceneFrame);
 }
 
-inline const char* SceneStreamErrorText(SceneStreamError error) {
-    switch (error) {
-        case SceneStreamError::None:
-            return "none";
-        case SceneStreamError::BadHead:
-            return "frame head check byte wrong";
-        case SceneStreamError::TooLong:
-            return "frame longer than 16 MiB";
-        case SceneStreamError::BadRecord:
-            return "record runs past its frame";
-        case SceneStreamError::BadBatch:
-            return "operation batch does not decode";
-    }
-    return "unknown";
+inline const char* SceneStreamErrorText(LoadGenerator::StreamError error) {
+    return error == LoadGenerator::StreamError::Refused ? "operation batch does not decode"
+                                                        : LoadGenerator::StreamErrorText(error);
 }
 
 }  // namespace bench

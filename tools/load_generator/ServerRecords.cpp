@@ -14,6 +14,8 @@ const char* StreamErrorText(StreamError error) {
             return "frame body longer than the bound";
         case StreamError::BadRecord:
             return "record does not fit its frame";
+        case StreamError::Refused:
+            return "record refused by its reader";
     }
     return "unknown";
 }

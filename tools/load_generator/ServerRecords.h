@@ -1,11 +1,14 @@
-// The records a framework server writes on a TCP stream, as a raw-socket load generator reads them:
-// frames (a 5-byte head: little-endian body length and the 8-bit check of those four bytes), each
-// holding records (kind byte 'D' or 'J', command byte, body length in the value encoding, body).
+// The records a framework server writes on a TCP stream, as raw-socket clients read them: frames (a
+// 5-byte head: little-endian body length and the 8-bit check of those four bytes), each holding
+// records (kind byte 'D' or 'J', command byte, body length in the value encoding, body). The one
+// reader of the load generator and of the server benchmarks' raw clients.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace LoadGenerator {
@@ -13,7 +16,7 @@ namespace LoadGenerator {
 struct ServerRecord {
     uint8_t kind = 0;
     uint8_t cmd = 0;
-    std::span<const uint8_t> body;
+    std::span<const uint8_t> body;  // inside the reader's input: valid during the handler's call only
 };
 
 enum class StreamError {
@@ -21,6 +24,7 @@ enum class StreamError {
     BadHeadCheck,   // the head's check byte does not match its length bytes
     FrameTooLarge,  // a body length above the reader's bound
     BadRecord,      // a record whose kind, length or body does not fit its frame
+    Refused,        // the record handler stopped the reading at a record
 };
 
 const char* StreamErrorText(StreamError error);
@@ -30,13 +34,28 @@ constexpr uint32_t kMaxFrameBody = 5 * 1024 * 1024;
 
 // Hands every record of the whole frames at the front of `in` to `onRecord` and takes those frames
 // off; a partial frame stays. Stops at the first malformed frame (which stays in `in`) and says why.
+// `onRecord(const ServerRecord&)` returns void, or bool: false stops the reading at that record
+// (Refused; its frame stays, the records before it in the frame were handed over). A handler that
+// changes `in` (a connection dropped, its buffer cleared) must return false.
 template <class OnRecord>
 StreamError TakeServerRecords(std::vector<uint8_t>& in, OnRecord&& onRecord,
                               uint32_t maxBody = kMaxFrameBody);
 
-// One frame body split into records; false at the first record that does not fit.
+// One frame body split into records, each handed to `onRecord` (void, or bool as above); None, or
+// BadRecord at the first record that does not fit, or Refused.
 template <class OnRecord>
-bool SplitRecords(std::span<const uint8_t> body, OnRecord&& onRecord);
+StreamError SplitRecords(std::span<const uint8_t> body, OnRecord&& onRecord);
+
+// Reads one value-encoded unsigned number (a count byte of at most 4, then that many little-endian
+// bytes) at `at` of `bytes` and moves `at` past it; false when it runs past the end or its count byte
+// is above 4.
+inline bool ReadValue(std::span<const uint8_t> bytes, size_t& at, uint32_t& value) {
+    if (at >= bytes.size() || bytes[at] > 4 || bytes.size() - at - 1 < bytes[at]) return false;
+    const uint8_t count = bytes[at++];
+    value = 0;
+    for (uint8_t k = 0; k < count; ++k) value |= static_cast<uint32_t>(bytes[at++]) << (8 * k);
+    return true;
+}
 
 // The frame head's check byte (the framework's CRC8 of the four length bytes).
 uint8_t HeadCheck(const uint8_t* lengthBytes);
@@ -44,26 +63,26 @@ uint8_t HeadCheck(const uint8_t* lengthBytes);
 // ---- templates ----
 
 template <class OnRecord>
-bool SplitRecords(std::span<const uint8_t> body, OnRecord&& onRecord) {
+StreamError SplitRecords(std::span<const uint8_t> body, OnRecord&& onRecord) {
     size_t at = 0;
     while (at < body.size()) {
-        if (body.size() - at < 3) return false;
+        if (body.size() - at < 3) return StreamError::BadRecord;
         ServerRecord record;
         record.kind = body[at];
         record.cmd = body[at + 1];
-        if (record.kind != 'D' && record.kind != 'J') return false;
-        const uint8_t n = body[at + 2];
-        at += 3;
-        if (n > 4 || body.size() - at < n) return false;
+        if (record.kind != 'D' && record.kind != 'J') return StreamError::BadRecord;
+        at += 2;
         uint32_t length = 0;
-        for (uint8_t k = 0; k < n; ++k) length |= static_cast<uint32_t>(body[at + k]) << (8 * k);
-        at += n;
-        if (body.size() - at < length) return false;
+        if (!ReadValue(body, at, length) || body.size() - at < length) return StreamError::BadRecord;
         record.body = body.subspan(at, length);
         at += length;
-        onRecord(record);
+        if constexpr (std::is_void_v<std::invoke_result_t<OnRecord&, const ServerRecord&>>) {
+            onRecord(record);
+        } else if (!onRecord(record)) {
+            return StreamError::Refused;
+        }
     }
-    return true;
+    return StreamError::None;
 }
 
 template <class OnRecord>
@@ -82,13 +101,12 @@ StreamError TakeServerRecords(std::vector<uint8_t>& in, OnRecord&& onRecord, uin
             break;
         }
         if (in.size() - at - 5 < length) break;
-        if (!SplitRecords(std::span<const uint8_t>(in.data() + at + 5, length), onRecord)) {
-            error = StreamError::BadRecord;
-            break;
-        }
+        error = SplitRecords(std::span<const uint8_t>(in.data() + at + 5, length), onRecord);
+        if (error != StreamError::None) break;
         at += 5 + length;
     }
-    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+    // A refusing handler may have emptied `in`.
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min(at, in.size())));
     return error;
 }
 

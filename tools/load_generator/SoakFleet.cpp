@@ -374,8 +374,11 @@ private:
 
     void TakeRecords(size_t i, double now) {
         Client& c = clients_[i];
-        const StreamError error =
-            TakeServerRecords(c.in, [&](const ServerRecord& record) { OnRecord(i, record, now); });
+        // A record can drop the connection (which clears `in`): the reading stops there.
+        const StreamError error = TakeServerRecords(c.in, [&](const ServerRecord& record) {
+            OnRecord(i, record, now);
+            return c.fd >= 0;
+        });
         if (error == StreamError::None || c.fd < 0) return;
         std::fprintf(stderr, "client %zu: %s; connection dropped\n", i, StreamErrorText(error));
         ++counts_.streamErrors;

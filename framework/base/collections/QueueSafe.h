@@ -32,8 +32,9 @@ struct VolatileBool {
 // actions). A chain of 32-slot segments: producers claim the tail's next slot with an atomic increment,
 // consumers take the head's next slot with a compare-and-swap, and whoever reads a slot waits until its
 // producer has published it. Snapshots (ToArray, CopyTo, TryPeek, enumerators) keep consumers from clearing
-// the slots they take while they run. Retired segments are freed by a SegmentReclaimer once no operation
-// can still read them. There is no Clear: an owner that drops everything replaces the queue.
+// the slots they take while they run. Retired segments are handed back by a SegmentReclaimer once no
+// operation can still read them; the queue keeps one of them for its next link and frees the others.
+// There is no Clear: an owner that drops everything replaces the queue.
 //
 // Element moves must not throw: a producer that failed between claiming and publishing its slot would
 // stall every consumer. A failed segment allocation ends the process for the same reason.
@@ -70,6 +71,9 @@ private:
 
         // Claims the next slot; moves from value only when the claim succeeded.
         bool TryAppend(T& value) {
+            // The line is fetched for writing at once: the test below would otherwise bring it in shared
+            // and the increment fetch it a second time.
+            __builtin_prefetch(&m_high, 1);
             if (m_high.load() >= SEGMENT_SIZE - 1) return false;
             int32_t n = m_high.fetch_add(1) + 1;
             if (n <= SEGMENT_SIZE - 1) {
@@ -80,19 +84,35 @@ private:
             return n <= SEGMENT_SIZE - 1;
         }
 
-        // Only the producer of slot 31 links the next segment, after publishing its own element.
+        // Only the producer of slot 31 links the next segment, after publishing its own element. A segment
+        // the reclaimer has given back is reused, so that linking seldom waits for the allocator while every
+        // other producer spins on the full tail.
         void Grow() noexcept {
-            Segment* next = nullptr;
-            try {
-                next = new Segment(m_index + 1, m_source);
-            } catch (...) {
-                // Every other producer and the consumer of slot 31 would wait for this link for ever.
-                std::fputs("QueueSafe: out of memory while linking a segment\n", stderr);
-                std::abort();
+            Segment* next = m_source->m_spare.exchange(nullptr, std::memory_order_acquire);
+            if (next != nullptr) {
+                next->~Segment();
+                new (next) Segment(m_index + 1, m_source);
+            } else {
+                try {
+                    next = new Segment(m_index + 1, m_source);
+                } catch (...) {
+                    // Every other producer and the consumer of slot 31 would wait for this link for ever.
+                    std::fputs("QueueSafe: out of memory while linking a segment\n", stderr);
+                    std::abort();
+                }
             }
             m_next.store(next);
             m_source->m_tail.store(next);
             m_source->Unlinked(this);
+        }
+
+        // No operation can reach this segment any more: keep it as the queue's spare, or free it.
+        void Reclaim() noexcept override {
+            Segment* expected = nullptr;
+            if (!m_source->m_spare.compare_exchange_strong(expected, this, std::memory_order_release,
+                                                           std::memory_order_relaxed)) {
+                delete this;
+            }
         }
 
         bool TryRemove(T& result) {
@@ -126,7 +146,9 @@ private:
                 }
                 spin.SpinOnce();
                 lo = Low();
-                hi = High();
+                // High only grows: it is read again only when the slots known to be claimed are gone, so
+                // that consumers keep off the line the producers increment.
+                if (lo > hi) hi = High();
             }
             return false;
         }
@@ -259,6 +281,7 @@ public:
     QueueSafe& operator=(const QueueSafe&) = delete;
     // No other thread may use the queue any more, and no enumerator of it may be alive.
     ~QueueSafe() {
+        delete m_spare.load();
         Segment* segment = m_head.load();
         while (segment != nullptr) {
             Segment* next = segment->m_next.load();
@@ -280,9 +303,11 @@ public:
     // The oldest element, or false and T{} when the queue is empty.
     bool TryDequeue(T& result) {
         auto pin = m_reclaimer.Enter();
-        while (!IsEmptyPinned()) {
+        // The head is tried first; only when it has nothing to take does the emptiness test (which may
+        // wait for the head to move on) decide between another attempt and giving up.
+        do {
             if (m_head.load()->TryRemove(result)) return true;
-        }
+        } while (!IsEmptyPinned());
         result = T{};
         return false;
     }
@@ -458,6 +483,8 @@ private:
     alignas(64) std::atomic<Segment*> m_head{nullptr};
     alignas(64) std::atomic<Segment*> m_tail{nullptr};
     alignas(64) mutable std::atomic<int32_t> m_numSnapshotTakers{0};
+    // One freed segment kept for the next link.
+    std::atomic<Segment*> m_spare{nullptr};
 };
 
 }  // namespace Net::System

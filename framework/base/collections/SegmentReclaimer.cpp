@@ -7,6 +7,7 @@ SegmentReclaimer::Pin& SegmentReclaimer::Pin::operator=(Pin&& other) noexcept {
         Release();
         owner_ = other.owner_;
         counter_ = other.counter_;
+        epoch_ = other.epoch_;
         other.owner_ = nullptr;
     }
     return *this;
@@ -15,6 +16,13 @@ SegmentReclaimer::Pin& SegmentReclaimer::Pin::operator=(Pin&& other) noexcept {
 void SegmentReclaimer::Pin::Release() noexcept {
     if (owner_ == nullptr) return;
     counter_->fetch_sub(1, std::memory_order_seq_cst);
+    // Retiring tries to advance only when a node is handed over, and a pin from before the last advance
+    // makes that try fail. Such a pin's holder tries again as it leaves; the last of them succeeds, so
+    // nodes do not wait for the next retirement (which may never come) or the owner's end.
+    if (owner_->epoch_.load(std::memory_order_relaxed) != epoch_ &&
+        owner_->pending_.load(std::memory_order_relaxed) > 0) {
+        owner_->TryReclaim();
+    }
     owner_ = nullptr;
 }
 
@@ -29,7 +37,8 @@ SegmentReclaimer::~SegmentReclaimer() {
 
 int SegmentReclaimer::StripeOfThisThread() noexcept {
     static std::atomic<uint32_t> nextStripe{0};
-    thread_local const int stripe = static_cast<int>(nextStripe.fetch_add(1, std::memory_order_relaxed) % kStripes);
+    thread_local const int stripe =
+        static_cast<int>(nextStripe.fetch_add(1, std::memory_order_relaxed) % kStripes);
     return stripe;
 }
 
@@ -41,8 +50,10 @@ SegmentReclaimer::Pin SegmentReclaimer::Enter() {
         uint64_t epoch = epoch_.load(std::memory_order_seq_cst);
         auto& counter = stripe.active[epoch & 1];
         counter.fetch_add(1, std::memory_order_seq_cst);
-        if (epoch_.load(std::memory_order_seq_cst) == epoch) return Pin(this, &counter);
+        if (epoch_.load(std::memory_order_seq_cst) == epoch) return Pin(this, &counter, epoch);
         counter.fetch_sub(1, std::memory_order_seq_cst);
+        // The count just withdrawn may have made an advance fail; nobody else would try again for it.
+        if (pending_.load(std::memory_order_relaxed) > 0) TryReclaim();
     }
 }
 
@@ -57,18 +68,27 @@ void SegmentReclaimer::PushRetired(ReclaimableNode* first, ReclaimableNode* last
     auto* head = retired_.load(std::memory_order_relaxed);
     do {
         last->retiredNext_ = head;
-    } while (!retired_.compare_exchange_weak(head, first, std::memory_order_release, std::memory_order_relaxed));
+    } while (
+        !retired_.compare_exchange_weak(head, first, std::memory_order_release, std::memory_order_relaxed));
 }
 
 void SegmentReclaimer::TryReclaim() noexcept {
+    // A node retired under epoch e needs two advances; when nothing holds the reclaimer up, the second
+    // follows at once, so that a queue that has gone quiet keeps nothing back.
+    for (int advance = 0; advance < 2 && pending_.load(std::memory_order_relaxed) > 0; ++advance) {
+        if (!TryAdvance()) return;
+    }
+}
+
+bool SegmentReclaimer::TryAdvance() noexcept {
     // Advancing from epoch e to e + 1 needs every pin taken under e - 1 to be released. After the advance,
     // pins of epochs up to e - 1 are gone, and a node retired under an epoch <= e - 1 was unreachable
     // before any later pin loaded a pointer, so it can be freed.
     uint64_t epoch = epoch_.load(std::memory_order_seq_cst);
     for (auto& stripe : stripes_) {
-        if (stripe.active[(epoch + 1) & 1].load(std::memory_order_seq_cst) != 0) return;
+        if (stripe.active[(epoch + 1) & 1].load(std::memory_order_seq_cst) != 0) return false;
     }
-    if (!epoch_.compare_exchange_strong(epoch, epoch + 1, std::memory_order_seq_cst)) return;
+    if (!epoch_.compare_exchange_strong(epoch, epoch + 1, std::memory_order_seq_cst)) return false;
 
     auto* node = retired_.exchange(nullptr, std::memory_order_acquire);
     ReclaimableNode* keepFirst = nullptr;
@@ -76,8 +96,8 @@ void SegmentReclaimer::TryReclaim() noexcept {
     while (node != nullptr) {
         auto* next = node->retiredNext_;
         if (node->retiredEpoch_ + 1 <= epoch) {
-            delete node;
             pending_.fetch_sub(1, std::memory_order_relaxed);
+            node->Reclaim();
         } else {
             node->retiredNext_ = keepFirst;
             keepFirst = node;
@@ -86,6 +106,7 @@ void SegmentReclaimer::TryReclaim() noexcept {
         node = next;
     }
     if (keepFirst != nullptr) PushRetired(keepFirst, keepLast);
+    return true;
 }
 
 }  // namespace Net::System

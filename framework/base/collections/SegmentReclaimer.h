@@ -10,6 +10,9 @@ namespace Net::System {
 class ReclaimableNode {
 public:
     virtual ~ReclaimableNode() = default;
+    // Called once no operation can reach the node any more; the default frees it. The reclaimer's own
+    // destructor deletes what is still waiting without calling this.
+    virtual void Reclaim() noexcept { delete this; }
 
 private:
     friend class SegmentReclaimer;
@@ -28,7 +31,9 @@ public:
     class Pin {
     public:
         Pin() = default;
-        Pin(Pin&& other) noexcept : owner_(other.owner_), counter_(other.counter_) { other.owner_ = nullptr; }
+        Pin(Pin&& other) noexcept : owner_(other.owner_), counter_(other.counter_), epoch_(other.epoch_) {
+            other.owner_ = nullptr;
+        }
         Pin& operator=(Pin&& other) noexcept;
         Pin(const Pin&) = delete;
         Pin& operator=(const Pin&) = delete;
@@ -37,9 +42,11 @@ public:
 
     private:
         friend class SegmentReclaimer;
-        Pin(SegmentReclaimer* owner, std::atomic<int64_t>* counter) : owner_(owner), counter_(counter) {}
+        Pin(SegmentReclaimer* owner, std::atomic<int64_t>* counter, uint64_t epoch)
+            : owner_(owner), counter_(counter), epoch_(epoch) {}
         SegmentReclaimer* owner_ = nullptr;
         std::atomic<int64_t>* counter_ = nullptr;
+        uint64_t epoch_ = 0;  // the epoch the pin is counted under
     };
 
     SegmentReclaimer() = default;
@@ -53,7 +60,8 @@ public:
     // Hands over a node that no operation starting from now can reach; it is freed once every operation
     // that might still hold it has ended. Also tries to advance the epoch.
     void Retire(ReclaimableNode* node) noexcept;
-    // Advances the epoch and frees what has become safe, when no older pin is held. Cheap; never waits.
+    // Advances the epoch (twice when it can) and frees what has become safe, when no older pin is held.
+    // Cheap; never waits.
     void TryReclaim() noexcept;
 
     // Nodes retired and not yet freed (tests and diagnostics).
@@ -66,6 +74,8 @@ private:
     };
 
     static int StripeOfThisThread() noexcept;
+    // One epoch advance, freeing what it makes safe; false when an older pin is still held.
+    bool TryAdvance() noexcept;
     void PushRetired(ReclaimableNode* first, ReclaimableNode* last) noexcept;
 
     std::atomic<uint64_t> epoch_{0};

@@ -75,5 +75,32 @@ TEST(ServerRecordsTest, SplitsWholeFramesKeepsAPartialOneAndStopsAtAMalformedOne
     }
 }
 
+TEST(ServerRecordsTest, AHandlerThatRefusesARecordStopsTheReadingThere) {
+    const Bytes first = Frame({'J', 18, 0});
+    const Bytes second = Frame({'J', 12, 0, 'D', 19, 1, 1, 5, 'J', 12, 0});
+    Bytes in = first;
+    in.insert(in.end(), second.begin(), second.end());
+    std::vector<uint8_t> cmds;
+    const StreamError error = TakeServerRecords(in, [&](const ServerRecord& r) {
+        cmds.push_back(r.cmd);
+        return r.cmd != 19;
+    });
+    EXPECT_EQ(error, StreamError::Refused);
+    EXPECT_EQ(cmds, (std::vector<uint8_t>{18, 12, 19}));
+    EXPECT_EQ(in, second);  // the refused record's frame stays
+
+    // A handler that drops its connection empties the buffer and refuses.
+    in = first;
+    in.insert(in.end(), second.begin(), second.end());
+    EXPECT_EQ(TakeServerRecords(in,
+                                [&](const ServerRecord& r) {
+                                    if (r.cmd != 12) return true;
+                                    in.clear();
+                                    return false;
+                                }),
+              StreamError::Refused);
+    EXPECT_TRUE(in.empty());
+}
+
 }  // namespace
 }  // namespace LoadGenerator

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "tests/framework/base/collections/ListTestSupport.h"
@@ -41,7 +42,8 @@ TEST(QueueSafeTest, EmptyQueue) {
     EXPECT_FALSE(e.MoveNext());
     EXPECT_EQ(queue.SnapshotTakers(), 0);
     EXPECT_FALSE(queue.IsSynchronized());
-    ExpectError([&] { queue.SyncRoot(); }, ExceptionKind::NotSupported, "ConcurrentCollection_SyncRoot_NotSupported");
+    ExpectError([&] { queue.SyncRoot(); }, ExceptionKind::NotSupported,
+                "ConcurrentCollection_SyncRoot_NotSupported");
 
     // A null element is delivered like any other.
     queue.Enqueue(nullptr);
@@ -169,54 +171,105 @@ struct Item {
     uint64_t check = ~0ull;
 };
 
-TEST(QueueSafeStressTest, EveryItemOnceInEachProducersOrder) {
-    constexpr int kProducers = 4;
-    constexpr int kConsumers = 4;
-    constexpr uint64_t kPerProducer = 40000;
-    constexpr int64_t kTotal = kProducers * static_cast<int64_t>(kPerProducer);
-    QueueSafe<Item> queue;
+// Elements held by value, or boxed (a taken slot then lets go of its element, unless a snapshot runs).
+Item Unbox(const Item& item) {
+    return item;
+}
+Item Unbox(const std::shared_ptr<const Item>& item) {
+    return item ? *item : Item{0, 0};
+}
+template <typename E>
+E Box(uint64_t id) {
+    if constexpr (std::is_same_v<E, Item>) {
+        return Item{id, ~id};
+    } else {
+        return std::make_shared<const Item>(Item{id, ~id});
+    }
+}
+
+// What runs beside the producers and consumers while they hand the items over.
+enum class Observer { None, Snapshots, PeekAndCount };
+
+struct StressShape {
+    int producers;
+    int consumers;
+    uint64_t perProducer;
+    Observer observer;
+    bool boxed;
+};
+
+std::string ShapeName(const testing::TestParamInfo<StressShape>& info) {
+    const auto& s = info.param;
+    static const char* const observers[] = {"", "_snapshots", "_peek_count"};
+    return std::to_string(s.producers) + "x" + std::to_string(s.consumers) +
+           observers[static_cast<int>(s.observer)] + (s.boxed ? "_boxed" : "");
+}
+
+// Every item arrives exactly once, whole, and each consumer sees every producer's items in the order they
+// were enqueued; observers never see a torn item, a producer out of order or a negative count.
+template <typename E>
+void RunStress(const StressShape& shape) {
+    const int kProducers = shape.producers;
+    const int kConsumers = shape.consumers;
+    const uint64_t kPerProducer = shape.perProducer;
+    const int64_t kTotal = kProducers * static_cast<int64_t>(kPerProducer);
+    QueueSafe<E> queue;
     std::atomic<int64_t> taken{0};
     std::atomic<bool> bad{false};
     std::vector<std::vector<uint64_t>> received(kConsumers);
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
+    auto whole = [](const Item& item) { return item.check == ~item.id; };
 
     std::vector<std::thread> threads;
     for (int p = 0; p < kProducers; ++p) {
         threads.emplace_back([&, p] {
             for (uint64_t seq = 0; seq < kPerProducer; ++seq) {
-                uint64_t id = (static_cast<uint64_t>(p) << 32) | seq;
-                queue.Enqueue(Item{id, ~id});
+                queue.Enqueue(Box<E>((static_cast<uint64_t>(p) << 32) | seq));
             }
         });
     }
     for (int c = 0; c < kConsumers; ++c) {
         threads.emplace_back([&, c] {
-            Item item;
+            E element;
             while (taken.load() < kTotal && !timedOut()) {
-                if (!queue.TryDequeue(item)) continue;
-                if (item.check != ~item.id) bad = true;
+                if (!queue.TryDequeue(element)) continue;
+                Item item = Unbox(element);
+                if (!whole(item)) bad = true;
                 received[c].push_back(item.id);
                 taken.fetch_add(1);
             }
         });
     }
-    // Snapshots running alongside: each must show every producer's elements in order.
-    threads.emplace_back([&] {
-        while (taken.load() < kTotal && !timedOut()) {
-            std::vector<uint64_t> last(kProducers, 0);
-            std::vector<bool> seen(kProducers, false);
-            for (const Item& item : queue) {
-                if (item.check != ~item.id) bad = true;
-                auto p = item.id >> 32;
-                auto seq = item.id & 0xFFFFFFFF;
-                if (seen[p] && seq <= last[p]) bad = true;
-                seen[p] = true;
-                last[p] = seq;
+    if (shape.observer == Observer::Snapshots) {
+        // Each snapshot must show every producer's elements in order.
+        threads.emplace_back([&] {
+            while (taken.load() < kTotal && !timedOut()) {
+                std::vector<uint64_t> last(kProducers, 0);
+                std::vector<bool> seen(kProducers, false);
+                for (const E& element : queue) {
+                    Item item = Unbox(element);
+                    if (!whole(item)) bad = true;
+                    auto p = item.id >> 32;
+                    auto seq = item.id & 0xFFFFFFFF;
+                    if (seen[p] && seq <= last[p]) bad = true;
+                    seen[p] = true;
+                    last[p] = seq;
+                }
+                if (queue.Count() < 0) bad = true;
             }
-            if (queue.Count() < 0) bad = true;
-        }
-    });
+        });
+    } else if (shape.observer == Observer::PeekAndCount) {
+        threads.emplace_back([&] {
+            E element;
+            while (taken.load() < kTotal && !timedOut()) {
+                if (queue.TryPeek(element) && !whole(Unbox(element))) bad = true;
+                int32_t count = queue.Count();
+                if (count < 0 || count > kTotal) bad = true;
+                (void)queue.IsEmpty();
+            }
+        });
+    }
     for (auto& t : threads) t.join();
 
     ASSERT_FALSE(timedOut()) << "stress run did not finish in time";
@@ -228,6 +281,8 @@ TEST(QueueSafeStressTest, EveryItemOnceInEachProducersOrder) {
         for (uint64_t id : got) {
             auto p = id >> 32;
             auto seq = static_cast<int64_t>(id & 0xFFFFFFFF);
+            ASSERT_LT(p, static_cast<uint64_t>(kProducers));
+            ASSERT_LT(seq, static_cast<int64_t>(kPerProducer));
             ASSERT_GT(seq, last[p]) << "producer " << p << " out of order";
             last[p] = seq;
             ++count[p][seq];
@@ -238,7 +293,29 @@ TEST(QueueSafeStressTest, EveryItemOnceInEachProducersOrder) {
     }
     EXPECT_TRUE(queue.IsEmpty());
     EXPECT_EQ(queue.Count(), 0);
+    // Every segment the run retired is freed or kept as the spare once nothing can reach it.
+    EXPECT_LE(queue.Reclaimer().PendingCount(), 3);
 }
+
+class QueueSafeStressTest : public testing::TestWithParam<StressShape> {};
+
+TEST_P(QueueSafeStressTest, EveryItemOnceInEachProducersOrder) {
+    if (GetParam().boxed) {
+        RunStress<std::shared_ptr<const Item>>(GetParam());
+    } else {
+        RunStress<Item>(GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, QueueSafeStressTest,
+                         testing::Values(StressShape{4, 4, 40000, Observer::Snapshots, false},
+                                         StressShape{1, 1, 100000, Observer::None, false},
+                                         StressShape{1, 6, 60000, Observer::None, false},
+                                         StressShape{6, 1, 10000, Observer::PeekAndCount, false},
+                                         StressShape{8, 8, 20000, Observer::None, false},
+                                         StressShape{3, 5, 20000, Observer::Snapshots, true},
+                                         StressShape{5, 3, 20000, Observer::PeekAndCount, true}),
+                         ShapeName);
 
 }  // namespace
 }  // namespace Net::System
