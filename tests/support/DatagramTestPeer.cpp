@@ -26,6 +26,10 @@ DatagramTestPeer::DatagramTestPeer(Options options)
       buffer_(kMaxDatagram),
       nextUid_(options.firstUid) {
     socket_.non_blocking(true);
+    // Hundreds of clients announce themselves in one burst; the system's default buffer drops part of
+    // it while a loaded machine keeps this thread from reading (the system caps the size asked).
+    asio::error_code ignored;
+    socket_.set_option(asio::socket_base::receive_buffer_size(4 << 20), ignored);
     port_ = socket_.local_endpoint().port();
     thread_ = std::thread([this] { Run(); });
 }
