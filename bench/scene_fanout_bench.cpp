@@ -44,6 +44,7 @@
 #include "bench/load/BareSceneRelay.h"
 #include "bench/load/FrameWire.h"
 #include "bench/load/LatencyHistogram.h"
+#include "bench/load/RoundTrips.h"
 #include "bench/load/SceneTickServer.h"
 #include "bench/load/SceneWire.h"
 #include "bench/load/ServerProcess.h"
@@ -243,21 +244,14 @@ bool SendEach(std::vector<Player>& players, const std::function<bench::WireBytes
 
 // Connects, identifies, logs in and seats every player; false on the first failure.
 bool SeatAll(std::vector<Player>& players, uint16_t port, const Shape& shape) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in address = bench::LoopbackAddress(port);
     for (size_t g = 0; g < players.size(); ++g) {
         Player& p = players[g];
         p.global = static_cast<int32_t>(g);
         p.scene = p.global / shape.players;
         p.nextFrom.assign(static_cast<size_t>(shape.players), 0);
-        p.fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (p.fd < 0 || connect(p.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            return false;
-        const int one = 1;
-        setsockopt(p.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        fcntl(p.fd, F_SETFL, O_NONBLOCK);
+        p.fd = bench::ConnectNonBlocking(address);
+        if (p.fd < 0) return false;
         if (!bench::SendAll(p.fd, bench::WireBytes{0})) return false;
     }
     // The identify reply; the first call logs in (the framework answers with the identify reply again,

@@ -160,7 +160,7 @@ private:
                 std::memcpy(&n, at, 4);
                 peer.back.push_back(n);
             } else {
-                peer.status = ReadValues(std::vector<uint8_t>(at, at + m.count), 5);
+                peer.status = ReadValues(std::span<const uint8_t>(at, static_cast<size_t>(m.count)), 5);
             }
         });
         auto connected = peer.client->Connect("127.0.0.1", port);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/load/FrameWire.h"
+#include "bench/load/RoundTrips.h"
 #include "bench/load/WireRecords.h"
 
 namespace bench {
@@ -37,11 +38,8 @@ public:
         Clock::time_point started;
     };
 
-    explicit RawClientPool(uint16_t port) : epoll_(epoll_create1(EPOLL_CLOEXEC)) {
-        address_.sin_family = AF_INET;
-        address_.sin_port = htons(port);
-        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    }
+    explicit RawClientPool(uint16_t port)
+        : epoll_(epoll_create1(EPOLL_CLOEXEC)), address_(LoopbackAddress(port)) {}
     ~RawClientPool() {
         for (size_t i = 0; i < clients_.size(); ++i) Close(i);
         close(epoll_);
@@ -200,7 +198,7 @@ private:
     }
 
     int epoll_;
-    sockaddr_in address_{};
+    sockaddr_in address_;
     std::deque<Client> clients_;  // a client added from a callback moves no other
 };
 

@@ -1,8 +1,13 @@
 // What a request/answer load run measures, whatever carries it: every answer's round trip, then the
-// rates and percentiles of one figure. Shared by the client pools of the server benchmarks.
+// rates and percentiles of one figure; and the loopback address and connect the client pools share.
+// Shared by the client pools of the server benchmarks.
 #pragma once
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,6 +102,21 @@ inline sockaddr_in LoopbackAddress(uint16_t port) {
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
+}
+
+// A TCP socket connected to `address` (the connect blocks), then made non-blocking with Nagle's
+// delay off, as the load clients keep one; -1 when it could not connect.
+inline int ConnectNonBlocking(const sockaddr_in& address) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+    return fd;
 }
 
 }  // namespace bench

@@ -36,12 +36,8 @@ public:
         const auto t0 = LoadClock::now();
         for (const size_t i : ShuffledOrder(count, random)) {
             Client& c = clients_[i];
-            c.fd = socket(AF_INET, SOCK_STREAM, 0);
-            if (c.fd < 0 || connect(c.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-                return false;
-            const int one = 1;
-            setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            fcntl(c.fd, F_SETFL, O_NONBLOCK);
+            c.fd = ConnectNonBlocking(address);
+            if (c.fd < 0) return false;
             if (!ready_.Add(c.fd, i)) return false;
             if (!SendAll(c.fd, Bytes{0})) return false;
         }

@@ -48,10 +48,9 @@ struct Client {
 
 // Reads the identify reply: the user id and whether the player id is set (the record is logged in).
 bool ReadIdentify(std::span<const uint8_t> body, uint32_t& uid, bool& loggedIn) {
-    if (body.empty() || body[0] > 4 || body.size() < 2u + body[0]) return false;
-    uid = 0;
-    for (uint8_t k = 0; k < body[0]; ++k) uid |= static_cast<uint32_t>(body[1 + k]) << (8 * k);
-    loggedIn = body[1 + body[0]] != 0;  // the empty text is the single byte 0
+    size_t at = 0;
+    if (!ReadValue(body, at, uid) || at >= body.size()) return false;
+    loggedIn = body[at] != 0;  // the empty text is the single byte 0
     return true;
 }
 
