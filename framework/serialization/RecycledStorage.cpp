@@ -26,9 +26,9 @@ struct alignas(64) Shard {
     std::vector<std::vector<uint8_t>*> arrays;
 
     template <class Item>
-    static bool Keep(std::vector<Item>& list, Item item) {
-        if (list.capacity() == 0) list.reserve(RecycledStorage::kMaxFreePerShard);
-        if (list.size() >= RecycledStorage::kMaxFreePerShard) return false;
+    static bool Keep(std::vector<Item>& list, Item item, size_t bound) {
+        if (list.capacity() == 0) list.reserve(bound);
+        if (list.size() >= bound) return false;
         list.push_back(item);
         return true;
     }
@@ -70,7 +70,7 @@ struct ArrayReturn {
             array->clear();
             Shard& home = Shards()[shard];
             std::lock_guard guard(home.lock);
-            if (Shard::Keep(home.arrays, array)) return;
+            if (Shard::Keep(home.arrays, array, RecycledStorage::kMaxFreeArraysPerShard)) return;
         }
         delete array;
     }
@@ -100,7 +100,7 @@ void RecycledStorage::GiveBlock(void* block) noexcept {
     {
         Shard& home = Shards()[head->shard];
         std::lock_guard guard(home.lock);
-        if (Shard::Keep(home.blocks, block)) return;
+        if (Shard::Keep(home.blocks, block, kMaxFreeBlocksPerShard)) return;
     }
     ::operator delete(head);
 }

@@ -27,9 +27,11 @@ public:
     static constexpr size_t kBlockBytes = 96;
     static constexpr size_t kBlockAlign = 16;
     // Capacity up to which a byte array is kept for reuse.
-    static constexpr size_t kMaxKeptArrayBytes = 4096;
-    // Free blocks and arrays each shard keeps at most.
-    static constexpr size_t kMaxFreePerShard = 4096;
+    static constexpr size_t kMaxKeptArrayBytes = 2048;
+    // Free blocks and arrays each of the 16 shards keeps at most: at most about 7 MiB of blocks and
+    // 16 MiB of arrays stay kept.
+    static constexpr size_t kMaxFreeBlocksPerShard = 4096;
+    static constexpr size_t kMaxFreeArraysPerShard = 512;
 
     // A block of kBlockBytes (aligned to kBlockAlign); GiveBlock takes it back.
     static void* TakeBlock();
