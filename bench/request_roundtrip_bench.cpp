@@ -89,6 +89,51 @@ using bench::Frame;
 
 constexpr uint16_t kRequest = 311;
 
+// The event thread's pass over the clients' jobs, timed by two jobs of its own: one added before the
+// clients' (it runs first in every pass) and one after them (last). Only the longest pass since the
+// last Take counts: the one that wrote the requests.
+class PassClock {
+public:
+    PassClock() {
+        AddMark([](State& s) { s.start.store(Now(), std::memory_order_relaxed); });
+    }
+    // The marks end at their next run once the clock has gone.
+    ~PassClock() { state_->live.store(false); }
+    PassClock(const PassClock&) = delete;
+    PassClock& operator=(const PassClock&) = delete;
+    // Called once the clients' jobs are registered.
+    void Close() {
+        AddMark([](State& s) {
+            const int64_t took = Now() - s.start.load(std::memory_order_relaxed);
+            int64_t longest = s.longest.load(std::memory_order_relaxed);
+            while (took > longest && !s.longest.compare_exchange_weak(longest, took)) {
+            }
+        });
+    }
+    // Longest pass in microseconds since the last call.
+    double Take() { return static_cast<double>(state_->longest.exchange(0)) / 1000.0; }
+
+private:
+    struct State {
+        std::atomic<bool> live{true};
+        std::atomic<int64_t> start{0};
+        std::atomic<int64_t> longest{0};
+    };
+    static int64_t Now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    }
+    template <class F>
+    void AddMark(F mark) {
+        Net::Event::ThreadManager::Event().AddEvent(std::string("bench pass mark"), 1,
+                                                    [state = state_, mark] {
+                                                        if (!state->live.load()) return false;
+                                                        mark(*state);
+                                                        return true;
+                                                    });
+    }
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 void ReportLatency(benchmark::State& state, std::vector<double>& micros) {
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());
@@ -138,7 +183,10 @@ BENCHMARK(BM_AsioEchoRoundTrip)->UseRealTime();
 
 // `clients` TcpClients each keep one Call in flight; the send job on the event thread writes them and the
 // engine's frame loop (run without pacing) resumes the awaiting side. One iteration is one request of
-// every client; its latency includes up to one send-job period (1 ms).
+// every client; its latency includes up to one send-job period (1 ms). Besides the latency and the
+// allocations it reports where an iteration's time goes: the main thread's Calls (`calls_us`), its frames
+// and NetworkTicks until the last answer (`wait_us`, `frames` of them), and the event thread's longest
+// pass over the clients' jobs in the iteration (`send_pass_us`), the one that writes the requests.
 void BM_CallRoundTrip(benchmark::State& state) {
     const auto clients = static_cast<int>(state.range(0));
     kind = kCaller;
@@ -146,15 +194,21 @@ void BM_CallRoundTrip(benchmark::State& state) {
     platform::TestEngine engine;
     // The event thread runs the clients' send jobs (every 1 ms), as in the game.
     Net::Event::ThreadManager::Initialize();
+    PassClock passes;
     bench::ClientPool pool = bench::ConnectClients(*engine, server.Port(), clients);
     if (pool.empty()) {
         Net::Event::ThreadManager::Stop();
         state.SkipWithError("connect failed");
         return;
     }
+    passes.Close();
     std::vector<double> micros;
     micros.reserve(1 << 16);
     int64_t failed = 0;
+    double callMicros = 0;
+    double waitMicros = 0;
+    double passMicros = 0;
+    int64_t frames = 0;
     int64_t before[kKinds];
     for (int k = 0; k < kKinds; ++k) before[k] = AllocationsOf(k);
     const int64_t allBefore = AllAllocations();
@@ -165,13 +219,19 @@ void BM_CallRoundTrip(benchmark::State& state) {
         for (auto& client : pool) {
             calls.push_back(client->Call(kRequest, RequestArgs()));
         }
+        const auto t1 = Clock::now();
         for (;;) {
             engine->RunFrame(0.0f);
             for (auto& client : pool) client->NetworkTick();
+            ++frames;
             if (std::all_of(calls.begin(), calls.end(), [](const auto& c) { return c.IsCompleted(); })) break;
         }
         for (auto& c : calls) failed += !c.Result()->IsCompleted();
-        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        const auto t2 = Clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+        callMicros += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        waitMicros += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        passMicros += passes.Take();
     }
     int64_t allocated[kKinds];
     for (int k = 0; k < kKinds; ++k) allocated[k] = AllocationsOf(k) - before[k];
@@ -181,6 +241,13 @@ void BM_CallRoundTrip(benchmark::State& state) {
     Net::Event::ThreadManager::Stop();
     ReportLatency(state, micros);
     state.counters["timed_out"] = static_cast<double>(failed);
+    const auto perIteration = [&](double total) {
+        return total / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    };
+    state.counters["calls_us"] = perIteration(callMicros);
+    state.counters["wait_us"] = perIteration(waitMicros);
+    state.counters["frames"] = perIteration(static_cast<double>(frames));
+    state.counters["send_pass_us"] = perIteration(passMicros);
     const auto perRequest = [&](int64_t count) {
         return static_cast<double>(count) /
                static_cast<double>(std::max<int64_t>(1, state.iterations() * clients));

@@ -1,7 +1,10 @@
 #include "framework/serialization/RpcFrame.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
+#include "framework/serialization/RecycledStorage.h"
 #include "framework/serialization/share/FuncData.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -30,8 +33,25 @@ void RpcFrame::ThrowPastEnd(int32_t bytes) {
 
 System::ByteArray RpcFrame::Written(const System::Segment& segment) {
     const std::vector<uint8_t>& buffer = *segment.Buffer();
-    return System::NewByteArray(
-        std::vector<uint8_t>(buffer.begin() + segment.Offset(), buffer.begin() + segment.Position()));
+    return System::RecycledStorage::CopyOf(buffer.data() + segment.Offset(),
+                                           static_cast<size_t>(segment.Position() - segment.Offset()));
+}
+
+namespace {
+// The calling thread's spare parameter list: its capacity outlives the frame it was read for.
+thread_local std::vector<platform::Boxed> t_spareParameters;
+}  // namespace
+
+std::vector<platform::Boxed> RpcFrame::TakeSpareParameters() noexcept {
+    return std::exchange(t_spareParameters, {});
+}
+
+void RpcFrame::KeepSpareParameters(std::vector<platform::Boxed>&& pars) noexcept {
+    if (pars.capacity() == 0 || pars.capacity() > kMaxSpareParameters ||
+        t_spareParameters.capacity() >= pars.capacity())
+        return;
+    pars.clear();
+    t_spareParameters = std::move(pars);
 }
 
 std::string RpcFrame::ParameterText(const std::vector<platform::Boxed>& pars) {

@@ -88,6 +88,7 @@ public:
     static Share::FuncData ReadFrame(const System::ByteArray& buffer, int32_t index, int32_t count,
                                      ReadTag readTag, Resolve resolve, ReadValue readValue) {
         Share::FuncData result;
+        result.pars = TakeSpareParameters();
         try {
             CheckRange(buffer, index, count);
             System::Segment segment(buffer, index, count, false);
@@ -103,8 +104,16 @@ public:
         return result;
     }
 
-    // The bytes from Offset up to the cursor in a new array.
+    // The bytes from Offset up to the cursor in an array of their own (a recycled one when free).
     static System::ByteArray Written(const System::Segment& segment);
+
+    // A reader fills the calling thread's spare parameter list (empty, with the capacity of an earlier
+    // frame's list) instead of a new one; whoever is done with a read frame's list may give it back with
+    // KeepSpareParameters, which empties it and keeps it when it is larger than the spare one and holds at
+    // most kMaxSpareParameters slots.
+    static constexpr size_t kMaxSpareParameters = 64;
+    static std::vector<platform::Boxed> TakeSpareParameters() noexcept;
+    static void KeepSpareParameters(std::vector<platform::Boxed>&& pars) noexcept;
     // "[{0}]" per parameter ({0}: its text form), "[null]" for a null one: the parameter list of the
     // writers' error lines.
     static std::string ParameterText(const std::vector<platform::Boxed>& pars);

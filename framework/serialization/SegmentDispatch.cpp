@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/serialization/RecycledStorage.h"
 #include "framework/serialization/Segment.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/TypeRegistry.h"
@@ -134,38 +135,47 @@ Boxed Segment::ReadValue(const TypeInfo* type) {
     return ReadValue(type->Code());
 }
 
+namespace {
+// A received built-in value, boxed in recycled storage: a stream of decoded messages then boxes its
+// numbers and short strings without reaching the heap.
+template <class T>
+Boxed Recycled(T value) {
+    return Boxed::FromStorage(platform::RequireTypeOf<T>(), System::MakeRecycled<T>(std::move(value)));
+}
+}  // namespace
+
 Boxed Segment::ReadValue(TypeCode kind) {
     switch (kind) {
         case TypeCode::Boolean:
-            return Boxed::From(ReadBoolean());
+            return Recycled(ReadBoolean());
         case TypeCode::Char:
-            return Boxed::From(ReadChar());
+            return Recycled(ReadChar());
         case TypeCode::Int16:
-            return Boxed::From(ReadInt16());
+            return Recycled(ReadInt16());
         case TypeCode::UInt16:
-            return Boxed::From(ReadUInt16());
+            return Recycled(ReadUInt16());
         case TypeCode::SByte:
-            return Boxed::From(ReadSByte());
+            return Recycled(ReadSByte());
         case TypeCode::Byte:
-            return Boxed::From(ReadByte());
+            return Recycled(ReadByte());
         case TypeCode::Int32:
-            return Boxed::From(ReadInt32());
+            return Recycled(ReadInt32());
         case TypeCode::UInt32:
-            return Boxed::From(ReadUInt32());
+            return Recycled(ReadUInt32());
         case TypeCode::Single:
-            return Boxed::From(ReadFloat());
+            return Recycled(ReadFloat());
         case TypeCode::Int64:
-            return Boxed::From(ReadInt64());
+            return Recycled(ReadInt64());
         case TypeCode::UInt64:
-            return Boxed::From(ReadUInt64());
+            return Recycled(ReadUInt64());
         case TypeCode::Double:
-            return Boxed::From(ReadDouble());
+            return Recycled(ReadDouble());
         case TypeCode::Decimal:
-            return Boxed::From(ReadDecimal());
+            return Recycled(ReadDecimal());
         case TypeCode::DateTime:
-            return Boxed::From(ReadDateTime());
+            return Recycled(ReadDateTime());
         case TypeCode::String:
-            return Boxed::From(ReadString());
+            return Recycled(ReadString());
         default:
             return Boxed();  // no kind: nothing read
     }

@@ -7,6 +7,7 @@
 
 #include "framework/client/core/ClientBase.h"
 #include "framework/client/core/ClientBaseDetail.h"
+#include "framework/serialization/RpcFrame.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/tasks/FrameAwaiters.h"
@@ -146,6 +147,8 @@ ClientBase::CallTask ClientBase::Call(uint8_t cmd, std::string func, std::string
         body = AnswerBody(*this, callbackFunc, callbackFunc1);
     }
     auto task = std::make_shared<RPCModelTask>();
+    // Room for the answer's arguments, so that the receive thread copies them in without allocating.
+    task->model.pars.reserve(Serialize::RpcFrame::kTypicalParameters);
     task->intercept = intercept;
     task->tick = DeadlineOf(timeoutMilliseconds);
     body->TaskQueue.Enqueue(task);

@@ -17,6 +17,7 @@
 #include "framework/client/rpc/RpcCalls.h"
 #include "framework/client/sync/SyncVarHelper.h"
 #include "framework/serialization/BufferPool.h"
+#include "framework/serialization/RpcFrame.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -172,6 +173,7 @@ void ClientBase::DataHandle(System::Segment& buffer) {
         if (view.kernel) {
             auto decoded = DeserializeRpc(view.buffer, view.index, view.count);
             if (decoded.error) {
+                Serialize::RpcFrame::KeepSpareParameters(std::move(decoded.pars));
                 buffer.SetPosition(static_cast<int32_t>(end));
                 continue;
             }
@@ -186,6 +188,8 @@ void ClientBase::DataHandle(System::Segment& buffer) {
         } catch (...) {
             NetworkException(std::current_exception());
         }
+        // Whoever keeps the arguments holds copies; the list's storage serves the next record.
+        Serialize::RpcFrame::KeepSpareParameters(std::move(view.pars));
         buffer.SetPosition(static_cast<int32_t>(end));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/serialization/RecycledStorage.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -61,8 +62,7 @@ System::ByteArray RPCModel::Buffer() const {
             "elements "
             "from index to the end of the source collection.");
     }
-    return System::NewByteArray(
-        std::vector<uint8_t>(buffer->begin() + index, buffer->begin() + index + count));
+    return System::RecycledStorage::CopyOf(buffer->data() + index, static_cast<size_t>(count));
 }
 
 void RPCModel::SetBuffer(System::ByteArray value) {
