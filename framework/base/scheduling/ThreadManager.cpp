@@ -42,22 +42,34 @@ public:
     // Waits until no other thread steps; false when `stop` was raised first.
     bool Acquire(const std::stop_token& stop) {
         std::unique_lock lock(mutex_);
-        if (!free_.wait(lock, stop, [this] { return !held_; })) return false;
+        if (!held_) {
+            held_ = true;
+            return true;
+        }
+        ++waiting_;
+        const bool freed = free_.wait(lock, stop, [this] { return !held_; });
+        --waiting_;
+        if (!freed) return false;
         held_ = true;
         return true;
     }
     void Release() {
+        bool waited = false;
         {
             std::lock_guard lock(mutex_);
             held_ = false;
+            waited = waiting_ != 0;
         }
-        free_.notify_all();
+        // The one stepping thread takes and gives the baton twice a millisecond; only a thread that
+        // replaces it ever waits.
+        if (waited) free_.notify_all();
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable_any free_;
     bool held_ = false;
+    int32_t waiting_ = 0;
 };
 
 StepBaton& TheStepBaton() {

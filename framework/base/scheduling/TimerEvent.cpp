@@ -43,6 +43,7 @@ uint64_t TimerEvent::Period(float seconds) {
 int32_t TimerEvent::Add(EventPtr ev) {
     const int32_t id = eId.fetch_add(1) + 1;
     ev->eventId = id;
+    ev->kind = KindOf(*ev);
     events.Add(std::move(ev));
     changes_.fetch_add(1);
     return id;
@@ -80,7 +81,7 @@ TimerEvent::EventPtr TimerEvent::GetEvent(int32_t eventId) const {
 void TimerEvent::ResetTimeInterval(int32_t eventID, uint64_t interval) {
     if (EventPtr ev = GetEvent(eventID)) {
         ev->timeMax.store(interval);
-        ev->time.store(time.load() + interval);
+        ev->time.Reschedule(time.load() + interval);
     }
     changes_.fetch_add(1);
 }
@@ -120,15 +121,24 @@ void TimerEvent::UpdateEvent(uint32_t interval) {
     // An event thread asked to stop leaves the rest of the pass to the thread that replaces it.
     const std::stop_token stop = CurrentThreadStopToken();
     // The walk holds the list's lock while it passes over events that are not due and lets it go only
-    // around a callback: an idle slot costs two loads, and adders still never wait for a callback.
-    // What changes from here on (adds, removals, reschedules, also by this pass's callbacks) makes
-    // the next idle pass walk again.
+    // around a callback: adders never wait for a callback. What changes from here on (adds, removals,
+    // reschedules, also by this pass's callbacks) makes the next idle pass walk again.
     changesAtLastPass_ = changes_.load();
     uint64_t nextDue = UINT64_MAX;
     std::unique_lock lock(events.SyncRoot());
+    // While the copy of the due times is current, an event that is not due is passed over by its copy
+    // alone; the due ones are read and run as below. Once anything changes the events (this pass's
+    // callbacks included), the rest of the pass reads every event and the copy is taken again after it.
+    bool copied = DueCopyCurrent();
+    if (copied) PrefetchDueEvents(clock);
     int32_t count = events.Count();
     int32_t i = 0;
     while (i < count) {
+        if (copied && dueTimes_[i] > clock) {
+            nextDue = std::min(nextDue, dueTimes_[i]);
+            ++i;
+            continue;
+        }
         if (stop.stop_requested() || i >= events.Count()) {
             // Left early, or the list was cleared or cut under the walk: no earliest due time known.
             nextDue = 0;
@@ -140,11 +150,13 @@ void TimerEvent::UpdateEvent(uint32_t interval) {
             continue;
         }
         if (slot->isRemove.load()) {
+            copied = false;
             events.RemoveAt(i);
             count = events.Count();
             continue;  // the former last event now sits at i
         }
         if (const uint64_t due = slot->time.load(); due > clock) {
+            if (copied) dueTimes_[i] = due;
             nextDue = std::min(nextDue, due);
             ++i;
             continue;
@@ -153,47 +165,130 @@ void TimerEvent::UpdateEvent(uint32_t interval) {
         lock.unlock();
         const Outcome outcome = Run(ev, clock);
         lock.lock();
+        copied = copied && DueCopyCurrent();
         if (outcome == Outcome::Remove) {
             RemoveSlot(i, ev);
+            if (copied) DropDueCopySlot(i);
             count = events.Count();
             continue;
         }
         // Its next due time (a worker's event, or one whose callback failed, may still be due).
-        nextDue = std::min(nextDue, ev->time.load());
+        const uint64_t next = ev->time.load();
+        if (copied) dueTimes_[i] = next;
+        nextDue = std::min(nextDue, next);
         ++i;
     }
     nextDue_ = nextDue;
+    if (!copied) TakeDueCopy();
+}
+
+bool TimerEvent::DueCopyCurrent() const {
+    return dueCopyValid_ && events.Version() == dueCopyVersion_ && changes_.load() == dueCopyChanges_ &&
+           DueTime::OutsideWrites() == dueCopyWrites_ &&
+           static_cast<int32_t>(dueTimes_.size()) == events.Count();
+}
+
+void TimerEvent::TakeDueCopy() {
+    // The counts first: a change made while the events are read shows at the next pass.
+    dueCopyChanges_ = changes_.load();
+    dueCopyWrites_ = DueTime::OutsideWrites();
+    dueCopyVersion_ = events.Version();
+    const int32_t count = events.Count();
+    dueTimes_.resize(static_cast<size_t>(count));
+    dueCopyValid_ = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const Event* slot = events[i].get();
+        if (slot == nullptr) {
+            dueTimes_[i] = UINT64_MAX;  // an empty slot is never due
+            continue;
+        }
+        if (slot->isRemove.load()) {
+            // Marked while the pass was past it: the next pass reads every event and drops it.
+            dueCopyValid_ = false;
+            return;
+        }
+        dueTimes_[i] = slot->time.load();
+    }
+}
+
+void TimerEvent::PrefetchDueEvents(uint64_t clock) const {
+    // Between two passes the stepping thread sleeps and its core's caches go cold; the due events would
+    // then be read one after another, each read waiting on memory. Asking for all of them first, then
+    // for what their callbacks read, lets those reads overlap. Only hints: a wrong address costs
+    // nothing but the hint.
+    const int32_t count = static_cast<int32_t>(dueTimes_.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (dueTimes_[i] > clock) continue;
+        const Event* slot = events[i].get();
+        if (slot == nullptr) continue;
+        const auto at = reinterpret_cast<uintptr_t>(slot);
+        __builtin_prefetch(slot);
+        __builtin_prefetch(&slot->warm);
+        // The shared count that std::make_shared puts in the line before the event: the pass copies
+        // the pointer before the callback.
+        __builtin_prefetch(reinterpret_cast<const void*>(at - alignof(Event)));
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (dueTimes_[i] > clock) continue;
+        const Event* slot = events[i].get();
+        if (slot == nullptr) continue;
+        __builtin_prefetch(slot->callable);
+        for (const void* address : slot->warm) {
+            if (address == nullptr) break;
+            __builtin_prefetch(address);
+        }
+    }
+}
+
+void TimerEvent::DropDueCopySlot(int32_t index) {
+    // The list's own swap-with-last removal, on the copy.
+    dueTimes_[index] = dueTimes_.back();
+    dueTimes_.pop_back();
+    dueCopyVersion_ = events.Version();
+}
+
+TimerEvent::CallbackKind TimerEvent::KindOf(const Event& ev) {
+    if (ev.ptr1) return CallbackKind::Action;
+    if (ev.ptr2) return CallbackKind::ActionOnObject;
+    if (ev.ptr3) return CallbackKind::Function;
+    if (ev.ptr4) return CallbackKind::FunctionOnObject;
+    return CallbackKind::None;
 }
 
 TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
     Event& e = *ev;
+    if (e.kind == CallbackKind::Unknown) e.kind = KindOf(e);
     try {
-        if (e.ptr1 || e.ptr2) {
-            if (e.async) {
-                // Passed over while its worker still runs; the worker applies the repeat rule.
-                QueueWorker(ev, e.ptr1 ? &TimerEvent::WorkExecute1 : &TimerEvent::WorkExecute2);
-                return Outcome::Keep;
-            }
-            if (e.ptr1) {
-                e.ptr1();
-            } else {
-                e.ptr2(e.obj);
-            }
-            return RepeatRule(e, clock);
+        switch (e.kind) {
+            case CallbackKind::Function:
+                if (e.async) {
+                    QueueWorker(ev, &TimerEvent::WorkExecute3);
+                    return Outcome::Keep;
+                }
+                return Rescheduled(e, clock, e.ptr3());
+            case CallbackKind::FunctionOnObject:
+                if (e.async) {
+                    QueueWorker(ev, &TimerEvent::WorkExecute4);
+                    return Outcome::Keep;
+                }
+                return Rescheduled(e, clock, e.ptr4(e.obj));
+            case CallbackKind::Action:
+            case CallbackKind::ActionOnObject:
+                if (e.async) {
+                    // Passed over while its worker still runs; the worker applies the repeat rule.
+                    QueueWorker(ev, e.kind == CallbackKind::Action ? &TimerEvent::WorkExecute1
+                                                                   : &TimerEvent::WorkExecute2);
+                    return Outcome::Keep;
+                }
+                if (e.kind == CallbackKind::Action) {
+                    e.ptr1();
+                } else {
+                    e.ptr2(e.obj);
+                }
+                return RepeatRule(e, clock);
+            default:
+                return RepeatRule(e, clock);
         }
-        if (e.ptr3 || e.ptr4) {
-            if (e.async) {
-                QueueWorker(ev, e.ptr3 ? &TimerEvent::WorkExecute3 : &TimerEvent::WorkExecute4);
-                return Outcome::Keep;
-            }
-            const bool again = e.ptr3 ? e.ptr3() : e.ptr4(e.obj);
-            if (again) {
-                e.time.store(clock + e.timeMax.load());
-                return Outcome::Keep;
-            }
-            return RepeatRule(e, clock);
-        }
-        return RepeatRule(e, clock);
     } catch (...) {
         // The event stays as it was: still due, so it runs again at the next pass.
         LogTimerFailure(std::current_exception());
@@ -201,13 +296,20 @@ TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
     }
 }
 
+TimerEvent::Outcome TimerEvent::Rescheduled(Event& ev, uint64_t clock, bool again) {
+    // A function that answers true runs again one period later; false ends it by the repeat rule.
+    if (!again) return RepeatRule(ev, clock);
+    ev.time.Reschedule(clock + ev.timeMax.load());
+    return Outcome::Keep;
+}
+
 TimerEvent::Outcome TimerEvent::RepeatRule(Event& ev, uint64_t clock) {
     if (ev.invokeNum.load() == -1) {
-        ev.time.store(clock + ev.timeMax.load());
+        ev.time.Reschedule(clock + ev.timeMax.load());
         return Outcome::Keep;
     }
     if (ev.invokeNum.fetch_sub(1) - 1 > 0) {
-        ev.time.store(clock + ev.timeMax.load());
+        ev.time.Reschedule(clock + ev.timeMax.load());
         return Outcome::Keep;
     }
     return Outcome::Remove;
@@ -233,6 +335,7 @@ void TimerEvent::QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const 
 }
 
 void TimerEvent::FinishWorker(Event& ev) {
+    changes_.fetch_add(1);    // the worker's writes to the event: the next pass reads every event
     ev.complete.store(true);  // last: the stepping thread may queue the next worker from here on
     std::lock_guard lock(workersMutex_);
     --workersInFlight_;
@@ -268,7 +371,7 @@ void TimerEvent::WorkExecute2(const EventPtr& state) {
 void TimerEvent::WorkExecute3(const EventPtr& state) {
     RunWorker([&] {
         if (state->ptr3()) {
-            state->time.store(time.load() + state->timeMax.load());
+            state->time.Reschedule(time.load() + state->timeMax.load());
         } else {
             state->isRemove.store(true);
         }
@@ -279,7 +382,7 @@ void TimerEvent::WorkExecute3(const EventPtr& state) {
 void TimerEvent::WorkExecute4(const EventPtr& state) {
     RunWorker([&] {
         if (state->ptr4(state->obj)) {
-            state->time.store(time.load() + state->timeMax.load());
+            state->time.Reschedule(time.load() + state->timeMax.load());
         } else {
             state->isRemove.store(true);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <atomic>
 #include <concepts>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "framework/base/collections/FastListSafe.h"
 
@@ -31,14 +33,46 @@ namespace Net::Event {
 // event has at most one worker running at a time.
 class TimerEvent {
 public:
+    // The callback of an event, in the order in which a pass looks for it.
+    enum class CallbackKind : uint8_t { Unknown, Action, ActionOnObject, Function, FunctionOnObject, None };
+
+    // An event's due time: an atomic count of milliseconds whose stores from outside the list are
+    // counted, so that a pass sees a due time written straight into an event (see UpdateEvent).
+    class DueTime {
+    public:
+        uint64_t load(std::memory_order order = std::memory_order_seq_cst) const noexcept {
+            return value_.load(order);
+        }
+        // A write from outside the list: the next pass reads every event again.
+        void store(uint64_t value, std::memory_order order = std::memory_order_seq_cst) noexcept {
+            value_.store(value, order);
+            outsideWrites_.fetch_add(1);
+        }
+        // The list's own write (adding, its pass and its workers, which count their changes themselves).
+        void Reschedule(uint64_t value) noexcept { value_.store(value); }
+        // Stores through `store`, on any event of any list.
+        static uint64_t OutsideWrites() noexcept { return outsideWrites_.load(); }
+
+    private:
+        std::atomic<uint64_t> value_{0};
+        static inline std::atomic<uint64_t> outsideWrites_{0};
+    };
+
+    // Up to seven addresses a callback reads at every run (its own state, the object it works on). A
+    // pass asks for those of all its due events before it runs the first, so that after the stepping
+    // thread's sleep their reads from memory overlap instead of following one another. Only a hint:
+    // a stale or wrong address costs the hint and nothing else.
+    using WarmSet = std::array<const void*, 7>;
+
     // One scheduled callback. The network client changes `timeMax` and `time` of an event it obtained
     // through GetEvent; the fields that change after adding are atomic for that reason.
     class alignas(64) Event {
     public:
-        // The fields every pass reads come first, with the most common callback kind, so that a pass
-        // over an event that is not due, or a run of a function, touches one or two cache lines.
+        // What a pass reads of an event comes first: the due time, the repeat fields, the flags, the kind
+        // of its callback and the most common callback, so that a pass that runs a function touches one
+        // cache line of the event (and one of its shared pointer's count).
         // Due time on the virtual clock; due when the clock is at or past it.
-        std::atomic<uint64_t> time{0};
+        DueTime time;
         // Period in milliseconds.
         std::atomic<uint64_t> timeMax{0};
         // -1 for ever; 0 or 1 once; n > 1 n times; other negative values once.
@@ -51,8 +85,15 @@ public:
         // stepping thread clears it, by compare-and-swap, before it queues a worker; only that worker
         // sets it again, after all its other writes (also when the pool refuses the item).
         std::atomic<bool> complete{true};
+        // Which of the four callbacks is set, noted when the event is added (or at its first run when
+        // it was put into `events` directly); the callback does not change after that. Stepping thread.
+        CallbackKind kind = CallbackKind::Unknown;
         // Exactly one of the four is set: an action, an action on `obj`, a function, a function on `obj`.
         std::function<bool()> ptr3;
+        // What the callback reads (see WarmSet), and where the callback's own state is stored (the
+        // callable inside its std::function); both fixed once the event is added.
+        WarmSet warm{};
+        const void* callable = nullptr;
         std::function<void()> ptr1;
         std::function<void(const std::any&)> ptr2;
         std::function<bool(const std::any&)> ptr4;
@@ -93,8 +134,9 @@ public:
             return AddEvent(std::string(), time, std::forward<F>(callback), isAsync);
         } else {
             auto ev = std::make_shared<Event>();
-            ev->time.store(FirstDue(time));
+            ev->time.Reschedule(FirstDue(time));
             ev->ptr1 = std::function<void()>(std::forward<F>(callback));
+            ev->callable = ev->ptr1.template target<std::decay_t<F>>();
             ev->async = isAsync;
             return Add(std::move(ev));
         }
@@ -104,15 +146,17 @@ public:
     requires std::invocable<F&, const std::any&> int32_t AddEvent(float time, F&& callback, std::any obj,
                                                                   bool isAsync = false) {
         auto ev = std::make_shared<Event>();
-        ev->time.store(FirstDue(time));
+        ev->time.Reschedule(FirstDue(time));
         ev->obj = std::move(obj);
         ev->async = isAsync;
         if constexpr (std::is_same_v<std::invoke_result_t<F&, const std::any&>, bool>) {
             ev->ptr4 = std::function<bool(const std::any&)>(std::forward<F>(callback));
+            ev->callable = ev->ptr4.template target<std::decay_t<F>>();
             ev->timeMax.store(Period(time));
             ev->invokeNum.store(1);
         } else {
             ev->ptr2 = std::function<void(const std::any&)>(std::forward<F>(callback));
+            ev->callable = ev->ptr2.template target<std::decay_t<F>>();
         }
         return Add(std::move(ev));
     }
@@ -121,30 +165,34 @@ public:
     requires std::invocable<F&, const std::any&> int32_t AddEvent(float time, int32_t invokeNum, F&& callback,
                                                                   std::any obj, bool isAsync = false) {
         auto ev = std::make_shared<Event>();
-        ev->time.store(FirstDue(time));
+        ev->time.Reschedule(FirstDue(time));
         ev->timeMax.store(Period(time));
         ev->invokeNum.store(invokeNum);
         ev->ptr2 = std::function<void(const std::any&)>(std::forward<F>(callback));
+        ev->callable = ev->ptr2.template target<std::decay_t<F>>();
         ev->obj = std::move(obj);
         ev->async = isAsync;
         return Add(std::move(ev));
     }
     // A named function run every `time` while it returns true: a floating-point `time` counts seconds
-    // (single-precision due time), an integer `time` milliseconds (exact).
+    // (single-precision due time), an integer `time` milliseconds (exact). `warm`: see WarmSet.
     template <class Time, class F>
     requires std::is_arithmetic_v<Time> && std::invocable<F&> && std::is_same_v < std::invoke_result_t<F&>,
-    bool > int32_t AddEvent(std::string name, Time time, F&& callback, bool isAsync = false) {
+    bool > int32_t AddEvent(std::string name, Time time, F&& callback, bool isAsync = false,
+                            const WarmSet& warm = {}) {
         auto ev = std::make_shared<Event>();
         ev->name = std::move(name);
         if constexpr (std::is_integral_v<Time>) {
             const auto ms = static_cast<uint64_t>(static_cast<int64_t>(time));
-            ev->time.store(this->time.load() + ms);
+            ev->time.Reschedule(this->time.load() + ms);
             ev->timeMax.store(ms);
         } else {
-            ev->time.store(FirstDue(static_cast<float>(time)));
+            ev->time.Reschedule(FirstDue(static_cast<float>(time)));
             ev->timeMax.store(Period(static_cast<float>(time)));
         }
         ev->ptr3 = std::function<bool()>(std::forward<F>(callback));
+        ev->callable = ev->ptr3.template target<std::decay_t<F>>();
+        ev->warm = warm;
         ev->async = isAsync;
         return Add(std::move(ev));
     }
@@ -170,7 +218,10 @@ public:
     // left out when the last pass left nothing due at this clock and no event was added, removed or
     // rescheduled (ResetTimeInterval) since.
     void UpdateEventFixed(uint32_t tick, uint32_t interval, bool sleep);
-    // One pass: the clock advances by `interval`, then every due event runs.
+    // One pass: the clock advances by `interval`, then every due event runs. While nothing changed the
+    // events since the last pass (no add, removal, reschedule, worker's write or due time written
+    // straight in), the pass finds the due ones in its compact copy of the due times and reads no other
+    // event.
     void UpdateEvent(uint32_t interval);
 
     // Workers of the four callback kinds; `state` is the event.
@@ -190,7 +241,14 @@ private:
     int32_t Add(EventPtr ev);
     void RemoveSlot(int32_t index, const EventPtr& ev);
     Outcome Run(const EventPtr& ev, uint64_t clock);
+    static CallbackKind KindOf(const Event& ev);
     static Outcome RepeatRule(Event& ev, uint64_t clock);
+    static Outcome Rescheduled(Event& ev, uint64_t clock, bool again);
+    // The due-time copy (see UpdateEvent); under the list's lock, stepping thread.
+    bool DueCopyCurrent() const;
+    void TakeDueCopy();
+    void PrefetchDueEvents(uint64_t clock) const;
+    void DropDueCopySlot(int32_t index);
     // Claims the idle event for a worker and queues it; nothing when a worker holds it.
     void QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&));
     void FinishWorker(Event& ev);
@@ -203,6 +261,13 @@ private:
     std::atomic<uint64_t> changes_{0};
     uint64_t changesAtLastPass_ = 0;
     uint64_t nextDue_ = 0;
+    // The stepping thread's copy of every event's due time, in the list's order, and what it was taken
+    // at: the list's version, the change count and the count of outside due-time writes.
+    std::vector<uint64_t> dueTimes_;
+    bool dueCopyValid_ = false;
+    int32_t dueCopyVersion_ = 0;
+    uint64_t dueCopyChanges_ = 0;
+    uint64_t dueCopyWrites_ = 0;
     platform::ThreadPool* pool_;
     mutable std::mutex workersMutex_;
     std::condition_variable workersDone_;

@@ -43,14 +43,17 @@ bool ClientBase::ThreadStopRequested() {
     return t_stop != nullptr && t_stop->load();
 }
 
-int32_t ClientBase::AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body) {
-    // The job holds the lifeline itself (a few bytes): once the client has gone, Enter refuses and the
-    // job ends at its next run.
-    return Timer().AddEvent(name, periodMs, [this, life = lifeline_, body = std::move(body)]() -> bool {
+namespace {
+// A timer job of `client`: each run is admitted by the client's lifeline (once the client has gone the
+// job ends at its next run) and runs `body` as the client's own thread. The job holds the lifeline
+// itself (a few bytes).
+template <class Life, class Body>
+auto GuardedJob(const ClientBase* client, Life life, Body body) {
+    return [client, life = std::move(life), body = std::move(body)]() -> bool {
         if (!life->Enter()) return false;
         bool again = false;
         {
-            OwnThreadScope scope(this);
+            OwnThreadScope scope(client);
             try {
                 again = body();
             } catch (...) {
@@ -60,7 +63,12 @@ int32_t ClientBase::AddJob(const std::string& name, int32_t periodMs, std::funct
         }
         life->Leave();
         return again;
-    });
+    };
+}
+}  // namespace
+
+int32_t ClientBase::AddJob(const std::string& name, int32_t periodMs, std::function<bool()> body) {
+    return Timer().AddEvent(name, periodMs, GuardedJob(this, lifeline_, std::move(body)));
 }
 
 void ClientBase::RunOnPool(std::function<void()> body) {
@@ -101,7 +109,16 @@ void ClientBase::StartupThread() {
         return Connected.load();
     });
     if (const int32_t was = sendHandlerID.exchange(0); was != 0) Timer().RemoveEvent(was);
-    sendHandlerID = AddJob("SendHandler", sendInterval_.load(), [this] { return SendDataHandler(); });
+    // What an idle send job reads at every run, handed to the timer list so that one pass over many
+    // clients asks for all of it at once: the lifeline, the object's dispatch table pointer, the
+    // connection flag, the operation list, each queue's mark fields and the mark word with the loop
+    // counter.
+    const Event::TimerEvent::WarmSet sendJobReads{
+        lifeline_.get(),          this,       &Connected, &operations, rPCModels.MarkFields(),
+        rtRPCModels.MarkFields(), &sendMarks_};
+    sendHandlerID = Timer().AddEvent("SendHandler", sendInterval_.load(),
+                                     GuardedJob(this, lifeline_, [this] { return SendDataHandler(); }), false,
+                                     sendJobReads);
     if (!UseMainThread) updateHandlerID = AddJob("UpdateHandle", 0, [this] { return UpdateHandler(); });
 }
 

@@ -29,6 +29,9 @@ public:
     }
     // Marks it again (models were left behind).
     void Mark() { marks_.fetch_or(bit_); }
+    // Where the queue keeps what TakeMark reads before the mark word (the reference and the bit), for
+    // callers that ask for that memory ahead of a run.
+    const void* MarkFields() const { return &bit_; }
 
 private:
     std::atomic<uint32_t>& marks_;

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -179,6 +181,89 @@ TEST_F(TimerEventTest, RemovalDuringAPassHandsTheLastEventToTheSameIndex) {
     list.UpdateEvent(10);
     EXPECT_EQ(list.GetEvent(victim), nullptr);
     EXPECT_EQ(std::count(ran.begin(), ran.end(), "victim"), 0);
+}
+
+// After quiet passes a pass skips events that are not due by its own copy of their due times; every way
+// an event can change must still be seen by the pass that follows it (or, from a callback, by the rest of
+// the same pass).
+TEST_F(TimerEventTest, QuietPassesStillSeeEveryChangeToTheEvents) {
+    struct Row {
+        const char* name;
+        // Changes the list between passes; `slow` is the id of an event due in 1000 ms.
+        std::function<void(TimerEvent&, int32_t slow)> change;
+        // Whether `slow` runs, and the event count after, at the next pass.
+        bool slowRuns;
+        int32_t countAfter;
+    };
+    const std::vector<Row> rows = {
+        {"nothing", [](TimerEvent&, int32_t) {}, false, 3},
+        {"due time written straight in",
+         [](TimerEvent& l, int32_t slow) { l.GetEvent(slow)->time.store(l.time.load()); }, true, 3},
+        {"rescheduled through the list", [](TimerEvent& l, int32_t slow) { l.ResetTimeInterval(slow, 0); },
+         true, 3},
+        {"marked for removal", [](TimerEvent& l, int32_t slow) { l.RemoveEvent(slow); }, false, 2},
+        {"added straight into the list",
+         [](TimerEvent& l, int32_t) {
+             auto ev = std::make_shared<TimerEvent::Event>();
+             ev->ptr3 = [] { return false; };
+             l.events.Add(ev);
+         },
+         false, 3},
+        {"cleared straight in the list", [](TimerEvent& l, int32_t) { l.events.Clear(); }, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TimerEvent local{&pool};
+        int ticks = 0;
+        int slowRuns = 0;
+        local.AddEvent("tick", 1, [&] { return ++ticks, true; });
+        const int32_t slow = local.AddEvent("slow", 1000, [&] { return ++slowRuns, true; });
+        local.AddEvent("other", 1, [] { return true; });
+        for (int i = 0; i < 5; ++i) local.UpdateEvent(1);
+        ASSERT_EQ(ticks, 5);
+        row.change(local, slow);
+        local.UpdateEvent(1);
+        EXPECT_EQ(slowRuns, row.slowRuns ? 1 : 0);
+        EXPECT_EQ(local.events.Count(), row.countAfter);
+    }
+
+    // A callback that writes a later event's due time: that event runs in the same pass.
+    int slowRuns = 0;
+    int32_t slow = 0;
+    list.AddEvent("mover", 1, [&] {
+        if (list.time.load() == 6) list.GetEvent(slow)->time.store(list.time.load());
+        return true;
+    });
+    slow = list.AddEvent("slow", 1000, [&] { return ++slowRuns, true; });
+    Step(5);
+    EXPECT_EQ(slowRuns, 0);
+    Step(1);
+    EXPECT_EQ(slowRuns, 1);
+}
+
+// A job that ends during a quiet pass hands its slot to the last event, as in any pass; the passes after
+// keep that order, and an event that is not due stays skipped where it moved.
+TEST_F(TimerEventTest, AJobEndingInAQuietPassKeepsTheOrderOfThePassesAfter) {
+    std::vector<std::string> ran;
+    const auto note = [&](std::string name, int runs) {
+        return [&ran, name, runs, left = runs]() mutable {
+            ran.push_back(name);
+            return runs < 0 || --left > 0;
+        };
+    };
+    list.AddEvent("a", 1, note("a", 3));
+    list.AddEvent("b", 1, note("b", -1));
+    list.AddEvent("c", 1, note("c", -1));
+    list.AddEvent("late", 1000, note("late", -1));
+    list.AddEvent("d", 1, note("d", -1));
+    Step(2);
+    ran.clear();
+    Step(1);  // a ends: d takes its slot and still runs in this pass
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "d", "b", "c"}));
+    ran.clear();
+    Step(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"d", "b", "c", "d", "b", "c"}));
+    EXPECT_EQ(list.events.Count(), 4);
 }
 
 TEST_F(TimerEventTest, RaisingCallbackIsLoggedAndStaysDue) {
