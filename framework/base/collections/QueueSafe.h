@@ -115,10 +115,19 @@ private:
             }
         }
 
+        // The last claimed slot as far as a consumer at slot lo needs to know it: hi while it covers lo; a
+        // published slot lo is claimed, which the consumer learns from the line it reads anyway; only
+        // otherwise the producers' counter (whose line every producer increments) is read.
+        int32_t ClaimedUpTo(int32_t lo, int32_t hi) const {
+            if (lo <= hi) return hi;
+            if (lo < SEGMENT_SIZE && m_slots[lo].published.m_value.load(std::memory_order_acquire)) return lo;
+            return High();
+        }
+
         bool TryRemove(T& result) {
             SpinWait spin;
             int32_t lo = Low();
-            int32_t hi = High();
+            int32_t hi = ClaimedUpTo(lo, -1);
             while (lo <= hi) {
                 int32_t expected = lo;
                 if (m_low.compare_exchange_strong(expected, lo + 1)) {
@@ -145,10 +154,10 @@ private:
                     return true;
                 }
                 spin.SpinOnce();
-                lo = Low();
-                // High only grows: it is read again only when the slots known to be claimed are gone, so
-                // that consumers keep off the line the producers increment.
-                if (lo > hi) hi = High();
+                // The failed exchange has brought the current low along. High only grows: it is read again
+                // only when the slots known to be claimed are gone.
+                lo = std::min(expected, SEGMENT_SIZE);
+                hi = ClaimedUpTo(lo, hi);
             }
             return false;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tests/framework/base/collections/ListTestSupport.h"
@@ -152,6 +153,64 @@ TEST(QueueSafeTest, CopyToChecks) {
     std::vector<int> walked;
     for (int v : queue) walked.push_back(v);
     EXPECT_EQ(walked, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// An element whose move into its slot waits at a gate: it holds its producer between claiming the slot and
+// publishing it.
+std::atomic<int> heldGate{0};  // 0 closed, 1 a producer waits at it, 2 open
+struct HeldItem {
+    int value = 0;
+    bool holds = false;
+    HeldItem() = default;
+    HeldItem(int v, bool h) : value(v), holds(h) {}
+    HeldItem(const HeldItem&) = default;
+    HeldItem& operator=(const HeldItem&) = default;
+    HeldItem(HeldItem&& other) noexcept : value(other.value), holds(std::exchange(other.holds, false)) {}
+    HeldItem& operator=(HeldItem&& other) noexcept {
+        if (std::exchange(other.holds, false)) {
+            heldGate.store(1);
+            while (heldGate.load() != 2) std::this_thread::yield();
+        }
+        value = other.value;
+        return *this;
+    }
+};
+
+// A consumer that reaches a slot claimed but not yet published takes it and waits for the element; it
+// must not report the queue empty. The slot first, in the middle and last of its segment.
+TEST(QueueSafeTest, ConsumerTakesAClaimedSlotAndWaitsForIt) {
+    for (int before : {0, 5, 31}) {
+        SCOPED_TRACE(before);
+        QueueSafe<HeldItem> queue;
+        HeldItem result;
+        for (int i = 0; i < before; ++i) {
+            queue.Enqueue(HeldItem(i, false));
+            ASSERT_TRUE(queue.TryDequeue(result));
+        }
+        heldGate.store(0);
+        std::thread producer([&] { queue.Enqueue(HeldItem(7, true)); });
+        while (heldGate.load() != 1) std::this_thread::yield();
+        EXPECT_EQ(queue.Count(), 1);
+        EXPECT_FALSE(queue.IsEmpty());
+
+        std::atomic<int> dequeued{-1};  // -1 running, 0 false, 1 true
+        std::thread consumer([&] { dequeued.store(queue.TryDequeue(result) ? 1 : 0); });
+        // The consumer has taken the slot once the head's low has passed it (bounded, so that a consumer
+        // that waits elsewhere fails the test instead of holding it).
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        auto taken = [&] { return queue.GetHeadTailPositions().headLow == before % 32 + 1; };
+        while (dequeued.load() == -1 && !taken() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(taken()) << "the consumer did not take the claimed slot";
+        EXPECT_EQ(dequeued.load(), -1) << "the consumer did not wait for the claimed slot";
+        heldGate.store(2);
+        producer.join();
+        consumer.join();
+        EXPECT_EQ(dequeued.load(), 1);
+        EXPECT_EQ(result.value, 7);
+        EXPECT_TRUE(queue.IsEmpty());
+    }
 }
 
 TEST(QueueSafeTest, RetiredSegmentsAreFreed) {
