@@ -12,10 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +24,7 @@
 #include <asio/write.hpp>
 
 #include "bench/ClientPool.h"
+#include "bench/CountedAllocations.h"
 #include "bench/LoopbackEchoServer.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"
@@ -64,17 +63,8 @@ int64_t AllAllocations() {
 }  // namespace
 
 // Every heap allocation of the process is counted (relaxed: the counts are read between iterations).
-// Out of line, so that the compiler does not pair an inlined malloc with a delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
+void bench::CountAllocation() noexcept {
     allocations[KindOfThisThread()].fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
 }
 
 namespace {

@@ -14,11 +14,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/CountedAllocations.h"
 #include "bench/PeerShapes.h"
 #include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"
@@ -36,17 +35,8 @@ namespace {
 std::atomic<int64_t> allocations{0};
 }  // namespace
 
-// Out of line, so that the compiler does not pair an inlined malloc with a delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
+void bench::CountAllocation() noexcept {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
 }
 
 namespace {

@@ -37,7 +37,7 @@ void SleepUntil(std::chrono::steady_clock::time_point until) {
 
 void WaitUntilTick(uint32_t deadline) {
     using namespace std::chrono;
-    const std::shared_ptr<platform::IClockSource>& source = platform::Clock::Source();
+    const std::shared_ptr<platform::IClockSource> source = platform::Clock::Source();
     const uint64_t now = source->Milliseconds();
     const int32_t ahead = std::min(platform::TickDiff(deadline, static_cast<uint32_t>(now)), kLongestWaitMs);
     if (ahead <= 0) return;

@@ -259,33 +259,22 @@ TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
     Event& e = *ev;
     if (e.kind == CallbackKind::Unknown) e.kind = KindOf(e);
     try {
+        if (e.async && e.kind != CallbackKind::None) {
+            // Passed over while its worker still runs; the worker applies the repeat rule.
+            QueueWorker(ev, WorkerOf(e.kind));
+            return Outcome::Keep;
+        }
         switch (e.kind) {
+            case CallbackKind::Action:
+                e.ptr1();
+                return RepeatRule(e, clock);
+            case CallbackKind::ActionOnObject:
+                e.ptr2(e.obj);
+                return RepeatRule(e, clock);
             case CallbackKind::Function:
-                if (e.async) {
-                    QueueWorker(ev, &TimerEvent::WorkExecute3);
-                    return Outcome::Keep;
-                }
                 return Rescheduled(e, clock, e.ptr3());
             case CallbackKind::FunctionOnObject:
-                if (e.async) {
-                    QueueWorker(ev, &TimerEvent::WorkExecute4);
-                    return Outcome::Keep;
-                }
                 return Rescheduled(e, clock, e.ptr4(e.obj));
-            case CallbackKind::Action:
-            case CallbackKind::ActionOnObject:
-                if (e.async) {
-                    // Passed over while its worker still runs; the worker applies the repeat rule.
-                    QueueWorker(ev, e.kind == CallbackKind::Action ? &TimerEvent::WorkExecute1
-                                                                   : &TimerEvent::WorkExecute2);
-                    return Outcome::Keep;
-                }
-                if (e.kind == CallbackKind::Action) {
-                    e.ptr1();
-                } else {
-                    e.ptr2(e.obj);
-                }
-                return RepeatRule(e, clock);
             default:
                 return RepeatRule(e, clock);
         }
@@ -293,6 +282,19 @@ TimerEvent::Outcome TimerEvent::Run(const EventPtr& ev, uint64_t clock) {
         // The event stays as it was: still due, so it runs again at the next pass.
         LogTimerFailure(std::current_exception());
         return Outcome::Keep;
+    }
+}
+
+TimerEvent::Worker TimerEvent::WorkerOf(CallbackKind kind) {
+    switch (kind) {
+        case CallbackKind::Action:
+            return &TimerEvent::WorkExecute1;
+        case CallbackKind::ActionOnObject:
+            return &TimerEvent::WorkExecute2;
+        case CallbackKind::Function:
+            return &TimerEvent::WorkExecute3;
+        default:
+            return &TimerEvent::WorkExecute4;
     }
 }
 
@@ -315,7 +317,7 @@ TimerEvent::Outcome TimerEvent::RepeatRule(Event& ev, uint64_t clock) {
     return Outcome::Remove;
 }
 
-void TimerEvent::QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&)) {
+void TimerEvent::QueueWorker(const EventPtr& ev, Worker work) {
     bool idle = true;
     if (!ev->complete.compare_exchange_strong(idle, false)) return;  // its worker still runs
     // The pass looked at the event before the claim; a worker that finished in between may have marked

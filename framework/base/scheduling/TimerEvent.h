@@ -242,6 +242,9 @@ private:
     void RemoveSlot(int32_t index, const EventPtr& ev);
     Outcome Run(const EventPtr& ev, uint64_t clock);
     static CallbackKind KindOf(const Event& ev);
+    // The worker of an asynchronous event's callback kind (not None).
+    using Worker = void (TimerEvent::*)(const EventPtr&);
+    static Worker WorkerOf(CallbackKind kind);
     static Outcome RepeatRule(Event& ev, uint64_t clock);
     static Outcome Rescheduled(Event& ev, uint64_t clock, bool again);
     // The due-time copy (see UpdateEvent); under the list's lock, stepping thread.
@@ -250,7 +253,7 @@ private:
     void PrefetchDueEvents(uint64_t clock) const;
     void DropDueCopySlot(int32_t index);
     // Claims the idle event for a worker and queues it; nothing when a worker holds it.
-    void QueueWorker(const EventPtr& ev, void (TimerEvent::*work)(const EventPtr&));
+    void QueueWorker(const EventPtr& ev, Worker work);
     void FinishWorker(Event& ev);
     template <class Call>
     void RunWorker(Call&& call) noexcept;
