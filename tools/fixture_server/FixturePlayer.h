@@ -27,6 +27,8 @@ public:
     }
     // The player's uid (UserinfoData.uid); 0 before login.
     int32_t Uid() const { return uid_.load(); }
+    // The connection is lost and not (yet) resumed: nothing can be sent to it.
+    std::atomic<bool> lost{false};
 
 private:
     mutable std::mutex mutex_;

@@ -86,7 +86,8 @@ FixtureServer::TypedPlayer FixtureServer::ConnectionOf(const std::string& accoun
     TypedPlayer found;
     for (const PlayerPtr& client : Clients()) {
         auto player = std::dynamic_pointer_cast<FixturePlayer>(client);
-        if (player && player->Login.load() && !player->isDispose.load() && player->Account() == account)
+        if (player && player->Login.load() && !player->isDispose.load() && !player->lost.load() &&
+            player->Account() == account)
             found = player;
     }
     return found;
@@ -148,6 +149,16 @@ void FixtureServer::CommandHandle(const PlayerPtr& client, RPCModel& model, Net:
 
 void FixtureServer::OnClientTick(const PlayerPtr&) {
     Pump();
+}
+
+void FixtureServer::OnConnectLost(const PlayerPtr& client) {
+    if (auto player = std::dynamic_pointer_cast<FixturePlayer>(client)) player->lost.store(true);
+    TcpServer::OnConnectLost(client);
+}
+
+void FixtureServer::OnReconnecting(const PlayerPtr& client) {
+    if (auto player = std::dynamic_pointer_cast<FixturePlayer>(client)) player->lost.store(false);
+    TcpServer::OnReconnecting(client);
 }
 
 void FixtureServer::Dispatch(const TypedPlayer& player, const RPCModel& model) {

@@ -104,6 +104,8 @@ protected:
     void CommandHandle(const PlayerPtr& client, Net::Share::RPCModel& model,
                        Net::System::Segment& segment) override;
     void OnClientTick(const PlayerPtr& client) override;
+    void OnConnectLost(const PlayerPtr& client) override;
+    void OnReconnecting(const PlayerPtr& client) override;
 
 private:
     struct Scripted {
