@@ -8,12 +8,10 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "game/data/records/RecordTypes.h"
 #include "tools/fixture_server/FixtureWorld.h"
 #include "tools/fixture_server/WorldLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Ashgrove::RegisterRecordTypes();
     Fuzz::Run({}, [&] {
         try {
             fixture::SeededAccounts accounts =

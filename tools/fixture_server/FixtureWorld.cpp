@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/client/core/ShareTypes.h"
+#include "game/data/records/RecordTypes.h"
 #include "game/data/records/Records.h"
 #include "platform/runtime/DateTime.h"
 
@@ -51,7 +53,18 @@ std::shared_ptr<UserinfoData> NewPlayer(const std::string& openid, int32_t uid) 
 
 }  // namespace
 
+FixtureWorld::FixtureWorld() {
+    RegisterTypes();
+}
+
+void FixtureWorld::RegisterTypes() {
+    // Copies go through the object encoding, which resolves the records and the shared model by name.
+    Net::Share::RegisterShareTypes();
+    Ashgrove::RegisterRecordTypes();
+}
+
 FixtureWorld::FixtureWorld(SeededAccounts accounts) {
+    RegisterTypes();
     for (auto& [openid, player] : accounts) {
         nextUid_ = std::max(nextUid_, player->Uid() + 1);
         nextRowId_ = std::max(nextRowId_, LargestRowId(*player) + 1);

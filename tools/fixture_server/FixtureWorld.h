@@ -31,7 +31,7 @@ public:
         int32_t rewardedBoss = 0;
     };
 
-    FixtureWorld() = default;
+    FixtureWorld();
     explicit FixtureWorld(SeededAccounts accounts);
     FixtureWorld(const FixtureWorld&) = delete;
     FixtureWorld& operator=(const FixtureWorld&) = delete;
@@ -59,6 +59,7 @@ public:
     static std::shared_ptr<Record> Copy(const std::shared_ptr<Record>& record);
 
 private:
+    static void RegisterTypes();
     struct Account {
         std::shared_ptr<Ashgrove::UserinfoData> player;
         Progress progress;
