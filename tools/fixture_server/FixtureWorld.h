@@ -29,6 +29,8 @@ public:
         bool offlineStepOpen = false;
         // The highest boss row id rewarded (290); 0 when none.
         int32_t rewardedBoss = 0;
+        // The day's goods were refreshed (300) an odd number of times.
+        bool goodsRefreshed = false;
     };
 
     FixtureWorld();
