@@ -33,7 +33,7 @@ public:
         // The push's method name.
         std::string name;
         std::vector<platform::Boxed> values;
-        // Why it was refused or dropped.
+        // Why it was refused or dropped; on a column change, its refusal (empty when applied).
         std::string note;
     };
 

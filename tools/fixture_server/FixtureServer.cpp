@@ -284,10 +284,11 @@ void FixtureServer::Pump() {
 
 void FixtureServer::OnColumnChange(const TypedPlayer& player, const RPCModel& model) {
     const std::string account = player->Account();
-    journal_.Add({Kind::Column, account, model.methodHash, {}, model.pars, {}});
     const std::string refusal = account.empty()
                                     ? std::string("not signed in")
                                     : ApplyColumnChange(world_, account, model.methodHash, model.pars);
+    // The change with its verdict (the refusal, empty when applied), then the refusal itself.
+    journal_.Add({Kind::Column, account, model.methodHash, {}, model.pars, refusal});
     if (refusal.empty()) return;
     NDebug::LogWarning(
         fmt::format("[fixture] {}: column change {} refused: {}", Who(*player), model.methodHash, refusal));

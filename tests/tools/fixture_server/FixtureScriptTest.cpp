@@ -121,14 +121,11 @@ TEST_F(FixtureScriptTest, ColumnChangesAreAppliedOnlyWhenTheRowIsOwnAndTheValueP
         Client().SendRT(NetCmd::SyncPropertyData, column(c.member), std::vector<platform::Boxed>(c.values));
     const size_t sent = std::size(cases);
     ASSERT_TRUE(Until([&] { return server->Journal().Of(Kind::Column).size() == sent; }));
-    const auto entries = server->Journal().Entries();
-    // Each change is followed by its refusal, if any, before the next change.
-    std::vector<bool> verdicts;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].kind == Kind::Column)
-            verdicts.push_back(i + 1 >= entries.size() || entries[i + 1].kind != Kind::Refused);
-    ASSERT_EQ(verdicts.size(), sent);
-    for (size_t i = 0; i < sent; ++i) EXPECT_EQ(verdicts[i], cases[i].accepted) << "case " << i;
+    const auto changes = server->Journal().Of(Kind::Column);
+    for (size_t i = 0; i < sent; ++i) {
+        EXPECT_EQ(changes[i].number, column(cases[i].member)) << "case " << i;
+        EXPECT_EQ(changes[i].note.empty(), cases[i].accepted) << "case " << i << ": " << changes[i].note;
+    }
 
     const auto alice = server->World().Snapshot("alice");
     EXPECT_EQ(alice->equips_data_inbag[13]->Islock(), 1);
@@ -162,7 +159,9 @@ TEST_F(FixtureScriptTest, LevelProgressGoesOneStepAfterEachReward) {
     send(AshgroveHashProto::LEVEL_BOOS_ID, 3);
     send(AshgroveHashProto::LEVEL_BOOS_ID, 2);
     ASSERT_TRUE(Until([&] { return server->Journal().Of(Kind::Column).size() == 7; }));
-    EXPECT_EQ(server->Journal().Of(Kind::Refused).size(), 4u);
+    std::vector<bool> applied;
+    for (const auto& change : server->Journal().Of(Kind::Column)) applied.push_back(change.note.empty());
+    EXPECT_EQ(applied, (std::vector<bool>{false, false, true, true, false, false, true}));
     const auto alice = server->World().Snapshot("alice");
     EXPECT_EQ(alice->level_data->Level_id(), 5);
     EXPECT_EQ(alice->offline_data->Battlelevel(), 5);
