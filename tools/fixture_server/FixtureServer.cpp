@@ -1,6 +1,9 @@
 #include "tools/fixture_server/FixtureServer.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
+
+#include <chrono>
 
 #include <algorithm>
 
@@ -147,8 +150,24 @@ void FixtureServer::CommandHandle(const PlayerPtr& client, RPCModel& model, Net:
     TcpServer::CommandHandle(client, model, segment);
 }
 
-void FixtureServer::OnClientTick(const PlayerPtr&) {
-    Pump();
+void FixtureServer::Start(uint16_t port) {
+    TcpServer::Start(port);
+    pumpThread_ = std::jthread([this](std::stop_token stop) {
+        pthread_setname_np(pthread_self(), "FixturePump");
+        // The thread's own pacing in real time; what falls due is decided by platform::Clock.
+        while (!stop.stop_requested()) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+}
+
+void FixtureServer::Close() {
+    if (pumpThread_.joinable()) {
+        pumpThread_.request_stop();
+        pumpThread_.join();
+    }
+    TcpServer::Close();
 }
 
 void FixtureServer::OnConnectLost(const PlayerPtr& client) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/server/transports/TcpServer.h"
@@ -54,8 +55,8 @@ using Handler = std::function<Answer(Request&)>;
 //
 // The first request of a connection logs it in to the framework (the OtherCmd byte the client sends
 // after connecting); the login request 286 then names the account. Requests are handled on the
-// receive threads; scripted delays and timed pushes are sent by Pump, which the receive threads run on
-// every pass over a client, against platform::Clock (tests move a manual clock).
+// receive threads; scripted delays and timed pushes are sent by Pump against platform::Clock (tests move
+// a manual clock), which the fixture's thread "FixturePump" runs every millisecond while it serves.
 class FixtureServer : public Net::Server::TcpServer<FixturePlayer, FixtureScene> {
 public:
     using TypedPlayer = std::shared_ptr<FixturePlayer>;
@@ -94,6 +95,9 @@ public:
     // Sends what is due of the delayed answers and timed pushes.
     void Pump();
 
+    void Start(uint16_t port) override;
+    void Close() override;
+
     // The default handler of a request number; null for a number the fixture does not know.
     static const Handler* DefaultHandler(uint16_t number);
     // Whether a number is one of the game's one-way messages (no answer is sent).
@@ -103,7 +107,6 @@ protected:
     void OnRpcExecute(const PlayerPtr& client, const Net::Share::RPCModel& model) override;
     void CommandHandle(const PlayerPtr& client, Net::Share::RPCModel& model,
                        Net::System::Segment& segment) override;
-    void OnClientTick(const PlayerPtr& client) override;
     void OnConnectLost(const PlayerPtr& client) override;
     void OnReconnecting(const PlayerPtr& client) override;
 
@@ -143,6 +146,7 @@ private:
     std::vector<Pending> pending_;
     std::atomic<bool> hasPending_{false};
     uint64_t pendingOrder_ = 0;
+    std::jthread pumpThread_;
 };
 
 }  // namespace fixture
