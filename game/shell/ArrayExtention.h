@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace SrcFramework {
 

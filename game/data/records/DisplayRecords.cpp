@@ -39,7 +39,7 @@ void RegisterDisplayRecordTypes() {
             .Field(PLATFORM_MEMBER(UnderGroundRank, NickName))
             .Field(PLATFORM_MEMBER(UnderGroundRank, Tier))
             .Done();
-        platform::RegisterList<platform::List<std::shared_ptr<GoodInfo>>>(nullptr, &module);
+        platform::RegisterList<GoodInfoList>(nullptr, &module);
         // The rank replies' maps travel as the platform's generic dictionary; the framework's map keeps
         // their entry order.
         using Net::System::MyDictionary;

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "framework/base/collections/MyDictionary.h"
 #include "game/data/records/Records.h"
+#include "platform/runtime/List.h"
 
 namespace game {
 
@@ -53,6 +55,12 @@ struct UnderGroundRank {
     std::string NickName;
     int32_t Tier = 0;
 };
+
+// The values the replies carry: the goods list and the three rank maps (rank position to row).
+using GoodInfoList = platform::List<std::shared_ptr<GoodInfo>>;
+using LevelRankMap = Net::System::MyDictionary<int32_t, std::shared_ptr<LevelRank>>;
+using EquipRankMap = Net::System::MyDictionary<int32_t, std::shared_ptr<EquipRank>>;
+using UnderGroundRankMap = Net::System::MyDictionary<int32_t, std::shared_ptr<UnderGroundRank>>;
 
 // Registers the five records, the list of GoodInfo and the maps from int to each rank row (held as the
 // framework's map, which keeps the entry order), after the player records (RegisterRecordTypes). Once per
