@@ -113,8 +113,9 @@ TEST(PopMsgTest, ToastsShowAtOnceAndRunAFreshTimelineEachTime) {
     EXPECT_FLOAT_EQ(first._group->Alpha(), 1);
     runTo(16);  // 4 s
     EXPECT_FLOAT_EQ(first._group->Alpha(), 0);
+    runTo(1);  // 4.0625 s: still shown
     EXPECT_EQ(toasts.Pool().SpawnedCount(), 2u);
-    runTo(2);  // 4.125 s: both back in the pool
+    runTo(1);  // 4.125 s, the first frame after 4.1 s: both back in the pool
     EXPECT_EQ(toasts.Pool().SpawnedCount(), 0u);
     EXPECT_EQ(first.se, nullptr);
 

@@ -10,6 +10,7 @@
 #include "game/shell/AudioManager.h"
 #include "game/shell/ButtonAudioEffectTools.h"
 #include "game/shell/EventComponent.h"
+#include "game/shell/UIBase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/WidgetDriver.h"
 
@@ -131,6 +132,23 @@ TEST(AudioComponentTest, SourcesKeepTheirFirstGroupAndMusicLoops) {
     AudioComponent::PlayAudio(nullptr, AudioGroupType::EFFECT_GROUPMIXER, "UISource");
     EXPECT_EQ(scene.Console().Count(platform::LogLevel::Error, "音效片段为空请检查!"), 1u);
     EXPECT_EQ(source->calls.Count("Play"), 2u);
+}
+
+TEST(AudioComponentTest, WindowButtonSoundLoopsOnTheInterfaceGroup) {
+    shell_test::ShellScene scene;
+    scene.Build(false);
+    scene.SetUp();
+    platform::SceneObject& object = scene.engine->CreateObject("UI_Shop");
+    struct UI_Shop final : SrcFramework::UI::UIBase {};
+    auto& window = object.AddComponent<UI_Shop>();
+    window.m_BtnClip =
+        std::make_shared<platform::AudioClip>(platform::AudioClip{"shop_btn", "Audio/shop_btn"});
+    window.PlayButtonAudio();
+    auto* source =
+        scene.audio->GetSceneObject().FindChild("UISourceAudio")->GetComponent<platform::AudioSource>();
+    EXPECT_TRUE(source->loop);
+    EXPECT_EQ(source->RoutedGroup()->Path(), "Master/Interface");
+    EXPECT_EQ(source->clip, window.m_BtnClip);
 }
 
 TEST(AudioComponentTest, ButtonToolPlaysTheClickSound) {
