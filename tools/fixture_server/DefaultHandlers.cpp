@@ -558,7 +558,7 @@ const std::map<uint16_t, Handler>& Table() {
 const Handler* FixtureServer::DefaultHandler(uint16_t number) {
     const auto& table = Table();
     const auto found = table.find(number);
-    return found == table.end() ? nullptr : &found->second;
+    return found == table.end() ? DisplayHandler(number) : &found->second;
 }
 
 bool FixtureServer::IsOneWay(uint16_t number) {

@@ -12,6 +12,7 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/share/NetCmd.h"
+#include "game/data/records/DisplayRecords.h"
 #include "game/data/records/RecordTypes.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Exceptions.h"
@@ -47,6 +48,7 @@ FixtureServer::FixtureServer(SeededAccounts accounts) : world_(std::move(account
     // The call codecs resolve the records and the shared model by name.
     Net::Share::RegisterShareTypes();
     Ashgrove::RegisterRecordTypes();
+    game::RegisterDisplayRecordTypes();
     RegisterReplyTypes();
     Name = "Fixture";
 }
@@ -181,6 +183,8 @@ void FixtureServer::OnReconnecting(const PlayerPtr& client) {
 }
 
 void FixtureServer::Dispatch(const TypedPlayer& player, const RPCModel& model) {
+    // A delay counts from the arrival, which the journal entry below marks for the tests.
+    const uint64_t arrived = platform::Clock::Milliseconds();
     const std::string account = player->Account();
     const uint16_t number = model.methodHash;
     if (number == 0) {
@@ -226,7 +230,7 @@ void FixtureServer::Dispatch(const TypedPlayer& player, const RPCModel& model) {
     }
     if (script.delay > 0) {
         Pending pending;
-        pending.due = platform::Clock::Milliseconds() + script.delay;
+        pending.due = arrived + script.delay;
         pending.account = player->Account();
         pending.number = number;
         pending.answer = std::move(answer);

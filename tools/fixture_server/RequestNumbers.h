@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "framework/base/collections/MyDictionary.h"
 #include "platform/runtime/List.h"
@@ -23,5 +24,11 @@ using IntMap = Net::System::MyDictionary<int32_t, int32_t>;
 // Registers IntMap under the generic dictionary's name, unless something registered it first. Once per
 // process, before the first call is decoded.
 void RegisterReplyTypes();
+
+struct Request;
+struct Answer;
+// The handlers whose answers carry the display records (DisplayHandlers.cpp): the day's goods and
+// the rank lists; null for other numbers.
+const std::function<Answer(Request&)>* DisplayHandler(uint16_t number);
 
 }  // namespace fixture

@@ -6,6 +6,7 @@
 
 #include "framework/serialization/share/NetCmd.h"
 #include "game/data/records/AshgroveHashProto.h"
+#include "game/data/records/DisplayRecords.h"
 #include "game/data/records/Records.h"
 #include "tests/framework/client/RpcTestTypes.h"
 #include "tests/tools/fixture_server/FixtureTestSupport.h"
@@ -183,6 +184,40 @@ TEST_F(FixtureScriptTest, RequestsWithBadArgumentsAreDroppedAndOthersRowsRefused
     ASSERT_TRUE(reply && reply->IsCompleted());
     EXPECT_EQ(reply->model.AsInt(), -1);
     EXPECT_TRUE(server->World().Snapshot("bob")->equips_data_inbag.ContainsKey(21));
+}
+
+TEST_F(FixtureScriptTest, GoodsAndRanksComeAsTheDisplayRecords) {
+    const auto goods = [&](uint16_t number) {
+        std::vector<int32_t> ids;
+        auto reply = Ask(number, {});
+        if (!reply || !reply->IsCompleted() || reply->model.AsInt() != 0) return ids;
+        for (const auto& good : reply->model.As<platform::List<std::shared_ptr<game::GoodInfo>>>())
+            ids.push_back(good->ID);
+        return ids;
+    };
+    EXPECT_EQ(goods(299), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(goods(300), (std::vector<int32_t>{4, 5, 6, 7, 8}));
+    EXPECT_EQ(goods(299), (std::vector<int32_t>{4, 5, 6, 7, 8}));  // the refreshed day stays
+
+    auto reply = Ask(312, {Box(int32_t{0})});
+    ASSERT_TRUE(reply && reply->IsCompleted());
+    ASSERT_EQ(reply->model.AsInt(), 0);
+    const auto levels =
+        reply->model.As<Net::System::MyDictionary<int32_t, std::shared_ptr<game::LevelRank>>>();
+    ASSERT_EQ(levels.Count(), 2);
+    EXPECT_EQ(levels[1]->NickName, "Alice");  // level 3 before bob's 0
+    EXPECT_EQ(levels[1]->Level, 3);
+    EXPECT_EQ(levels[2]->Uid, 20002);
+    reply = Ask(312, {Box(int32_t{1})});
+    ASSERT_TRUE(reply && reply->IsCompleted());
+    ASSERT_EQ(reply->model.AsInt(), 0);
+    const auto items =
+        reply->model.As<Net::System::MyDictionary<int32_t, std::shared_ptr<game::EquipRank>>>();
+    ASSERT_EQ(items.Count(), 2);
+    ASSERT_NE(items[1]->data, nullptr);
+    reply = Ask(312, {Box(int32_t{5})});
+    ASSERT_TRUE(reply && reply->IsCompleted());
+    EXPECT_EQ(reply->model.AsInt(), -1);
 }
 
 }  // namespace
