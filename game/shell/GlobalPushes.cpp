@@ -2,7 +2,6 @@
 // it is used (a value of its column's kind, a row the tables know, a well-formed prop part) and a push
 // that fails is logged and dropped, keeping what earlier parts already applied.
 
-#include <charconv>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -13,6 +12,7 @@
 #include "game/shell/GameStateHooks.h"
 #include "game/shell/Global.h"
 #include "game/shell/PopMessageMananger.h"
+#include "game/shell/PropText.h"
 #include "game/shell/UIComponent.h"
 #include "game/shell/ui/PopMsg.h"
 #include "platform/engine/Console.h"
@@ -58,12 +58,6 @@ std::shared_ptr<const platform::Sprite> Icon(const Global::Sprites& icons, size_
 void ShowCurrencyGain(const Global& global, int64_t before, int64_t after, size_t icon, const char* title) {
     if (after > before)
         PopMsg::I()->ShowMsg(Icon(global.CurrencyIcons, icon), fmt::format("+{0}", after - before), title);
-}
-
-bool ParseInt(std::string_view text, int32_t& value) {
-    if (text.empty()) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
@@ -193,20 +187,11 @@ void Global::OnRemoveProp(int32_t propID, int32_t count) {
 void Global::OnAddProp(std::string str) {
     UserinfoData* player = Player("OnAddProp");
     if (player == nullptr) return;
-    std::string_view rest = str;
-    while (!rest.empty()) {
-        const size_t end = rest.find(';');
-        const std::string_view part = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (part.empty()) continue;
-        const size_t underscore = part.find('_');
-        int32_t id = 0;
-        int32_t count = 0;
-        if (underscore == std::string_view::npos || !ParseInt(part.substr(0, underscore), id) ||
-            !ParseInt(part.substr(underscore + 1), count))
-            return Drop("OnAddProp", fmt::format("道具项\"{0}\"不是两个整数", part));
-        player->AddProp(id, count);
-    }
+    // The entries before a broken one are applied; the handler stops there.
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    const std::string_view broken = ParsePropText(str, entries);
+    for (const auto& [id, count] : entries) player->AddProp(id, count);
+    if (!broken.empty()) Drop("OnAddProp", fmt::format("道具项\"{0}\"不是两个整数", broken));
 }
 
 void Global::OnAddTask(std::shared_ptr<Ashgrove::TaskData> data) {
