@@ -240,8 +240,13 @@ void NetworkSceneManager::OnPlayerExit(const Share::Operation& opt) {
         platform::Console::Log(fmt::format("玩家{0}的退出操作指向本客户端, 已忽略.", opt.identity));
         return;
     }
+    // What a player left behind are copies here; this client's own objects stay whatever their identity.
+    const auto copyOf = [](const platform::Handle<NetworkObject>& handle) {
+        NetworkObject* object = handle.Get();
+        return object != nullptr && !object->IsLocal() ? object : nullptr;
+    };
     platform::Handle<NetworkObject> known;
-    if (identitys.TryGetValue(opt.identity, known)) OnPlayerDestroy(known.Get(), true);
+    if (identitys.TryGetValue(opt.identity, known)) OnPlayerDestroy(copyOf(known), true);
     if (!onExitDelectAll) return;
     const int32_t start = identities_.GetUserIdOffset(opt.identity);
     std::vector<platform::Handle<NetworkObject>> inRange;
@@ -249,7 +254,7 @@ void NetworkSceneManager::OnPlayerExit(const Share::Operation& opt) {
         if (NetworkIdentityRange::InRange(entry.Key, start, identities_.Capacity))
             inRange.push_back(entry.Value);
     }
-    for (const auto& object : inRange) OnPlayerDestroy(object.Get(), false);
+    for (const auto& object : inRange) OnPlayerDestroy(copyOf(object), false);
 }
 
 void NetworkSceneManager::OnPlayerDestroy(NetworkObject* identity, bool isPlayer) {

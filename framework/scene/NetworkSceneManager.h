@@ -24,8 +24,8 @@ namespace Net::Component {
 // anything for an operation carrying this client's own user id); component operations then reach the
 // slot named by `index1`. A copy that fails to bind is destroyed and its identity makes no copy for
 // kRefusedCopySeconds; a copy of another template than the operation names is stale (its user id was
-// handed on) and is replaced. Only the owner destroys: a Destroy for a local object is ignored, and so is
-// a player exit naming this client's own user id. On
+// handed on) and is replaced. Only the owner destroys: a Destroy for a local object is ignored, a player
+// exit destroys copies only, and one naming this client's own user id is ignored. On
 // every send tick each registered object sends its changed variables and polls its components; the
 // identities of destroyed objects are released one second of frame time after their destruction.
 // The identity map holds handles, which read empty once their object is destroyed.

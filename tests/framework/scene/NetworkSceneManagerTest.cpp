@@ -212,14 +212,18 @@ TEST_F(NetworkSceneManagerTest, AnIdentityHandedOnWithAnotherTemplateReplacesThe
     EXPECT_EQ(peer.Mapped(20005), fresh);
     EXPECT_EQ(peer.root.ChildCount(), 1u);
 
-    // An operation naming a local object with another template is refused; so is a player exit that
-    // names this client's own user id (it was another player's before).
-    platform::SceneObject& mine = peer.AddLocal("Mine");
+    // An operation naming a local object with another template is refused; a player exit that names
+    // this client's own user id (it was another player's before) is ignored, and one whose range wraps
+    // onto this client's own destroys none of its objects.
+    platform::Handle<NetworkObject> mine = peer.AddLocal("Mine").GetComponent<NetworkObject>();
     Frames(1);
-    const int32_t identity = mine.GetComponent<NetworkObject>()->Identity();
-    peer.client->Receive({Op(Command::Transform, identity, 1), Op(Command::OnPlayerExit, 10000)});
+    const int32_t identity = mine->Identity();
+    ASSERT_EQ(NetworkIdentityRange::Offset(10000 + (1 << 29), 5000), identity);
+    peer.client->Receive({Op(Command::Transform, identity, 1), Op(Command::OnPlayerExit, 10000),
+                          Op(Command::OnPlayerExit, 10000 + (1 << 29))});
     Frames(1);
-    EXPECT_EQ(peer.Mapped(identity), mine.GetComponent<NetworkObject>());
+    ASSERT_TRUE(mine.Alive());
+    EXPECT_EQ(peer.Mapped(identity), mine.Get());
     EXPECT_EQ(Logged("是本地模板0的对象"), 1u);
     EXPECT_EQ(Logged("指向本客户端"), 1u);
 }
