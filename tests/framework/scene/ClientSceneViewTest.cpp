@@ -60,6 +60,22 @@ TEST_F(ClientSceneViewTest, TheManagerWorksWithTheCurrentClientThroughItsView) {
     EXPECT_TRUE(client.OnOperationSync.Empty());
 }
 
+TEST_F(ClientSceneViewTest, AComponentThatOutlivesItsManagerStillUnregistersFromTheClient) {
+    platform::SceneObject& root = engine->CreateObject("Scene");
+    root.AddComponent<NetworkSceneManager>();
+    platform::SceneObject& apart = engine->CreateObject("Apart");  // not below the manager
+    apart.AddComponent<NetworkObject>();
+    apart.AddComponent<Testing::Health>();
+    Frames(1);
+    ASSERT_EQ(client.RpcTargetHash().Count(), 1);
+    engine->Destroy(root);
+    Frames(1);
+    engine->Destroy(apart);
+    Frames(1);
+    EXPECT_EQ(client.RpcTargetHash().Count(), 0);
+    EXPECT_TRUE(client.OnOperationSync.Empty());
+}
+
 TEST_F(ClientSceneViewTest, ASceneDestroyedAfterItsClientTouchesTheClientNoMore) {
     auto going = std::make_unique<Client::ClientBase>();
     going->UID.store(10001);
