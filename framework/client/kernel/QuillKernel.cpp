@@ -414,7 +414,7 @@ void QuillKernel::ResetSending() {
     windowSet_ = false;
     lastShrink_ = 0;
     hasRtt_ = false;
-    holdFactor_ = MinHoldFactor;
+    holdFactor_ = InitialHoldFactor;
     srtt_ = 0;
     rttvar_ = 0;
     backoff_ = 1;

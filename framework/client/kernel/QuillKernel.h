@@ -72,11 +72,14 @@ public:
     // An overtaken frame counts as lost this many smoothed round trips after its sending, between these
     // bounds; each needless resend raises it, each needed one lowers it.
     static constexpr double MinHoldFactor = 1.15;
+    static constexpr double InitialHoldFactor = 1.5;
     static constexpr double MaxHoldFactor = 2;
     static constexpr double HoldFactorRise = 0.03;
-    static constexpr double HoldFactorFall = 0.02;
-    // How long after a frame arrives twice each acknowledgement also repeats the one before it.
+    static constexpr double HoldFactorFall = 0.05;
+    // For how long after a period in which frames arrived twice (two at least, and one in
+    // RepeatAcksAtShare of the frames of that period) each acknowledgement also repeats the one before it.
     static constexpr uint64_t RepeatAcksMs = 2000;
+    static constexpr uint32_t RepeatAcksAtShare = 100;
     // Length of a flow period, of the gap between progress reports and between drop log lines.
     static constexpr uint64_t PeriodMs = 1000;
 
@@ -193,6 +196,7 @@ private:
     void DeliverInOrder(uint32_t arrivingFrames, uint32_t arrivingStored);
     void InputAck(const QuillFrame::Header& head);
     void LogOld(const QuillFrame::Header& head);
+    void Arrived(bool twice);
     void Emit(const System::ByteArray& bytes);
     void ReportProgress(const ProgressHandler& handler, uint32_t done, uint32_t of);
     bool Drop(std::string_view reason, const QuillFrame::Header& head, bool malformed);
@@ -226,6 +230,9 @@ private:
     QuillFrame::Header lastAck_;
     bool hasLastAck_ = false;
     uint64_t repeatAcksUntil_ = 0;
+    uint64_t arrivalPeriodEnd_ = 0;
+    uint32_t arrivedFrames_ = 0;
+    uint32_t arrivedTwice_ = 0;
     int64_t sendBacklog_ = 0;
     // Frames sent and not yet acknowledged, and frames cut and never sent.
     uint32_t inFlight_ = 0;
@@ -239,7 +246,7 @@ private:
     double srtt_ = 0;
     double rttvar_ = 0;
     double rttMin_ = 0;
-    double holdFactor_ = MinHoldFactor;
+    double holdFactor_ = InitialHoldFactor;
     uint32_t backoff_ = 1;
     uint64_t backoffAt_ = 0;
     // Earliest time a sent frame is due again; the step skips its walk before it when nothing else moved.

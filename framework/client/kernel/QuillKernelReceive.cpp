@@ -69,12 +69,13 @@ bool QuillKernel::InputFrame(const System::ByteArray& buffer, const QuillFrame::
             std::memcpy(package.revderBuffer->Buffer()->data() + at, buffer->data() + head.payloadOffset,
                         static_cast<size_t>(head.payloadLength));
             package.finish = package.revderHashCount == package.revderFrameEnd;
+            Arrived(false);
         } else {
-            repeatAcksUntil_ = tick_ + RepeatAcksMs;
+            Arrived(true);
         }
         DeliverInOrder(package.revderFrameEnd, package.revderHashCount);
     } else {
-        repeatAcksUntil_ = tick_ + RepeatAcksMs;
+        Arrived(true);
         LogOld(head);
     }
     // Also for a package already delivered: its sender lost our first acknowledgement.
@@ -142,6 +143,21 @@ void QuillKernel::InputAck(const QuillFrame::Header& head) {
         }
     }
     FastRetransmit(senderPackage_);
+}
+
+// A few frames arriving twice may be needless resends; when they were a share of what arrived in the
+// last period, acknowledgements are being lost.
+void QuillKernel::Arrived(bool twice) {
+    if (tick_ >= arrivalPeriodEnd_) {
+        if (arrivedTwice_ >= 2 && arrivedTwice_ * RepeatAcksAtShare >= arrivedFrames_) {
+            repeatAcksUntil_ = tick_ + RepeatAcksMs;
+        }
+        arrivalPeriodEnd_ = tick_ + PeriodMs;
+        arrivedFrames_ = 0;
+        arrivedTwice_ = 0;
+    }
+    ++arrivedFrames_;
+    arrivedTwice_ += twice;
 }
 
 // Most are late copies of frames whose acknowledgement was lost; a steady stream of them means the peer

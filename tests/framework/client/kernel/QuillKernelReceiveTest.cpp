@@ -85,30 +85,30 @@ TEST_F(QuillKernelReceive, FrameOfADeliveredPackageIsOnlyAcknowledged) {
     EXPECT_EQ(Drain(kernel).size(), 1u);
 }
 
-// A frame arriving twice means an acknowledgement was lost: for a while every acknowledgement is followed
-// by the one before it again. A frame of a delivered package is logged as old, at most once per second.
-TEST_F(QuillKernelReceive, AfterAFrameArrivesTwiceAcksRepeatTheOneBeforeAndOldFramesAreLogged) {
+// Frames arriving twice, in a share of a period's frames, mean acknowledgements are being lost: for a
+// while after that period every acknowledgement is followed by the one before it again. A frame of a
+// delivered package is logged as old, at most once per second.
+TEST_F(QuillKernelReceive, AfterFramesArriveTwiceAcksRepeatTheOneBeforeAndOldFramesAreLogged) {
     std::vector<std::string> info;
     Event::NDebug::LogHandle.Add(Event::LogHandler(&info, [&](const std::string& l) { info.push_back(l); }));
     auto frames = FramesOf({Pattern(10, 1), Pattern(10, 2), Pattern(10, 3), Pattern(10, 4)});
-    EXPECT_TRUE(Feed(kernel, frames[0][0]));
-    EXPECT_TRUE(Feed(kernel, frames[1][0]));
-    EXPECT_EQ(out.Take().size(), 2u);  // no repeats on a clean link
-    EXPECT_TRUE(Feed(kernel, frames[0][0]));
-    EXPECT_TRUE(Feed(kernel, frames[0][0]));
+    auto packagesAcked = [&] {
+        std::vector<uint32_t> packages;
+        for (const auto& head : out.Heads()) {
+            EXPECT_EQ(head.kind, QuillFrame::Ack);
+            packages.push_back(head.package);
+        }
+        out.Take();
+        return packages;
+    };
+    for (int i : {0, 1, 0, 0}) EXPECT_TRUE(Feed(kernel, frames[i][0]));
+    EXPECT_EQ(packagesAcked(), (std::vector<uint32_t>{0, 1, 0, 0}));  // no repeats within the period
+    kernel.Update(QuillKernel::PeriodMs);
     EXPECT_TRUE(Feed(kernel, frames[2][0]));
-    const auto heads = out.Heads();
-    ASSERT_EQ(heads.size(), 5u);
-    // 0, then 0 again after 1 (the first repeat), 0 once more, then 2 followed by 0.
-    const uint32_t packages[] = {0, 1, 0, 2, 0};
-    for (size_t i = 0; i < heads.size(); ++i) {
-        EXPECT_EQ(heads[i].kind, QuillFrame::Ack);
-        EXPECT_EQ(heads[i].package, packages[i]) << i;
-    }
-    out.Take();
-    kernel.Update(QuillKernel::RepeatAcksMs);
+    EXPECT_EQ(packagesAcked(), (std::vector<uint32_t>{2, 0}));
+    kernel.Update(QuillKernel::PeriodMs + QuillKernel::RepeatAcksMs);
     EXPECT_TRUE(Feed(kernel, frames[3][0]));
-    EXPECT_EQ(out.Take().size(), 1u);  // the while is over
+    EXPECT_EQ(packagesAcked(), (std::vector<uint32_t>{3}));  // the while is over
     ASSERT_EQ(info.size(), 1u);
     EXPECT_NE(info[0].find("已交付"), std::string::npos) << info[0];
     Event::NDebug::LogHandle.Clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -117,8 +118,9 @@ TEST(QuillKernelSend, TimeOutBacksOffAndThenFollowsTheRoundTrip) {
         EXPECT_EQ(delivered, 200u) << rto;
         // With RTO 200 only the frames sent before the first round trip ended were sent twice.
         EXPECT_LE(frames, 220u) << rto;
+        // Never below the wait after which an overtaken frame counts as lost.
         EXPECT_GE(pair.a.CurrentRto(), 350u) << rto;
-        EXPECT_LE(pair.a.CurrentRto(), 450u) << rto;
+        EXPECT_LE(pair.a.CurrentRto(), QuillKernel::InitialHoldFactor * 350 + 3) << rto;
     }
 }
 
@@ -138,10 +140,11 @@ TEST(QuillKernelSend, OvertakenFrameIsResentBeforeItsTimeOut) {
         AckFrame(kernel, sent[1]);
         AckFrame(kernel, sent[2]);
         const double window = kernel.Window();
-        // Round trip 100 ms: lost once 115 ms old (the time-out would be RTO, 1000 ms).
-        kernel.Update(114);
+        // Round trip 100 ms: lost once 150 ms old (the time-out would be RTO, 1000 ms).
+        const auto lostAt = static_cast<uint64_t>(std::ceil(QuillKernel::InitialHoldFactor * 100));
+        kernel.Update(lostAt - 1);
         EXPECT_TRUE(out.datagrams.empty());
-        kernel.Update(115);
+        kernel.Update(lostAt);
         ASSERT_EQ(out.datagrams.size(), 1u);
         EXPECT_EQ(HeadOf(out.datagrams[0]).package, 0u);
         EXPECT_EQ(kernel.Window(), std::max(window * share, QuillKernel::MinWindow));
