@@ -167,6 +167,11 @@ bool QuillKernel::Send(System::ByteArray buffer) {
     return true;
 }
 
+bool QuillKernel::HasSend() {
+    Lock lock(syncRoot_);
+    return sendBacklog_ > 0 && sendBacklog_ + maxPackageSize_ > maxSendBytes_;
+}
+
 void QuillKernel::CheckNextSend() {
     const auto total = static_cast<uint32_t>(senderQueue_.front()->size());
     const System::ByteArray bytes = std::move(senderQueue_.front());

@@ -128,8 +128,10 @@ public:
     double Window() const;
     uint64_t CurrentRto() const;
 
-    // Always false: the owner never waits for the kernel before handing it more.
-    bool HasSend() override { return false; }
+    // True while the kernel holds so much that one more package of MaxPackageSize might not fit under
+    // MaxSendBytes (never while it holds nothing): owners that ask before taking records from their queues
+    // then leave them there, under their own bounds, instead of handing over a package Send would refuse.
+    bool HasSend() override;
     using IQuill::Input;
     bool Input(const System::ByteArray& buffer, int32_t offset, int32_t count) override;
     void Update() override;

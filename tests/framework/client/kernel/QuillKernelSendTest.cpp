@@ -156,13 +156,17 @@ TEST(QuillKernelSend, OvertakenFrameIsResentBeforeItsTimeOut) {
 TEST(QuillKernelSend, SendBeyondTheBacklogBoundFailsWithAnErrorUntilAcksFreeRoom) {
     QuillKernel kernel;
     kernel.SetMaxSendBytes(10'000);
+    kernel.SetMaxPackageSize(5000);
     Emitted out(kernel);
     LogCapture logs;
+    EXPECT_FALSE(kernel.HasSend());
     EXPECT_TRUE(kernel.Send(System::NewByteArray(Pattern(4000, 1))));
+    EXPECT_FALSE(kernel.HasSend());  // 5000 more still fit
     EXPECT_TRUE(kernel.Send(System::NewByteArray(Pattern(4000, 2))));
     EXPECT_FALSE(kernel.Send(System::NewByteArray(Pattern(4000, 3))));
     EXPECT_TRUE(kernel.Send(System::NewByteArray(Pattern(2000, 4))));
     EXPECT_EQ(kernel.SendBacklog(), 10'000);
+    EXPECT_TRUE(kernel.HasSend());
     ASSERT_EQ(logs.lines.size(), 1u);
     EXPECT_NE(logs.lines[0].find("发送缓存已满"), std::string::npos);
     kernel.Update(0);
@@ -170,6 +174,7 @@ TEST(QuillKernelSend, SendBeyondTheBacklogBoundFailsWithAnErrorUntilAcksFreeRoom
         if (HeadOf(frame).package == 0) AckFrame(kernel, frame);
     }
     EXPECT_EQ(kernel.SendBacklog(), 6000);
+    EXPECT_TRUE(kernel.HasSend());
     EXPECT_TRUE(kernel.Send(System::NewByteArray(Pattern(4000, 5))));
 }
 
