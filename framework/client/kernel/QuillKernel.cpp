@@ -292,47 +292,44 @@ void QuillKernel::Lost(bool timeout) {
     window_ = backoff_ >= 8 ? MinWindow : std::max(window_ * LossWindowShare, MinWindow);
 }
 
+// A frame sent at least once (InputAck refuses the others) is acknowledged.
 void QuillKernel::Acknowledged(DataFrame& frame) {
-    if (frame.sends == 0) {
-        --unsent_;
-    } else {
-        --inFlight_;
-        if (frame.sends >= 2 && hasRtt_) {
-            // An acknowledgement sooner than half the shortest round trip after the resend answers an
-            // earlier sending: the resend was needless, so wait longer before the next.
-            if (static_cast<double>(tick_ - frame.sentAt) * 2 < rttMin_) {
-                holdFactor_ = std::min(holdFactor_ + HoldFactorRise, MaxHoldFactor);
-            } else {
-                holdFactor_ = std::max(holdFactor_ - HoldFactorFall, MinHoldFactor);
-            }
+    --inFlight_;
+    if (frame.sends >= 2 && hasRtt_) {
+        // An acknowledgement sooner than half the shortest round trip after the resend answers an
+        // earlier sending: the resend was needless, so wait longer before the next.
+        if (static_cast<double>(tick_ - frame.sentAt) * 2 < rttMin_) {
+            holdFactor_ = std::min(holdFactor_ + HoldFactorRise, MaxHoldFactor);
+        } else {
+            holdFactor_ = std::max(holdFactor_ - HoldFactorFall, MinHoldFactor);
         }
-        if (frame.sends == 1) {
-            // Only a frame sent once times the round trip: the acknowledgement of a resent one could
-            // answer either sending.
-            const auto sample = static_cast<double>(tick_ - frame.sentAt);
-            if (!hasRtt_) {
-                srtt_ = sample;
-                rttvar_ = sample / 2;
-                rttMin_ = sample;
-                hasRtt_ = true;
-            } else {
-                rttvar_ = 0.75 * rttvar_ + 0.25 * std::abs(srtt_ - sample);
-                srtt_ = 0.875 * srtt_ + 0.125 * sample;
-                // The shortest recent round trip, rising slowly toward the average.
-                rttMin_ = std::min(sample, rttMin_ + (srtt_ - rttMin_) / 64);
-            }
-            backoff_ = 1;
+    }
+    if (frame.sends == 1) {
+        // Only a frame sent once times the round trip: the acknowledgement of a resent one could
+        // answer either sending.
+        const auto sample = static_cast<double>(tick_ - frame.sentAt);
+        if (!hasRtt_) {
+            srtt_ = sample;
+            rttvar_ = sample / 2;
+            rttMin_ = sample;
+            hasRtt_ = true;
+        } else {
+            rttvar_ = 0.75 * rttvar_ + 0.25 * std::abs(srtt_ - sample);
+            srtt_ = 0.875 * srtt_ + 0.125 * sample;
+            // The shortest recent round trip, rising slowly toward the average.
+            rttMin_ = std::min(sample, rttMin_ + (srtt_ - rttMin_) / 64);
         }
+        backoff_ = 1;
     }
     window_ = std::min(window_ + 1, std::max(WindowCap(), window_));
     const uint64_t order = frame.sendOrder;
     frame.acked = true;
     frame.buffer.reset();
-    if (frame.sends != 0) ResendSkipped(order);
+    ResendSkipped(order);
 }
 
 // Every frame still unacknowledged that was sent before one just acknowledged has been overtaken; the
-// second time, it is taken as lost and sent again at once.
+// second time it is marked, and it counts as lost once older than the hold-off (sent again then).
 void QuillKernel::ResendSkipped(uint64_t sendOrder) {
     for (SendPackage& package : senderDict_) {
         for (size_t i = package.firstPending; i < package.frames.size(); ++i) {
@@ -433,6 +430,13 @@ void QuillKernel::ClearReceiving() {
     for (auto& buffer : revderQueue_) System::BufferPool::Push(buffer);
     revderQueue_.clear();
     bufferedBytes_ = 0;
+    // A repeat of the last acknowledgement would name a frame of the old numbering to a peer that starts
+    // again from 0.
+    hasLastAck_ = false;
+    repeatAcksUntil_ = 0;
+    arrivalPeriodEnd_ = 0;
+    arrivedFrames_ = 0;
+    arrivedTwice_ = 0;
 }
 
 void QuillKernel::ReportProgress(const ProgressHandler& handler, uint32_t done, uint32_t of) {

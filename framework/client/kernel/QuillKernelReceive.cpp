@@ -117,6 +117,10 @@ void QuillKernel::InputAck(const QuillFrame::Header& head) {
     if (SendPackage* pending = Pending(head.package)) {
         if (head.index >= pending->frames.size()) {
             Drop("确认的帧序号超出数据包", head, true);
+        } else if (pending->frames[head.index].sends == 0) {
+            // No peer can have a frame never sent: the acknowledgement is from an earlier conversation
+            // (or made up), and taking it would leave the frame unsent for good.
+            Drop("确认的帧尚未发送", head, false);
         } else if (DataFrame& frame = pending->frames[head.index]; !frame.acked) {
             --pending->remaining;
             Acknowledged(frame);

@@ -115,6 +115,21 @@ TEST_F(QuillKernelReceive, AfterFramesArriveTwiceAcksRepeatTheOneBeforeAndOldFra
     EXPECT_EQ(Drain(kernel).size(), 4u);
 }
 
+// A kernel that starts over repeats no acknowledgement of the old numbering: the peer's new package of
+// that number would count as received.
+TEST_F(QuillKernelReceive, DisposeForgetsTheAcknowledgementToRepeat) {
+    auto frames = FramesOf({Pattern(10, 1), Pattern(10, 2)});
+    for (int i : {0, 0, 0}) EXPECT_TRUE(Feed(kernel, frames[i][0]));
+    kernel.Update(QuillKernel::PeriodMs);
+    EXPECT_TRUE(Feed(kernel, frames[1][0]));
+    EXPECT_EQ(out.Take().size(), 5u);  // 0, 0, 0, then 1 with 0 repeated
+    kernel.Dispose();
+    EXPECT_TRUE(Feed(kernel, frames[0][0]));
+    const auto heads = out.Heads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].package, 0u);
+}
+
 // Frames a peer may not make this kernel hold are dropped without an acknowledgement, so that their
 // sender tries again later; malformed ones likewise.
 TEST_F(QuillKernelReceive, RefusedFramesAreNotAcknowledged) {

@@ -85,6 +85,25 @@ TEST(QuillKernelSend, WindowStartsByFlowModeAndEachAckLetsTwoMoreFramesGo) {
     }
 }
 
+// No peer can hold a frame never sent: an acknowledgement of one takes nothing, and the frame still goes.
+TEST(QuillKernelSend, AnAckOfAFrameNotYetSentTakesNothing) {
+    QuillKernel kernel;
+    kernel.SetRTO(60'000);
+    kernel.SetMTU(100);
+    Emitted out(kernel);
+    kernel.Send(System::NewByteArray(Pattern(2000, 9)));
+    kernel.Update(0);
+    auto sent = out.Take();
+    ASSERT_EQ(sent.size(), 16u);
+    EXPECT_TRUE(kernel.Input(QuillFrame::EncodeAck(0, 19, 2000)));
+    EXPECT_EQ(kernel.SendBacklog(), 2000);
+    for (const auto& frame : sent) AckFrame(kernel, frame);
+    kernel.Update(1);
+    std::vector<uint32_t> rest;
+    for (const auto& head : out.Heads()) rest.push_back(head.index);
+    EXPECT_EQ(rest, (std::vector<uint32_t>{16, 17, 18, 19}));
+}
+
 // Until a round trip is measured a frame is due again after RTO, each time-out doubling the wait; once
 // frames sent once are acknowledged the time-out follows the measured round trip, however RTO is set.
 TEST(QuillKernelSend, TimeOutBacksOffAndThenFollowsTheRoundTrip) {
