@@ -221,7 +221,7 @@ double QuillKernel::WindowCap() const {
     const double rtt = hasRtt_ ? srtt_ : std::max(rto_, 1);
     const double perTrip = static_cast<double>(mtps_) * rtt / 1000.0 / static_cast<double>(mtu_);
     const double initial = flowControl_ == FlowControlMode::Quick ? QuickInitialWindow : NormalInitialWindow;
-    return std::max({2 * perTrip, initial, MinWindow});
+    return std::min(std::max({2 * perTrip, initial, MinWindow}), MaxWindow);
 }
 
 // How old an overtaken frame must be before it is taken as lost: a frame younger than the usual round
@@ -334,7 +334,9 @@ void QuillKernel::ResendSkipped(uint64_t sendOrder) {
     for (SendPackage& package : senderDict_) {
         for (size_t i = package.firstPending; i < package.frames.size(); ++i) {
             DataFrame& frame = package.frames[i];
-            if (frame.acked || frame.sends == 0 || frame.sendOrder >= sendOrder) continue;
+            // New frames go out in order: from the first never sent on, none has been sent.
+            if (frame.sends == 0) return;
+            if (frame.acked || frame.sendOrder >= sendOrder) continue;
             if (frame.lostAt != 0 || ++frame.skips < FastResendSkips) continue;
             frame.lostAt = std::max<uint64_t>(frame.sentAt + LossHoldoff(), 1);
             if (tick_ < frame.lostAt || !BytesLeft()) {

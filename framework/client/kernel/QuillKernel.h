@@ -17,15 +17,19 @@ namespace Net::Share {
 // payload bytes, sends every frame through OnSender until it is acknowledged, and releases received
 // packages strictly in package order through Receive.
 //
-// Sending is paced by a window of frames in flight: it starts at InitialWindow (by flow mode), grows by
-// one frame per acknowledged frame up to twice what MTPS carries in one round trip, and in Normal flow
-// shrinks by a quarter at most once per round trip when frames are lost (a quarter, not a half: on the
-// links this kernel serves most loss is noise, not a full queue). MTPS bounds the bytes sent per second,
-// resends included. A frame is sent again when it is not acknowledged within the time-out, which follows
-// a round-trip estimate (srtt + 4 rttvar; the RTO setting until the first round trip is measured) and
-// doubles with each time-out until a frame sent once is acknowledged; and at once when two frames sent
-// after it have been acknowledged (it was lost, not late). A package is cut only when the window has
-// room for its frames and the peer's receive window for its number, so what is cut goes out soon.
+// Sending is paced by a window of frames in flight: it starts at NormalInitialWindow or
+// QuickInitialWindow by flow mode, grows by one frame per acknowledged frame up to twice what MTPS carries
+// in one round trip (MaxWindow at most), and in Normal flow shrinks by a quarter at most once per round
+// trip when frames are lost (a quarter, not a half: on the links this kernel serves most loss is noise,
+// not a full queue). MTPS bounds the bytes sent per second, resends included. A frame is sent again
+// when two frames sent after it have been acknowledged and it is older than a hold-off of 1.15 to 2
+// smoothed round trips (raised by needless resends, lowered by needed ones); or when its time-out
+// passes, which follows a round-trip estimate (srtt + 4 rttvar, never below the hold-off; the RTO setting
+// until the first round trip is measured) and doubles with each time-out until a frame sent once is
+// acknowledged. A package is cut only when the window has room for its frames and the peer's receive
+// window for its number, so what is cut goes out soon. Acknowledgements are one per frame, as the peer
+// expects; after a period in which frames arrived twice (acknowledgements are being lost) each also
+// repeats the one before it for a while.
 //
 // Packages handed to Send count against MaxSendBytes until all their frames are acknowledged: a Send
 // past it is refused with an error line, so a producer faster than the link meets a bound, not a
@@ -61,6 +65,8 @@ public:
     static constexpr double NormalInitialWindow = 16;
     static constexpr double QuickInitialWindow = 128;
     static constexpr double MinWindow = 4;
+    // Frames in flight at most, whatever MTPS and MTU allow: every acknowledgement looks through them.
+    static constexpr double MaxWindow = 4096;
     // Normal flow keeps this share of its window after a loss.
     static constexpr double LossWindowShare = 0.75;
     // Acknowledgements of frames sent later that mark an unacknowledged frame overtaken.
