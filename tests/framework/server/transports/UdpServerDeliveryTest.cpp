@@ -32,7 +32,8 @@ struct LossyCase {
 class UdpServerLossyTest : public UdpServerFixture, public ::testing::WithParamInterface<LossyCase> {};
 
 TEST_P(UdpServerLossyTest, ReliableMessagesArriveExactlyAndInOrderBothWays) {
-    constexpr uint32_t kMessages = 60;
+    // Enough batches that even the 10 % link loses datagrams each run, however the kernel packs them.
+    constexpr uint32_t kMessages = 240;
     std::mutex mutex;
     std::vector<uint32_t> atServer;
     configure = [&](DatagramServer& s) {
