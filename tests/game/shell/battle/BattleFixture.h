@@ -1,0 +1,116 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/data/config/TableText.h"
+#include "game/data/config/Tables.h"
+#include "game/data/records/UserinfoData.h"
+#include "game/shell/battle/BattleRecords.h"
+#include "game/shell/battle/BuffManager.h"
+#include "game/shell/battle/EntityData.h"
+#include "game/shell/battle/GameEntity.h"
+#include "game/shell/battle/LocalBattleStage.h"
+#include "game/shell/battle/RoleEntityData.h"
+#include "platform/engine/TestEngine.h"
+
+namespace battle_test {
+
+using namespace SrcFramework;
+
+// The game's configuration tables, with a few files replaced by the tests' own rows.
+inline const cfg::Tables& TestTables() {
+    static const cfg::Tables tables([](const std::string& name) {
+        static const std::map<std::string, std::string> replaced{
+            {"tbequip",
+             R"([{"ID": 9001, "Name": "test sword", "Level": 1, "type": 0, "Sort": 0, "SpriteName": "s",
+                  "Desc": "", "career": 0, "prop1": 100, "prop2": 10, "source": []}])"},
+            {"tbgem", R"([{"ID": 7001, "HP": 500, "ATK": 40, "DEF": 0, "ARIT": 0, "CriDamage": 0}])"},
+            {"tbstarup",
+             R"([{"ID": 0, "NeedFragment": 1, "HP": 0, "ATK": 0, "DEF": 0, "ARM": 0, "CriRate": 0, "CriDamage": 0},
+                 {"ID": 1, "NeedFragment": 1, "HP": 300, "ATK": 30, "DEF": 20, "ARM": 10, "CriRate": 5,
+                  "CriDamage": 20}])"},
+        };
+        auto found = replaced.find(name);
+        if (found != replaced.end()) return cfg::ParseTableText(found->second);
+        nlohmann::json table = cfg::TableFolderLoader(TESSERA_ASSETS_DIR "/Config")(name);
+        // A skill whose id has no formula.
+        if (name == "tbskill") {
+            table.push_back({{"id", 200},
+                             {"type", 1},
+                             {"roleID", 1000},
+                             {"roleName", ""},
+                             {"Name", ""},
+                             {"description", ""},
+                             {"icon", ""}});
+        }
+        return table;
+    });
+    return tables;
+}
+
+inline NumericalBase Stats(int32_t hp, int32_t atk, int32_t def, int32_t speed, int32_t arm = 0,
+                           int32_t critRate = 0, int32_t critDamage = 0) {
+    return {hp, atk, def, speed, arm, critRate, critDamage};
+}
+
+template <class Data>
+std::shared_ptr<Data> Asset(int32_t id, const char* kind, const NumericalBase& base,
+                            const NumericalBase& grow) {
+    auto data = std::make_shared<Data>();
+    data->EntityId = id;
+    data->Name = kind + std::to_string(id);
+    data->BaseNumer = base;
+    data->GrowNumer = grow;
+    return data;
+}
+
+inline std::shared_ptr<MonsterEntityData> Monster(int32_t id, const NumericalBase& base,
+                                                  const NumericalBase& grow = {}) {
+    return Asset<MonsterEntityData>(id, "monster", base, grow);
+}
+
+inline std::shared_ptr<RoleEntityData> Role(int32_t id, const NumericalBase& base,
+                                            const NumericalBase& grow = {}) {
+    return Asset<RoleEntityData>(id, "role", base, grow);
+}
+
+// A test player, the tables, a local stage with no wait between actions and the game running.
+class BattleTest : public ::testing::Test {
+protected:
+    BattleTest() {
+        records().tables = &TestTables();
+        records().player = std::make_shared<Ashgrove::UserinfoData>();
+        stage = &engine->CreateObject("Stage").AddComponent<LocalBattleStage>();
+        stage->waitTime = 0;
+        stage->Seed(7);
+    }
+
+    BattleRecords& records() { return engine->Service<BattleRecords>(); }
+
+    // The player owns role `id` at `level` with these skill levels, points and rank.
+    Ashgrove::RoleData& Own(int32_t id, int16_t level = 1, const std::string& skills = "[1,1,1]") {
+        auto role = std::make_shared<Ashgrove::RoleData>();
+        role->SetRid(static_cast<int16_t>(id));
+        role->SetLevel(level);
+        role->SetSkills(skills);
+        records().player->roles_data.Set(id, role);
+        return *role;
+    }
+
+    GameEntity& Spawn(const std::shared_ptr<EntityData>& data, bool isPlayer, int32_t level = 0) {
+        GameEntity* entity = stage->AddFighter(data, isPlayer, level);
+        EXPECT_NE(entity, nullptr);
+        return *entity;
+    }
+
+    void Frames(int count, float dt = 0.02f) { engine.RunFrames(count, dt); }
+
+    platform::TestEngine engine;
+    LocalBattleStage* stage = nullptr;
+};
+
+}  // namespace battle_test
