@@ -131,6 +131,11 @@ BuffManager& LocalBattleStage::Buffs() {
 }
 
 int32_t LocalBattleStage::Range(int32_t minInclusive, int32_t maxExclusive) {
+    if (!rolls.empty()) {
+        const int32_t roll = rolls.front();
+        rolls.pop_front();
+        return roll;
+    }
     if (maxExclusive <= minInclusive) return minInclusive;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
     const uint64_t offset = (static_cast<uint64_t>(random_()) * span) >> 32;

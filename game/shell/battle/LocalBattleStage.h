@@ -38,6 +38,8 @@ public:
     std::vector<std::shared_ptr<const platform::Sprite>> buffIcons;
     // Stands in for the skill graphs: called for every role skill released (may be empty).
     std::function<void(GameEntity&, const std::shared_ptr<const cfg::Skill>&)> onReleaseSkill;
+    // Draws handed out before the seeded ones (tests script crit rolls with them).
+    std::deque<int32_t> rolls;
     // Every outcome of "GameEnd", in order.
     std::vector<bool> gameEnds;
     // One line per thing shown or done, "frame: what".

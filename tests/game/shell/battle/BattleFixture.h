@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,7 +81,7 @@ inline std::shared_ptr<RoleEntityData> Role(int32_t id, const NumericalBase& bas
 
 // A test player, the tables, a local stage with no wait between actions and the game running.
 class BattleTest : public ::testing::Test {
-protected:
+public:
     BattleTest() {
         records().tables = &TestTables();
         records().player = std::make_shared<Ashgrove::UserinfoData>();
@@ -109,8 +110,29 @@ protected:
 
     void Frames(int count, float dt = 0.02f) { engine.RunFrames(count, dt); }
 
+    // Whether the stage's event log holds a line with `fragment`.
+    bool Logged(const std::string& fragment) const {
+        return std::any_of(stage->log.begin(), stage->log.end(),
+                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    }
+
     platform::TestEngine engine;
     LocalBattleStage* stage = nullptr;
 };
+
+}  // namespace battle_test
+
+namespace battle_test {
+
+// A buff of `id` on `bearer` as a buff node would make it, without effect.
+inline std::shared_ptr<BufferModel> MakeBuff(int32_t id, GameEntity& bearer, int32_t totalTime = 100,
+                                             int32_t interval = -1) {
+    auto model = std::make_shared<BufferModel>();
+    model->Buff_Id = id;
+    model->TotalTime = totalTime;
+    model->Interval = interval;
+    model->entity = bearer;
+    return model;
+}
 
 }  // namespace battle_test
