@@ -38,32 +38,60 @@ const cfg::Tables& GameTables() {
     return tables;
 }
 
-// One battle of `seed` in a fresh player; the game seconds it took and the frames it ran.
+// The game seconds a battle took and the frames it ran.
 struct Battle {
     double seconds = 0;
     int32_t frames = 0;
 };
 
-Battle Fight(uint32_t seed) {
-    platform::TestEngine engine;
-    engine->Service<BattleRecords>().tables = &GameTables();
-    auto& stage = engine->CreateObject("Stage").AddComponent<LocalBattleStage>();
-    stage.logEnabled = false;
-    Skirmish::SetUp(stage, seed);
-    const int32_t first = engine->Time().FrameCount();
-    Battle battle;
-    battle.seconds = Skirmish::RunToEnd(stage, kFrame, kLongest);
-    battle.frames = engine->Time().FrameCount() - first;
-    platform::Console::ClearCaptured();
-    return battle;
-}
+// A fresh player for each battle; making it (a temporary data folder) and tearing it down are not timed.
+class Player {
+public:
+    explicit Player(benchmark::State* state) : state_(state) {
+        Pause();
+        engine_ = std::make_unique<platform::TestEngine>();
+        (*engine_)->Service<BattleRecords>().tables = &GameTables();
+        Resume();
+    }
+    ~Player() {
+        Pause();
+        engine_.reset();
+        platform::Console::ClearCaptured();
+        Resume();
+    }
+
+    platform::Engine& operator*() { return engine_->Get(); }
+
+    Battle Fight(uint32_t seed) {
+        auto& stage = engine_->Get().CreateObject("Stage").AddComponent<LocalBattleStage>();
+        stage.logEnabled = false;
+        Skirmish::SetUp(stage, seed);
+        const int32_t first = engine_->Get().Time().FrameCount();
+        Battle battle;
+        battle.seconds = Skirmish::RunToEnd(stage, kFrame, kLongest);
+        battle.frames = engine_->Get().Time().FrameCount() - first;
+        return battle;
+    }
+
+private:
+    void Pause() {
+        if (state_ != nullptr) state_->PauseTiming();
+    }
+    void Resume() {
+        if (state_ != nullptr) state_->ResumeTiming();
+    }
+
+    benchmark::State* state_;
+    std::unique_ptr<platform::TestEngine> engine_;
+};
 
 void BM_SkirmishToEnd(benchmark::State& state) {
     const auto seed = static_cast<uint32_t>(state.range(0));
     double gameSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        const Battle battle = Fight(seed);
+        Player player(&state);
+        const Battle battle = player.Fight(seed);
         gameSeconds += battle.seconds;
         frames += battle.frames;
     }
@@ -77,10 +105,10 @@ BENCHMARK(BM_SkirmishToEnd)->Arg(42)->Arg(7)->Unit(benchmark::kMillisecond)->Use
 
 // The peer: as many frames of an engine with nothing in it.
 void BM_EmptyFramesOfABattle(benchmark::State& state) {
-    const int32_t frames = Fight(static_cast<uint32_t>(state.range(0))).frames;
+    const int32_t frames = Player(nullptr).Fight(static_cast<uint32_t>(state.range(0))).frames;
     for (auto _ : state) {
-        platform::TestEngine engine;
-        engine.RunFrames(frames, kFrame);
+        Player player(&state);
+        for (int32_t i = 0; i < frames; ++i) (*player).RunFrame(kFrame);
     }
     state.counters["frames"] = frames;
     state.counters["x_real_time"] = benchmark::Counter(
