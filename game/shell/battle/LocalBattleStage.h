@@ -18,9 +18,8 @@ class GameEntity;
 
 // A small in-process battle stage for tests and the benchmark: an action queue with its wait, the
 // pause flag, four slots a side at fixed formation positions, the entity templates, a buff manager and
-// an event log of everything the fighters show (texts, effects, skills, the end
-// event) stamped with the frame. Nothing is drawn. Attaches itself to its engine when created. Main
-// thread only.
+// an event log of everything the fighters show (texts, effects, skills, the end event) stamped with the
+// frame. Nothing is drawn. Attaches itself to its engine when created. Main thread only.
 class LocalBattleStage : public platform::Component, public IBattleStage {
 public:
     static constexpr size_t kSlots = 4;
