@@ -65,7 +65,8 @@ std::string AdapterTypeName(const Share::ISerializeAdapter* adapter) {
 }
 
 bool SocketDown(const NetPlayer& record) {
-    return !record.Client || !record.Client->is_open();
+    const auto socket = record.Client();
+    return !socket || !socket->is_open();
 }
 }  // namespace
 
@@ -99,7 +100,7 @@ int32_t ServerCore::TakeUserID() {
 ServerCore::PlayerPtr ServerCore::AcceptHander(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
                                                const EndPoint& remotePoint) {
     PlayerPtr client = NewPlayer();
-    client->Client = std::move(clientSocket);
+    client->SetClient(std::move(clientSocket));
     client->RemotePoint = remotePoint;
     const int32_t userID = TakeUserID();
     client->UserID.store(userID);
@@ -149,27 +150,48 @@ ServerCore::PlayerPtr ServerCore::FindResumable(int32_t userID, const EndPoint& 
     if (!UIDClients.TryGetValue(userID, record)) return nullptr;
     if (record->isDispose.load() || !SocketDown(*record)) return nullptr;
     // User ids are handed out in sequence: only the address the record had may take it over.
-    if (record->RemotePoint.address() != remotePoint.address()) return nullptr;
+    if (record->RemoteEndPoint().address() != remotePoint.address()) return nullptr;
     return record;
+}
+
+ServerCore::PlayerPtr ServerCore::TakeOver(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
+                                           const EndPoint& remotePoint, std::span<const uint8_t> firstBytes) {
+    uint32_t previous = 0;
+    if (!ReadIdentifyRequest(firstBytes, previous) || previous == 0 ||
+        previous > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+        return nullptr;
+    PlayerPtr record = FindResumable(static_cast<int32_t>(previous), remotePoint);
+    if (!record) return nullptr;
+    // The record is filed under the new connection's address: the old address (the port is free again)
+    // belongs to whoever connects from it next.
+    const EndPoint old = record->RemoteEndPoint();
+    if (old != remotePoint) {
+        if (!AllClients.TryAdd(remotePoint, record)) return nullptr;
+        record->SetRemoteEndPoint(remotePoint);
+        AllClients.TryRemoveIf(old, record);
+        // Removed meanwhile: its removal looked under the old address.
+        if (record->isDispose.load()) AllClients.TryRemoveIf(remotePoint, record);
+    }
+    record->SetClient(std::move(clientSocket));
+    record->heart.store(0);
+    SetClientIdentity(record);
+    return record;
+}
+
+void ServerCore::Reconnected(const PlayerPtr& record) {
+    record->OnReconnecting();
+    OnReconnecting(record);
 }
 
 ServerCore::PlayerPtr ServerCore::AcceptConnection(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
                                                    const EndPoint& remotePoint,
                                                    std::span<const uint8_t> firstBytes) {
     uint32_t previous = 0;
-    if (!ReadIdentifyRequest(firstBytes, previous)) {
+    if (!ReadIdentifyRequest(firstBytes, previous))
         NDebug::LogError(fmt::format("[{0}]身份验证请求数据不完整!", EndPointText(remotePoint)));
-        previous = 0;
-    }
-    if (previous != 0 && previous <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
-        if (PlayerPtr record = FindResumable(static_cast<int32_t>(previous), remotePoint)) {
-            record->Client = std::move(clientSocket);
-            record->heart.store(0);
-            SetClientIdentity(record);
-            record->OnReconnecting();
-            OnReconnecting(record);
-            return record;
-        }
+    if (PlayerPtr record = TakeOver(clientSocket, remotePoint, firstBytes)) {
+        Reconnected(record);
+        return record;
     }
     return AcceptHander(std::move(clientSocket), remotePoint);
 }

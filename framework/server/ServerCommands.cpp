@@ -247,15 +247,45 @@ void ServerCore::LoginHandler(const PlayerPtr& client) {
     LoginInternal(client);
 }
 
+bool ServerCore::IsRegistered(const PlayerPtr& client) const {
+    PlayerPtr filed;
+    return AllClients.TryGetValue(client->RemoteEndPoint(), filed) && filed == client;
+}
+
 void ServerCore::LoginInternal(const PlayerPtr& client) {
-    if (client->Login.exchange(true)) return;
-    PlayerPtr previous;
-    if (Players.TryRemove(client->PlayerID(), previous) && previous && previous != client)
-        SignOutInternal(previous);
+    // A removed record never logs in: it would stay in Players and its scene for good.
+    if (client->isDispose.load() || client->Login.exchange(true)) return;
     if (client->PlayerID().empty()) client->SetPlayerID(std::to_string(client->UserID.load()));
-    Players.Set(client->PlayerID(), client);
+    const std::string playerID = client->PlayerID();
+    // One step: of two logins under one player id the later one holds the entry and signs the other out.
+    const PlayerPtr previous = Players.Exchange(playerID, client);
+    // A removal looks at Players only after AllClients: a record no longer filed there was (or is being)
+    // removed, and what this login added is taken back.
+    if (!IsRegistered(client)) {
+        Players.TryRemoveIf(playerID, client);
+        if (previous && previous != client) Players.TryAdd(playerID, previous);
+        client->Login.store(false);
+        return;
+    }
+    if (previous && previous != client) {
+        // The other record's own reader may be in the middle of its records: it signs out under its
+        // receive turn, once that reader is done, unless it took the entry back meanwhile.
+        previous->HandToReceiveTurn([this, weak = std::weak_ptr<NetPlayer>(previous), playerID] {
+            const PlayerPtr other = weak.lock();
+            PlayerPtr holder;
+            if (!other || !other->Login.load() || (Players.TryGetValue(playerID, holder) && holder == other))
+                return;
+            SignOutInternal(other);
+        });
+    }
     client->OnStart();
     OnAddPlayerToScene(client);
+    // Removed while it entered the main scene: it leaves again (the removal may have looked before).
+    if (!IsRegistered(client)) {
+        ExitScene(client, false);
+        Players.TryRemoveIf(playerID, client);
+        return;
+    }
     client->AddRpc(false);
     OnAddClientHandle.Invoke(client);
     SetClientIdentity(client);

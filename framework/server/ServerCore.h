@@ -394,6 +394,13 @@ public:
     // The record that a connection from `remotePoint` presenting `userID` may take over: its socket is
     // down and it was at the same address. Null otherwise.
     PlayerPtr FindResumable(int32_t userID, const EndPoint& remotePoint) const;
+    // The first step of a resumption, without its hooks: the resumable record takes the socket, is
+    // filed under the connection's address and queues its identify reply. Null when there is none (a
+    // new client then). A stream transport runs it while its link is locked, and the hooks after.
+    PlayerPtr TakeOver(std::shared_ptr<asio::ip::tcp::socket> clientSocket, const EndPoint& remotePoint,
+                       std::span<const uint8_t> firstBytes);
+    // The resumption's hooks: the record's OnReconnecting, then the server's.
+    void Reconnected(const PlayerPtr& record);
     // Sets the receive group; the core's rotation over ThreadGroups (none without groups).
     virtual void OnThreadQueueSet(const PlayerPtr& client);
     // Queues the identify reply (command 18) on the client's reliable queue.
@@ -452,6 +459,8 @@ public:
     virtual void DataHandle(const PlayerPtr& client, System::Segment& buffer);
     // A segment completed by the client's Quill kernel: records without head or check.
     virtual void ReliableTransportComplete(const PlayerPtr& client, System::Segment& buffer);
+    // The client's partial frame is dropped (a resumed stream starts afresh); holder of the receive turn.
+    void ResetReceiveHold(const PlayerPtr& client);
     // RTProgress(currValue / dataCount * 100, Sending) to the progress handler lists.
     void InvokeRevdRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
     void InvokeSendRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
@@ -473,6 +482,8 @@ public:
     // that id is signed out, staying connected. Then the identify reply again, with the player id.
     virtual void LoginHandler(const PlayerPtr& client);
     void LoginInternal(const PlayerPtr& client);
+    // Whether the client is still filed in AllClients (not removed).
+    bool IsRegistered(const PlayerPtr& client) const;
     // Sign-out of a client that stays connected: its queues go out now, it leaves its scene, the hooks
     // run, and its next request logs it in again.
     void SignOutInternal(const PlayerPtr& client);
@@ -668,6 +679,9 @@ private:
     void HoldFrame(const PlayerPtr& client, const uint8_t* data, int32_t count, int32_t bodyLength);
     void ReleaseHold(const PlayerPtr& client);
     void AccountHold(const PlayerPtr& client);
+    // A removed client's receive state: its hold with its ledger entry, its queued datagrams. Run
+    // under the client's receive turn.
+    void DropReceiveState(const PlayerPtr& client);
     // A stream that lost its frame edges, or a hold over budget: the client's link ends (on the
     // client's own receive thread).
     void EndLink(const PlayerPtr& client);

@@ -28,8 +28,11 @@ void ServerCore::Start(uint16_t port) {
     }
     OnStartingHandle.Invoke();
     ClaimInstance();
-    AddRpc(Share::RpcTarget::BoxRef(*this), true, {});
-    ownRpc_ = true;
+    // A Start that failed before left its own handlers in place.
+    if (!ownRpc_) {
+        AddRpc(Share::RpcTarget::BoxRef(*this), true, {});
+        ownRpc_ = true;
+    }
     CreateServerSocket(port);
     SetIsRunServer(true);
     StartSocketHandler();
@@ -43,6 +46,8 @@ void ServerCore::Start(uint16_t port) {
 }
 
 void ServerCore::RegisterEvent() {
+    // A Start that failed before left its hooks in place: each goes in once.
+    RemoveOwnHooks();
     ownHooks_.starting = OnStartingHandle.Add([this] { OnStarting(); });
     ownHooks_.startupCompleted = OnStartupCompletedHandle.Add([this] { OnStartupCompleted(); });
     ownHooks_.hasConnect = OnHasConnectHandle.Add([this](const PlayerPtr& client) { OnHasConnect(client); });
@@ -100,6 +105,9 @@ void ServerCore::Close() {
     // Disposed clients raise no removal, so their unfinished files are closed and deleted here.
     FileTransfer().CloseAll();
     AllClients.Clear();
+    // No hold survives the run: its records are gone, and a new record at a freed address must not
+    // inherit an entry.
+    heldBytes_.Clear();
     Players.Clear();
     UIDClients.Clear();
     // The threads are joined below, which is what the grace pauses of a shut-down are for.
