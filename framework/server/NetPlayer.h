@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -99,6 +100,10 @@ public:
     // server-full, 0 otherwise.
     std::atomic<int32_t> QueueUpNo{0};
     bool IsQueueUp() const { return QueueUpNo.load() > 0; }
+    // Turned away as server-full.
+    bool IsRefused() const { return QueueUpNo.load() == std::numeric_limits<int32_t>::max(); }
+    // A refusal for a full queue was logged and no message was admitted since.
+    std::atomic<bool> QueueFullLogged{false};
     // The scene's membership token while a member; 0 before the first scene, -1 after leaving one.
     std::atomic<int32_t> SceneHash{0};
     // The receive group whose thread processes this client (set at accept and by a scene with a group).

@@ -126,10 +126,15 @@ ServerCore::PlayerPtr ServerCore::AcceptHander(std::shared_ptr<asio::ip::tcp::so
     } else if (static_cast<int64_t>(AllClients.Count()) > online) {
         // The place is taken before the client is in the queue: a removal that admits it at once then
         // finds its number and clears it, instead of losing the admission to a later store.
-        const int32_t position = QueueUp.Count() + 1;
-        client->QueueUpNo.store(position);
-        QueueUp.Enqueue(client);
-        SendRT(client, NetCmd::QueueUp, QueueNotice(QueueUp.Count(), position));
+        int32_t position = 0, total = 0;
+        {
+            std::lock_guard lock(queueUpMutex_);
+            position = QueueUp.Count() + 1;
+            client->QueueUpNo.store(position);
+            QueueUp.Enqueue(client);
+            total = QueueUp.Count();
+        }
+        SendRT(client, NetCmd::QueueUp, QueueNotice(total, position));
     }
     return client;
 }

@@ -363,6 +363,9 @@ public:
     virtual void WriteDataBody(const PlayerPtr& client, System::SegmentPtr& stream,
                                System::QueueSafe<Share::RPCModel>& queue, int32_t count, bool reliable);
     virtual void ResetDataHead(System::Segment& stream);
+    // The largest packet body the receiver takes (-1: no limit). A stream transport answers
+    // PackageSize, the same limit its clients read frames with: packets are cut to it.
+    virtual int32_t PacketBodyLimit() const;
     // Finishes the head (CRC8, or the scrambled MD5 digest) and copies the packet out.
     virtual std::vector<uint8_t> PackData(System::Segment& stream);
     // Puts one packet on the wire: a datagram to the client's end point (not a head-only packet, not one
@@ -421,6 +424,7 @@ public:
     virtual void RemoveClient(const PlayerPtr& client);
     void DeletePlayer(const PlayerPtr& player) { RemoveClient(player); }
     void RemovePlayer(const PlayerPtr& player) { RemoveClient(player); }
+    // The waiting line (QueueUp) holds live waiting clients, and at most as many of those that left.
     // The traffic job: once a second reports and resets the counters of that second.
     virtual bool DataTrafficHandler();
 
@@ -449,6 +453,9 @@ public:
     virtual void ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64_t tick);
     // Once per receive pass per client of the group.
     virtual void OnClientTick(const PlayerPtr& client);
+    // A client turned away as server-full is told nothing more, but what it sends is read and dropped,
+    // so that its hang-up is seen and frees its record (a stream transport removes it then).
+    virtual void DiscardReceived(const PlayerPtr& client, bool& isSleep);
     // TCP reassembly of one socket read (from the segment's position to its count). May replace the
     // caller's segment; the caller returns whatever segment it then holds to the pool.
     virtual void ResolveBuffer(const PlayerPtr& client, System::SegmentPtr& buffer);
@@ -688,6 +695,11 @@ private:
     // Scenes: the two encoders a registered scene sends with.
     void InstallEncoders(const ScenePtr& scene);
     HeldBytesLedger heldBytes_;
+    // A waiting client left: its entry is swept from the line once such entries are half of it.
+    void ForgetWaiting();
+    // Orders the line's changes (entries in, the next admitted out, a sweep).
+    std::mutex queueUpMutex_;
+    int32_t leftWaiting_ = 0;
     // When the run's receive threads were started (monotonic ms): their first heartbeat check falls
     // HeartInterval after it.
     std::atomic<uint64_t> receiveStart_{0};

@@ -53,8 +53,13 @@ void ServerCore::RemoveClient(const PlayerPtr& client) {
         if (const PlayerPtr removed = weak.lock()) DropReceiveState(removed);
     });
     if (client->UserID.load() >= 1) UserIDStack.Push(client->UserID.load());
-    // A waiting or refused client frees no place.
-    if (client->QueueUpNo.load() > 0) return;
+    // A waiting or refused client frees no place; a waiting one leaves its entry in the line, which is
+    // swept once such entries are half of it.
+    if (client->QueueUpNo.load() > 0) {
+        if (!client->IsRefused()) ForgetWaiting();
+        return;
+    }
+    std::lock_guard lock(queueUpMutex_);
     PlayerPtr next;
     while (QueueUp.TryDequeue(next)) {
         if (next->isDispose.load() || next->CloseSend.load() || next->CloseReceive.load()) continue;
@@ -62,6 +67,19 @@ void ServerCore::RemoveClient(const PlayerPtr& client) {
         SendRT(next, NetCmd::QueueCancellation, System::NewByteArray(0));
         return;
     }
+}
+
+void ServerCore::ForgetWaiting() {
+    std::lock_guard lock(queueUpMutex_);
+    const int32_t waiting = QueueUp.Count();
+    if (2 * (++leftWaiting_) <= waiting) return;
+    // The line keeps its order: the live entries go back in as they came out.
+    std::vector<PlayerPtr> live;
+    PlayerPtr entry;
+    while (QueueUp.TryDequeue(entry))
+        if (!entry->isDispose.load()) live.push_back(std::move(entry));
+    for (PlayerPtr& kept : live) QueueUp.Enqueue(std::move(kept));
+    leftWaiting_ = 0;
 }
 
 bool ServerCore::DataTrafficHandler() {

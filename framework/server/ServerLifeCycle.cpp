@@ -18,6 +18,11 @@ constexpr const char* kAlreadyRunning = "服务器已经运行，不可重新启
 void ServerCore::Start(uint16_t port) {
     // A core without a transport opens no socket, so a running flag counts as running too.
     if (Server || IsRunServer()) throw platform::InvalidOperationException(kAlreadyRunning);
+    // Without a receive thread no accepted client would ever be read.
+    if (MaxThread <= 0)
+        throw platform::ArgumentOutOfRangeException(
+            "MaxThread",
+            "MaxThread must be at least 1 (one receive thread per group), was " + std::to_string(MaxThread));
     Port.store(port);
     RegisterEvent();
     InitUserID();

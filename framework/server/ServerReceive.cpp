@@ -76,7 +76,10 @@ void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::
                     continue;
                 }
                 if (heartbeat) CheckHeart(client, tick);
-                if (!client->CloseReceive.load()) ResolveDataQueue(client, isSleep, tick);
+                if (!client->CloseReceive.load())
+                    ResolveDataQueue(client, isSleep, tick);
+                else if (client->IsRefused())
+                    DiscardReceived(client, isSleep);
                 OnClientTick(client);
             }
         } catch (const std::exception& error) {
@@ -116,6 +119,11 @@ void ServerCore::ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64
 }
 
 void ServerCore::OnClientTick(const PlayerPtr&) {}
+
+void ServerCore::DiscardReceived(const PlayerPtr& client, bool&) {
+    System::SegmentPtr segment;
+    while (client->RevdQueue.TryDequeue(segment)) System::BufferPool::Push(segment);
+}
 
 // ---- TCP reassembly ----
 

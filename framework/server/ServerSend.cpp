@@ -9,6 +9,7 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/client/core/ClientBaseDetail.h"
 #include "framework/client/core/DatagramHead.h"
+#include "framework/client/core/RecordWriting.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/server/ServerCore.h"
@@ -31,7 +32,6 @@ constexpr int64_t kMaxDatagram = 65507;
 // A raw buffer of this many bytes or more closes its packet.
 constexpr int64_t kBigData = 32768;
 // Room kept after a record for its marker, command and length bytes.
-constexpr int64_t kRecordSlack = 15;
 
 int64_t LengthOf(const System::ByteArray& buffer) {
     return buffer ? static_cast<int64_t>(buffer->size()) : 0;
@@ -73,9 +73,11 @@ constexpr QueueOf kReliable = &NetPlayer::tcpRPCModels;
 bool Admits(const ServerCore& server, const ServerCore::PlayerPtr& client, const Queue& queue) {
     if (client->CloseSend.load()) return false;
     if (queue.Count() >= server.LimitQueueCount) {
-        LogQueueFull(client);
+        // One line per burst: a client that keeps a full queue full would otherwise log every message.
+        if (!client->QueueFullLogged.exchange(true)) LogQueueFull(client);
         return false;
     }
+    client->QueueFullLogged.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -295,6 +297,10 @@ void ServerCore::SendDataHandle(std::stop_token token) {
     while (sendJobs_.load() > 0) std::this_thread::yield();
 }
 
+int32_t ServerCore::PacketBodyLimit() const {
+    return -1;
+}
+
 bool ServerCore::HasSendWork(const PlayerPtr&) const {
     return true;
 }
@@ -381,23 +387,30 @@ void ServerCore::WriteDataBody(const PlayerPtr& client, System::SegmentPtr& stre
                 fmt::format("[{0}]消息的数据范围出错: {1}", client->ToString(), model.ToString()));
             continue;
         }
-        const int64_t need = stream->Position() + frame() + length + kRecordSlack;
-        if (need >= static_cast<int64_t>(stream->Buffer()->size())) {
-            System::SegmentPtr bigger = System::BufferPool::Take(static_cast<int32_t>(need));
-            std::copy_n(stream->Buffer()->data(), stream->Position(), bigger->Buffer()->data());
-            bigger->SetPosition(stream->Position());
-            System::BufferPool::Push(stream);
-            stream = std::move(bigger);
+        // A stream's receiver refuses a frame whose body passes its limit and ends the link: a record
+        // too big for any frame is dropped, and a frame is closed before it would pass the limit.
+        const int64_t record = Client::RecordWriting::RecordSize(static_cast<int32_t>(length));
+        const int32_t bodyLimit = PacketBodyLimit();
+        if (Client::RecordWriting::TooBig(record, bodyLimit)) {
+            NDebug::LogError(fmt::format("[{0}]数据太大，请分段发送! cmd:{1} size:{2} PackageSize:{3}",
+                                         client->ToString(), model.cmd, record, bodyLimit));
+            continue;
         }
+        const int64_t need = Client::RecordWriting::Needed(*stream, frame(), length);
+        Client::RecordWriting::MakeRoom(stream, need);
         if (!reliable && need >= MTU && stream->Position() > frame()) {
             SendByteData(client, PackData(*stream), false);
             ResetDataHead(*stream);
             records = 0;
         }
-        stream->Write(model.kernel ? Client::detail::kCallMarker : Client::detail::kRawMarker);
-        stream->Write(model.cmd);
-        stream->Write(static_cast<uint32_t>(length));
-        if (length > 0) stream->Write(model.buffer->data() + model.index, static_cast<int32_t>(length));
+        if (Client::RecordWriting::PassesBodyLimit(*stream, frame(), record, bodyLimit, records)) {
+            SendByteData(client, PackData(*stream), reliable);
+            ResetDataHead(*stream);
+            records = 0;
+        }
+        Client::RecordWriting::Write(*stream, model.kernel, model.cmd,
+                                     length > 0 ? model.buffer->data() + model.index : nullptr,
+                                     static_cast<int32_t>(length));
         ++records;
         if (model.bigData || records >= PackageLength) break;
     }

@@ -114,6 +114,15 @@ void TcpAsyncDriver::OnReadable(const std::weak_ptr<NetPlayer>& weakClient, cons
     size_t received = 0;
     const auto result =
         link->stream.Read(std::span<uint8_t>(segment->Buffer()->data(), kReceiveBuffer), received);
+    if (client->CloseReceive.load() && client->IsRefused()) {
+        // Turned away: its bytes are dropped until it hangs up, which frees its record.
+        System::BufferPool::Push(segment);
+        if (result == TcpLink::ReadResult::Closed || error)
+            core_.RemoveClient(client);
+        else
+            Read(client);
+        return;
+    }
     if (result == TcpLink::ReadResult::Closed || error) {
         System::BufferPool::Push(segment);
         transport_.Lose(client, *link);

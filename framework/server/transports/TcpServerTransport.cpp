@@ -245,6 +245,18 @@ void TcpServerTransport::Read(const ServerCore::PlayerPtr& client, bool& isSleep
     Deliver(client, *link, std::move(segment));
 }
 
+void TcpServerTransport::Discard(const ServerCore::PlayerPtr& client, bool& isSleep) {
+    const LinkPtr link = LinkOf(client.get());
+    if (!link) return;
+    System::SegmentPtr segment = System::BufferPool::Take();
+    size_t received = 0;
+    const auto result =
+        link->stream.Read(std::span<uint8_t>(segment->Buffer()->data(), segment->Buffer()->size()), received);
+    System::BufferPool::Push(segment);
+    if (result == TcpLink::ReadResult::Data) isSleep = false;
+    if (result == TcpLink::ReadResult::Closed) core_.RemoveClient(client);
+}
+
 bool TcpServerTransport::CheckLost(const ServerCore::PlayerPtr& client, uint64_t now) {
     const LinkPtr link = LinkOf(client.get());
     if (link && link->stream.Connected()) return false;

@@ -94,6 +94,8 @@ public:
     // The bytes of one read (a pooled segment, its count set): counted and handed to the core's
     // reassembly; the segment goes back to the pool.
     void Deliver(const ServerCore::PlayerPtr& client, Link& link, System::SegmentPtr segment);
+    // One read of a refused client's socket, its bytes dropped; its hang-up removes it at once.
+    void Discard(const ServerCore::PlayerPtr& client, bool& isSleep);
     // A lost link's deadline: the client is removed once it has passed. True when the link is down.
     bool CheckLost(const ServerCore::PlayerPtr& client, uint64_t now);
     // The stream ended or failed: the socket is closed, the deadline set, both loss hooks run. Once.
