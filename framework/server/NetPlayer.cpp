@@ -154,7 +154,8 @@ void NetPlayer::Dispose() {
 }
 
 void NetPlayer::DrainSendQueues() {
-    // CloseSend is already set, so nothing new arrives; what was queued is dropped.
+    // CloseSend is already set, so nothing new arrives; what was queued is dropped, a carried record too.
+    HasCarriedRecord.store(false);
     Share::RPCModel dropped;
     while (tcpRPCModels.TryDequeue(dropped)) {
     }

@@ -139,7 +139,13 @@ public:
     System::QueueSafe<Share::RPCModel> udpRPCModels;
     // Held by whoever sends the two queues (a send job or a direct send), so that they take turns.
     std::mutex sendLock;
+    // A reliable record that did not fit the kernel's package limit: the first of the next block
+    // (under sendLock); HasCarriedRecord says one waits.
+    Share::RPCModel carriedRecord;
+    std::atomic<bool> HasCarriedRecord{false};
     System::QueueSafe<System::SegmentPtr> RevdQueue;
+    // RevdQueue was full and a drop was logged; cleared by the next datagram queued.
+    std::atomic<bool> ReceiveQueueFullLogged{false};
     std::shared_ptr<Share::IQuill> Quill;
     System::MyDictionary<int32_t, Share::FileData> ftpDic;
 

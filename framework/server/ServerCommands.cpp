@@ -107,17 +107,40 @@ void ServerCore::DataHandle(const PlayerPtr& client, Share::RPCModel& model, Sys
 
 bool ServerCore::IsInternalCommand(const PlayerPtr& client, const Share::RPCModel& model) {
     switch (model.cmd) {
-        case NetCmd::Broadcast: {
-            const std::vector<uint8_t> reply = Utf16Text(BroadcastAddress());
-            WriteDatagram(client->RemotePoint, reply);
+        case NetCmd::Broadcast:
+            AnswerLanProbe(client->RemoteEndPoint());
             return true;
-        }
         case NetCmd::Connect:
             Send(client, NetCmd::Connect, System::NewByteArray(0));
             return true;
         default:
             return false;
     }
+}
+
+bool ServerCore::AnswerLanProbe(const EndPoint& from) {
+    const uint64_t now = platform::Clock::Milliseconds();
+    std::string address;
+    {
+        std::lock_guard lock(lanMutex_);
+        // A sender is answered at most once per interval; the table forgets senders of past intervals.
+        if (lanAnswered_.size() >= kLanSendersKept)
+            std::erase_if(lanAnswered_,
+                          [&](const auto& entry) { return now - entry.second >= kLanIntervalMs; });
+        auto [at, added] = lanAnswered_.try_emplace(from, now);
+        if (!added) {
+            if (now - at->second < kLanIntervalMs) return false;
+            at->second = now;
+        }
+        // The host's name is looked up once per interval at most, not per probe.
+        if (lanAddress_.empty() || now - lanAddressAt_ >= kLanIntervalMs) {
+            lanAddress_ = BroadcastAddress();
+            lanAddressAt_ = now;
+        }
+        address = lanAddress_;
+    }
+    WriteDatagram(from, Utf16Text(address));
+    return true;
 }
 
 std::string ServerCore::BroadcastAddress() const {

@@ -344,7 +344,8 @@ public:
     // The sender thread's loop: every millisecond one send job per client without one that HasSendWork.
     virtual void SendDataHandle(std::stop_token token);
     // Whether a send job for the client may find anything to send; the sender thread queues none when
-    // it cannot. The core answers true (a transport's job may have work of its own, a kernel's say).
+    // it cannot. The core answers whether a queue holds anything (a stream transport adds the bytes its
+    // socket did not take).
     virtual bool HasSendWork(const PlayerPtr& client) const;
     // One client's send job: SendDirect, then IsSending cleared; a failure is logged.
     void SendWorkCallback(const PlayerPtr& client);
@@ -376,6 +377,12 @@ public:
     virtual bool WriteDatagram(const EndPoint& remotePoint, std::span<const uint8_t> datagram);
 
 private:
+    // The records of one packet or kernel block, cut so that its body (after `head` bytes) stays within
+    // `bodyLimit` (-1: none): past it a packet is sent and a new one begun, or with carryOver the record
+    // waits as the client's carried record, first into the next block.
+    void WriteRecords(const PlayerPtr& client, System::SegmentPtr& stream,
+                      System::QueueSafe<Share::RPCModel>& queue, int32_t count, bool reliable,
+                      int32_t bodyLimit, int32_t head, bool carryOver);
     // Send jobs queued or running: the sender thread waits for them before it ends.
     std::atomic<int32_t> sendJobs_{0};
 
@@ -497,6 +504,9 @@ public:
     virtual void OnSignOut(const PlayerPtr& client);
     // The server's IPv4 address that LAN discovery answers with: the last one of the host's name.
     virtual std::string BroadcastAddress() const;
+    // Answers a LAN-discovery probe from `from` with the server's address, looked up at most once per
+    // second, and each sender at most once per second (false when this one was not answered).
+    bool AnswerLanProbe(const EndPoint& from);
 
     // ---- scene management and the scene tick (ServerScenes.cpp, ServerSceneTick.cpp) ----
     using SceneCallback = std::function<void(const ScenePtr&)>;
@@ -695,6 +705,13 @@ private:
     // Scenes: the two encoders a registered scene sends with.
     void InstallEncoders(const ScenePtr& scene);
     HeldBytesLedger heldBytes_;
+    // LAN discovery: the address last looked up and when, and when each sender was last answered.
+    static constexpr uint64_t kLanIntervalMs = 1000;
+    static constexpr size_t kLanSendersKept = 4096;
+    std::mutex lanMutex_;
+    std::string lanAddress_;
+    uint64_t lanAddressAt_ = 0;
+    std::map<EndPoint, uint64_t> lanAnswered_;
     // A waiting client left: its entry is swept from the line once such entries are half of it.
     void ForgetWaiting();
     // Orders the line's changes (entries in, the next admitted out, a sweep).

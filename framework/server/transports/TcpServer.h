@@ -84,8 +84,7 @@ public:
     // job would do nothing and none is queued (a thousand idle clients would otherwise cost a million
     // empty jobs a second).
     bool HasSendWork(const PlayerPtr& client) const override {
-        return client->udpRPCModels.Count() > 0 || client->tcpRPCModels.Count() > 0 ||
-               transport_.HasPending(client);
+        return ServerCore::HasSendWork(client) || transport_.HasPending(client);
     }
     void SendRTDataHandle(const PlayerPtr& client, System::QueueSafe<Share::RPCModel>& queue) override {
         transport_.Flush(client);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/client/kernel/QuillKernel.h"
 #include "framework/serialization/share/NetCmd.h"
+#include "platform/runtime/Clock.h"
 #include "tests/framework/server/ReceiveWire.h"
 #include "tests/framework/server/ServerTestSupport.h"
 #include "tests/framework/server/ServerTestTransport.h"
@@ -23,6 +25,11 @@ using PlayerPtr = ServerCore::PlayerPtr;
 class LimitedServer : public TestTransportServer<> {
 public:
     int32_t PacketBodyLimit() const override { return PackageSize; }
+    std::string BroadcastAddress() const override {
+        ++lookups;
+        return "10.0.0.5";
+    }
+    mutable int lookups = 0;
 };
 
 class ServerBoundsTest : public ::testing::Test {
@@ -34,6 +41,7 @@ protected:
         System::BufferPool::Push(segment);
     }
 
+    platform::ScopedManualClock clock{1'000'000};
     LimitedServer server;
     LogCapture log;
 };
@@ -118,6 +126,54 @@ TEST_F(ServerBoundsTest, TheHeldBytesAccountKeepsNothingOfClientsThatLeft) {
     server.Start(0);
     server.Close();
     EXPECT_EQ(server.HeldBytes(), 0);
+}
+
+// The kernel is never handed a block over its package limit: what does not fit waits, in order, for
+// the next block, and nothing is dropped.
+TEST_F(ServerBoundsTest, BlocksHandedToTheKernelStayWithinItsPackageLimit) {
+    const PlayerPtr client = server.Arrive(7708);
+    auto kernel = std::make_shared<Share::QuillKernel>();
+    kernel->SetMaxPackageSize(1000);
+    kernel->SetOnSender([](const System::ByteArray&) {});
+    client->Quill = kernel;
+    for (uint8_t i = 0; i < 5; ++i) server.SendRT(client, 12, System::NewByteArray(Bytes(300, i)));
+    server.SendDirect(client);
+    EXPECT_EQ(log.Count("可靠传输数据包过大"), 0);
+    EXPECT_TRUE(client->HasCarriedRecord.load());
+    EXPECT_EQ(client->tcpRPCModels.Count(), 1);
+    EXPECT_TRUE(server.HasSendWork(client));
+}
+
+// An idle client costs no send job; one with anything queued does.
+TEST_F(ServerBoundsTest, OnlyAClientWithQueuedMessagesHasSendWork) {
+    const PlayerPtr client = server.Arrive(7709);
+    server.SendAndTake(client);
+    EXPECT_FALSE(server.HasSendWork(client));
+    server.Send(client, uint8_t{12}, System::NewByteArray({1}));
+    EXPECT_TRUE(server.HasSendWork(client));
+}
+
+// LAN discovery answers each sender at most once a second, from an address looked up at most once a
+// second, before any login.
+TEST_F(ServerBoundsTest, LanDiscoveryAnswersEachSenderOncePerIntervalFromACachedAddress) {
+    const PlayerPtr one = server.Arrive(7710);
+    const PlayerPtr two = server.Arrive(7711);
+    server.SendAndTake(one);
+    server.SendAndTake(two);
+    const auto probe = [&](const PlayerPtr& client, int times) {
+        for (int i = 0; i < times; ++i) {
+            auto segment = Received(Datagram(Raw(NetCmd::Broadcast, {})));
+            server.DataCRCHandle(client, *segment, false);
+            System::BufferPool::Push(segment);
+        }
+        return server.TakeSent(client->RemotePoint).size();
+    };
+    EXPECT_EQ(probe(one, 5), 1u);
+    EXPECT_EQ(probe(two, 5), 1u);
+    EXPECT_EQ(server.lookups, 1);
+    clock->Advance(1000);
+    EXPECT_EQ(probe(one, 2), 1u);
+    EXPECT_EQ(server.lookups, 2);
 }
 
 TEST_F(ServerBoundsTest, NoReceiveThreadIsRefusedAtStart) {
