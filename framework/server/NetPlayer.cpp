@@ -46,6 +46,15 @@ EndPoint NetPlayer::RemoteEndPoint() const {
 void NetPlayer::SetRemoteEndPoint(const EndPoint& point) {
     std::lock_guard lock(socketMutex_);
     RemotePoint = point;
+    filedKey_.reset();
+}
+EndPoint NetPlayer::FiledKey() const {
+    std::lock_guard lock(socketMutex_);
+    return filedKey_ ? *filedKey_ : RemotePoint;
+}
+void NetPlayer::SetFiledKey(const EndPoint& key) {
+    std::lock_guard lock(socketMutex_);
+    filedKey_ = key;
 }
 
 // ---- the receive turn ----

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,12 @@ public:
     // (SetRemoteEndPoint), so the server reads it through RemoteEndPoint.
     EndPoint RemotePoint;
     EndPoint RemoteEndPoint() const;
+    // Files the record under `point` as its address too.
     void SetRemoteEndPoint(const EndPoint& point);
+    // The key the record is filed under in the client table: its address, or the key of its own that a
+    // lost TCP record is set aside under when a new connection comes from its address.
+    EndPoint FiledKey() const;
+    void SetFiledKey(const EndPoint& key);
     std::atomic<int32_t> UserID{0};
     platform::DateTime ConnectTime;
     // TCP: the monotonic millisecond count (platform::Clock::Milliseconds) until which a lost connection
@@ -216,6 +222,7 @@ private:
 
     mutable std::mutex socketMutex_;
     std::shared_ptr<asio::ip::tcp::socket> client_;
+    std::optional<EndPoint> filedKey_;
     std::atomic<bool> receiveTurn_{false};
     std::mutex handedMutex_;
     std::vector<std::function<void()>> handed_;

@@ -169,18 +169,37 @@ ServerCore::PlayerPtr ServerCore::TakeOver(std::shared_ptr<asio::ip::tcp::socket
     if (!record) return nullptr;
     // The record is filed under the new connection's address: the old address (the port is free again)
     // belongs to whoever connects from it next.
-    const EndPoint old = record->RemoteEndPoint();
-    if (old != remotePoint) {
-        if (!AllClients.TryAdd(remotePoint, record)) return nullptr;
-        record->SetRemoteEndPoint(remotePoint);
-        AllClients.TryRemoveIf(old, record);
-        // Removed meanwhile: its removal looked under the old address.
-        if (record->isDispose.load()) AllClients.TryRemoveIf(remotePoint, record);
-    }
+    if (!Refile(record, remotePoint, true)) return nullptr;
     record->SetClient(std::move(clientSocket));
     record->heart.store(0);
     SetClientIdentity(record);
     return record;
+}
+
+bool ServerCore::Refile(const PlayerPtr& record, const EndPoint& key, bool asAddress) {
+    const EndPoint old = record->FiledKey();
+    if (old == key) return true;
+    if (!AllClients.TryAdd(key, record)) return false;
+    if (asAddress)
+        record->SetRemoteEndPoint(key);
+    else
+        record->SetFiledKey(key);
+    // Gone from the old key already: a removal took it out meanwhile, and the new entry goes too.
+    if (!AllClients.TryRemoveIf(old, record)) {
+        AllClients.TryRemoveIf(key, record);
+        return false;
+    }
+    return true;
+}
+
+EndPoint ServerCore::AsideKey(const NetPlayer& record) {
+    // An address no connection has (IPv6 unique-local, the user id in its last bytes, port 0): one per
+    // record, since user ids are unique among records.
+    asio::ip::address_v6::bytes_type bytes{};
+    bytes[0] = 0xfd;
+    const auto uid = static_cast<uint32_t>(record.UserID.load());
+    for (int i = 0; i < 4; ++i) bytes[12 + i] = static_cast<uint8_t>(uid >> (24 - 8 * i));
+    return EndPoint(asio::ip::address_v6(bytes), 0);
 }
 
 void ServerCore::Reconnected(const PlayerPtr& record) {

@@ -272,7 +272,7 @@ void ServerCore::LoginHandler(const PlayerPtr& client) {
 
 bool ServerCore::IsRegistered(const PlayerPtr& client) const {
     PlayerPtr filed;
-    return AllClients.TryGetValue(client->RemoteEndPoint(), filed) && filed == client;
+    return AllClients.TryGetValue(client->FiledKey(), filed) && filed == client;
 }
 
 void ServerCore::LoginInternal(const PlayerPtr& client) {

@@ -411,6 +411,12 @@ public:
                        std::span<const uint8_t> firstBytes);
     // The resumption's hooks: the record's OnReconnecting, then the server's.
     void Reconnected(const PlayerPtr& record);
+    // Files the record under `key` in AllClients instead of its present key (as its address too with
+    // asAddress); false when the key is taken or the record was removed meanwhile.
+    bool Refile(const PlayerPtr& record, const EndPoint& key, bool asAddress);
+    // The key of its own that a lost record is set aside under, so that a new connection can have its
+    // address while the record waits for its own reconnection.
+    static EndPoint AsideKey(const NetPlayer& record);
     // Sets the receive group; the core's rotation over ThreadGroups (none without groups).
     virtual void OnThreadQueueSet(const PlayerPtr& client);
     // Queues the identify reply (command 18) on the client's reliable queue.

@@ -34,9 +34,9 @@ void ServerCore::RemoveClient(const PlayerPtr& client) {
     if (!client) return;
     // Only the caller whose removal from AllClients succeeds does the rest. A resumption may file the
     // record under a new address meanwhile: the look is made again under the address it has now.
-    for (EndPoint filed = client->RemoteEndPoint();;) {
+    for (EndPoint filed = client->FiledKey();;) {
         if (AllClients.TryRemoveIf(filed, client)) break;
-        const EndPoint now = client->RemoteEndPoint();
+        const EndPoint now = client->FiledKey();
         if (now == filed) return;
         filed = now;
     }

@@ -193,7 +193,11 @@ bool TcpServerTransport::FreeAddress(const EndPoint& remotePoint, const ServerCo
     if (!core_.AllClients.TryGetValue(remotePoint, holder) || !holder || holder == resuming) return true;
     const LinkPtr link = LinkOf(holder.get());
     if (!link || !link->stream.Connected()) {
-        // The held record's socket is gone for good: it cannot be resumed from this address.
+        // A lost record waits for its reconnection (by user id, from any port of its address): it makes
+        // way under a key of its own. A record without a link goes.
+        if (link && (core_.Refile(holder, ServerCore::AsideKey(*holder), false) ||
+                     !core_.AllClients.ContainsKey(remotePoint)))
+            return true;
         NDebug::Log(
             fmt::format("[{0}] removed: a new connection comes from its address", holder->ToString()));
         core_.RemoveClient(holder);
