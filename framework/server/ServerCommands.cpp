@@ -118,7 +118,7 @@ bool ServerCore::IsInternalCommand(const PlayerPtr& client, const Share::RPCMode
     }
 }
 
-bool ServerCore::AnswerLanProbe(const EndPoint& from) {
+bool ServerCore::AnswerLanProbe(const EndPoint& from, std::atomic<int64_t>* answered) {
     const uint64_t now = platform::Clock::Milliseconds();
     std::string address;
     {
@@ -139,6 +139,8 @@ bool ServerCore::AnswerLanProbe(const EndPoint& from) {
         }
         address = lanAddress_;
     }
+    // Counted before the reply leaves: whoever reads the reply finds it counted.
+    if (answered) answered->fetch_add(1);
     WriteDatagram(from, Utf16Text(address));
     return true;
 }

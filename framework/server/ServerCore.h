@@ -511,8 +511,9 @@ public:
     // The server's IPv4 address that LAN discovery answers with: the last one of the host's name.
     virtual std::string BroadcastAddress() const;
     // Answers a LAN-discovery probe from `from` with the server's address, looked up at most once per
-    // second, and each sender at most once per second (false when this one was not answered).
-    bool AnswerLanProbe(const EndPoint& from);
+    // second, and each sender at most once per second (false when this one was not answered). An
+    // answer is counted in `answered` before it leaves.
+    bool AnswerLanProbe(const EndPoint& from, std::atomic<int64_t>* answered = nullptr);
 
     // ---- scene management and the scene tick (ServerScenes.cpp, ServerSceneTick.cpp) ----
     using SceneCallback = std::function<void(const ScenePtr&)>;

@@ -88,7 +88,7 @@ void UdpServerTransport::Route(const EndPoint& from, System::SegmentPtr datagram
     const auto size = static_cast<size_t>(std::max(0, datagram->Count() - datagram->Position()));
     if (IsLanProbe(std::span<const uint8_t>(bytes, size))) {
         System::BufferPool::Push(datagram);
-        if (core_.AnswerLanProbe(from)) probes_.fetch_add(1);
+        core_.AnswerLanProbe(from, &probes_);
         return;
     }
     PlayerPtr client;
