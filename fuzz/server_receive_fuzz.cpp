@@ -139,5 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           std::to_string(expected.size()) + " delivered");
         if (client->stack != 0) Fuzz::Finding("a whole stream left a partial frame held");
     }
+    // Once the client is removed (by its own bytes, or here), nothing of it is held or logged in.
+    server.RemoveClient(client);
+    if (server.HeldBytes() != 0)
+        Fuzz::Finding(std::to_string(server.HeldBytes()) + " bytes still counted for a removed client");
+    if (server.Players.Count() != 0) Fuzz::Finding("a removed client stays logged in");
     return 0;
 }

@@ -34,6 +34,15 @@ public:
         map_.insert_or_assign(key, std::move(value));
         ++version_;
     }
+    // Inserts or overwrites in one step, giving what the key held (a default value when none).
+    Value Exchange(const Key& key, Value value) {
+        std::lock_guard lock(mutex_);
+        Value previous{};
+        auto [it, added] = map_.try_emplace(key, value);
+        if (!added) previous = std::exchange(it->second, std::move(value));
+        ++version_;
+        return previous;
+    }
     bool TryGetValue(const Key& key, Value& value) const {
         std::lock_guard lock(mutex_);
         auto it = map_.find(key);

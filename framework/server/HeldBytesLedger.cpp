@@ -6,6 +6,13 @@ std::shared_ptr<NetPlayer> HeldBytesLedger::Set(const std::shared_ptr<NetPlayer>
                                                 int64_t budget) {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(client.get());
+    // An entry of a record that is gone, at the address a new record now has, is not the new one's.
+    if (it != entries_.end() &&
+        (it->second.client.owner_before(client) || client.owner_before(it->second.client))) {
+        total_ -= it->second.bytes;
+        entries_.erase(it);
+        it = entries_.end();
+    }
     if (it != entries_.end()) {
         total_ -= it->second.bytes;
         if (bytes <= 0) {
@@ -51,6 +58,14 @@ bool HeldBytesLedger::TakeDropped(const NetPlayer* client) {
     dropped_.erase(it);
     droppedCount_.store(dropped_.size(), std::memory_order_release);
     return same;
+}
+
+void HeldBytesLedger::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+    dropped_.clear();
+    total_ = 0;
+    droppedCount_.store(0, std::memory_order_release);
 }
 
 int64_t HeldBytesLedger::Total() const {

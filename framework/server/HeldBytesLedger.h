@@ -20,6 +20,8 @@ public:
     std::shared_ptr<NetPlayer> Set(const std::shared_ptr<NetPlayer>& client, int64_t bytes, int64_t budget);
     void Forget(const NetPlayer* client);
     int64_t Total() const;
+    // Forgets every entry and every mark.
+    void Clear();
 
     // Clients named to lose their link by another client's receive thread, waiting for their own.
     void MarkDropped(const std::shared_ptr<NetPlayer>& client);

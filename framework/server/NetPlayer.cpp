@@ -21,15 +21,84 @@ std::string EndPointText(const EndPoint& endPoint) {
 
 NetPlayer::NetPlayer() = default;
 
-NetPlayer::NetPlayer(std::shared_ptr<asio::ip::tcp::socket> client) : Client(std::move(client)) {
-    if (Client) {
+NetPlayer::NetPlayer(std::shared_ptr<asio::ip::tcp::socket> client) : client_(std::move(client)) {
+    if (client_) {
         asio::error_code error;
-        const auto remote = Client->remote_endpoint(error);
+        const auto remote = client_->remote_endpoint(error);
         if (!error) RemotePoint = EndPoint(remote.address(), remote.port());
     }
 }
 
 NetPlayer::NetPlayer(const EndPoint& remotePoint) : RemotePoint(remotePoint) {}
+
+std::shared_ptr<asio::ip::tcp::socket> NetPlayer::Client() const {
+    std::lock_guard lock(socketMutex_);
+    return client_;
+}
+void NetPlayer::SetClient(std::shared_ptr<asio::ip::tcp::socket> socket) {
+    std::lock_guard lock(socketMutex_);
+    client_ = std::move(socket);
+}
+EndPoint NetPlayer::RemoteEndPoint() const {
+    std::lock_guard lock(socketMutex_);
+    return RemotePoint;
+}
+void NetPlayer::SetRemoteEndPoint(const EndPoint& point) {
+    std::lock_guard lock(socketMutex_);
+    RemotePoint = point;
+    filedKey_.reset();
+}
+EndPoint NetPlayer::FiledKey() const {
+    std::lock_guard lock(socketMutex_);
+    return filedKey_ ? *filedKey_ : RemotePoint;
+}
+void NetPlayer::SetFiledKey(const EndPoint& key) {
+    std::lock_guard lock(socketMutex_);
+    filedKey_ = key;
+}
+
+// ---- the receive turn ----
+
+bool NetPlayer::TryTakeReceiveTurn() {
+    bool expected = false;
+    return receiveTurn_.compare_exchange_strong(expected, true);
+}
+
+void NetPlayer::LeaveReceiveTurn() {
+    receiveTurn_.store(false);
+    RunHandedWork();
+}
+
+void NetPlayer::HandToReceiveTurn(std::function<void()> work) {
+    {
+        std::lock_guard lock(handedMutex_);
+        handed_.push_back(std::move(work));
+        handedCount_.store(handed_.size());
+    }
+    RunHandedWork();
+}
+
+void NetPlayer::RunHandedWork() {
+    // Whoever hands work and whoever leaves the turn both look again after their own step, so work
+    // handed while the turn is held is run by one of them.
+    while (handedCount_.load() > 0) {
+        if (!TryTakeReceiveTurn()) return;
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard lock(handedMutex_);
+            work.swap(handed_);
+            handedCount_.store(0);
+        }
+        for (auto& step : work) {
+            try {
+                step();
+            } catch (const std::exception& error) {
+                NDebug::LogError(fmt::format("[{0}]{1}", ToString(), error.what()));
+            }
+        }
+        receiveTurn_.store(false);
+    }
+}
 
 NetPlayer::~NetPlayer() {
     Dispose();
@@ -73,15 +142,13 @@ void NetPlayer::Dispose() {
     std::call_once(disposeOnce_, [this] {
         isDispose.store(true);
         ReceiveArgs.reset();
-        if (Client) {
+        if (CloseLink) {
+            CloseLink();
+        } else if (const auto socket = Client()) {
             asio::error_code ignored;
-            Client->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-            Client->close(ignored);
+            socket->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+            socket->close(ignored);
         }
-        stackStream.reset();
-        stack = 0;
-        stackIndex = 0;
-        stackCount = 0;
         CloseSend.store(true);
         CloseReceive.store(true);
         heart.store(0);
@@ -96,7 +163,8 @@ void NetPlayer::Dispose() {
 }
 
 void NetPlayer::DrainSendQueues() {
-    // CloseSend is already set, so nothing new arrives; what was queued is dropped.
+    // CloseSend is already set, so nothing new arrives; what was queued is dropped, a carried record too.
+    HasCarriedRecord.store(false);
     Share::RPCModel dropped;
     while (tcpRPCModels.TryDequeue(dropped)) {
     }
@@ -172,12 +240,13 @@ std::vector<uint8_t> NetPlayer::RemoteAddressBuffer() {
     std::lock_guard lock(textMutex_);
     if (addressBuffer_.empty()) {
         // Family (2 bytes, little-endian), port (big-endian), then the address bytes.
-        const asio::ip::address address = RemotePoint.address();
+        const EndPoint point = RemoteEndPoint();
+        const asio::ip::address address = point.address();
         const uint16_t family = address.is_v6() ? 23 : 2;
         addressBuffer_.push_back(static_cast<uint8_t>(family & 0xFF));
         addressBuffer_.push_back(static_cast<uint8_t>(family >> 8));
-        addressBuffer_.push_back(static_cast<uint8_t>(RemotePoint.port() >> 8));
-        addressBuffer_.push_back(static_cast<uint8_t>(RemotePoint.port() & 0xFF));
+        addressBuffer_.push_back(static_cast<uint8_t>(point.port() >> 8));
+        addressBuffer_.push_back(static_cast<uint8_t>(point.port() & 0xFF));
         if (address.is_v6()) {
             const auto bytes = address.to_v6().to_bytes();
             addressBuffer_.insert(addressBuffer_.end(), bytes.begin(), bytes.end());

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +46,9 @@ std::string EndPointText(const EndPoint& endPoint);
 //
 // Threads: its receive thread (receive, reassembly, dispatch, heartbeat), the sender's jobs (queues,
 // IsSending), the scene tick (OnUpdate under the scene lock) and whichever thread moves it between
-// scenes. Flags and counters are atomic, the texts and the scene reference sit behind a small lock;
-// the reassembly fields belong to the receive thread; the RPC tables are written at login.
+// scenes. Flags and counters are atomic, the texts, the scene reference, the socket and the address
+// sit behind small locks; the receive state belongs to the holder of the receive turn (below); the
+// RPC tables are written at login.
 class NetPlayer : public Share::RpcHandlerTables, public std::enable_shared_from_this<NetPlayer> {
 public:
     NetPlayer();
@@ -64,11 +68,26 @@ public:
     virtual std::shared_ptr<NetSceneBase> Scene() const;
     virtual void SetScene(const std::shared_ptr<NetSceneBase>& value);
 
-    // The connection's socket (TCP transports); null for datagram clients.
-    std::shared_ptr<asio::ip::tcp::socket> Client;
+    // The connection's socket (TCP transports); null for datagram clients. A resumed connection swaps
+    // it while other threads read it, hence the lock.
+    std::shared_ptr<asio::ip::tcp::socket> Client() const;
+    void SetClient(std::shared_ptr<asio::ip::tcp::socket> socket);
+    // Set by a transport whose link owns the socket and closes it under the link's own lock: Dispose
+    // calls it instead of closing the socket itself. Set before the record is registered.
+    std::function<void()> CloseLink;
     // The asynchronous TCP server's receive record; released at disposal.
     std::shared_ptr<void> ReceiveArgs;
+    // The address the record is filed under in the server's client table. Set before the record is
+    // registered; a resumed TCP record is filed again under its new connection's address
+    // (SetRemoteEndPoint), so the server reads it through RemoteEndPoint.
     EndPoint RemotePoint;
+    EndPoint RemoteEndPoint() const;
+    // Files the record under `point` as its address too.
+    void SetRemoteEndPoint(const EndPoint& point);
+    // The key the record is filed under in the client table: its address, or the key of its own that a
+    // lost TCP record is set aside under when a new connection comes from its address.
+    EndPoint FiledKey() const;
+    void SetFiledKey(const EndPoint& key);
     std::atomic<int32_t> UserID{0};
     platform::DateTime ConnectTime;
     // TCP: the monotonic millisecond count (platform::Clock::Milliseconds) until which a lost connection
@@ -87,12 +106,34 @@ public:
     // server-full, 0 otherwise.
     std::atomic<int32_t> QueueUpNo{0};
     bool IsQueueUp() const { return QueueUpNo.load() > 0; }
+    // Turned away as server-full.
+    bool IsRefused() const { return QueueUpNo.load() == std::numeric_limits<int32_t>::max(); }
+    // A refusal for a full queue was logged and no message was admitted since.
+    std::atomic<bool> QueueFullLogged{false};
     // The scene's membership token while a member; 0 before the first scene, -1 after leaving one.
     std::atomic<int32_t> SceneHash{0};
     // The receive group whose thread processes this client (set at accept and by a scene with a group).
     GroupSlot Group;
 
-    // ---- TCP reassembly (receive thread) ----
+    // ---- the receive turn: who owns the receive state ----
+    // The receive state of a record is the TCP reassembly hold below (with its share of the server's
+    // held-bytes budget), the queued datagrams (RevdQueue) and the input side of its kernel. Only the
+    // thread holding the record's receive turn touches it: the thread of the record's receive group
+    // during its pass over the record, or the asynchronous reader during one completion. A thread that
+    // finds the turn taken passes the record over: a record that changes receive group in the middle
+    // of a read (a login, a scene with its own group) is taken by the new group's thread only once the
+    // old one has finished that read, so its bytes are handled by one thread at a time, in order.
+    //
+    // Work that another thread has for the receive state (freeing it when the record is removed, the
+    // sign-out of a record whose player id a login on another thread took) is handed to the turn: it
+    // runs at once when the turn is free, else on the holder's thread as it leaves the turn. Handed
+    // work runs outside every other lock of the record.
+    bool TryTakeReceiveTurn();
+    // Leaves the turn, then runs what was handed to it meanwhile.
+    void LeaveReceiveTurn();
+    void HandToReceiveTurn(std::function<void()> work);
+
+    // ---- TCP reassembly (holder of the receive turn) ----
     int32_t stack = 0;
     int32_t stackIndex = 0;
     int32_t stackCount = 0;
@@ -104,13 +145,20 @@ public:
     System::QueueSafe<Share::RPCModel> udpRPCModels;
     // Held by whoever sends the two queues (a send job or a direct send), so that they take turns.
     std::mutex sendLock;
+    // A reliable record that did not fit the kernel's package limit: the first of the next block
+    // (under sendLock); HasCarriedRecord says one waits.
+    Share::RPCModel carriedRecord;
+    std::atomic<bool> HasCarriedRecord{false};
     System::QueueSafe<System::SegmentPtr> RevdQueue;
+    // RevdQueue was full and a drop was logged; cleared by the next datagram queued.
+    std::atomic<bool> ReceiveQueueFullLogged{false};
     std::shared_ptr<Share::IQuill> Quill;
     System::MyDictionary<int32_t, Share::FileData> ftpDic;
 
     // ---- disposal ----
-    // Once only: closes the socket, drops the reassembly state and every pending send, and closes
-    // sending and receiving. Scene membership, identity and RPC tables stay.
+    // Once only: closes the socket (through CloseLink when a link owns it), drops every pending send,
+    // and closes sending and receiving. The receive state is freed by the server under the receive
+    // turn; scene membership, identity and RPC tables stay.
     virtual void Dispose();
 
     // ---- RPC ----
@@ -170,6 +218,15 @@ public:
 
 private:
     void DrainSendQueues();
+    void RunHandedWork();
+
+    mutable std::mutex socketMutex_;
+    std::shared_ptr<asio::ip::tcp::socket> client_;
+    std::optional<EndPoint> filedKey_;
+    std::atomic<bool> receiveTurn_{false};
+    std::mutex handedMutex_;
+    std::vector<std::function<void()>> handed_;
+    std::atomic<size_t> handedCount_{0};
 
     mutable std::mutex textMutex_;
     std::string name_;

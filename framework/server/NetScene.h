@@ -52,6 +52,10 @@ public:
     // ---- membership ----
     void AddPlayer(const PlayerPtr& client) {
         if (!client || client->SceneHash.load() == hash()) return;
+        // From inside a tick the move waits for it when it touches a scene other than the ticking one.
+        if (DeferredFromOtherTick([self = Self(), client] { self->AddPlayer(client); },
+                                  client->Scene().get()))
+            return;
         LeaveOtherScene(client);
         std::lock_guard lock(SyncRoot());
         AddPlayerInternal(client);
@@ -68,7 +72,7 @@ public:
     // The join steps; the caller holds the lock.
     void AddPlayerInternal(const PlayerPtr& client) {
         if (!client || client->SceneHash.load() == hash()) return;
-        if (auto* other = OtherSceneOf(*client)) other->Remove(client);
+        if (auto* other = OtherSceneOf(*client)) other->RemoveNow(client);
         client->SetSceneName(Name);
         client->SetScene(shared_from_this());
         if (Group) client->Group.store(Group);
@@ -78,6 +82,11 @@ public:
         client->SceneHash.store(hash());
     }
     void Remove(const PlayerPtr& client) {
+        if (DeferredFromOtherTick([self = Self(), client] { self->Remove(client); })) return;
+        RemoveNow(client);
+    }
+    // Remove without waiting for a tick: for a move already past that decision.
+    void RemoveNow(const PlayerPtr& client) {
         std::lock_guard lock(SyncRoot());
         if (!client || client->SceneHash.load() != hash()) return;
         OnBeginExit(client);
@@ -91,8 +100,9 @@ public:
         client->SceneHash.store(-1);
     }
     void RemoveAll() override {
+        if (DeferredFromOtherTick([self = Self()] { self->RemoveAll(); })) return;
         std::lock_guard lock(SyncRoot());
-        for (const PlayerPtr& client : PlayersNow()) Remove(client);
+        for (const PlayerPtr& client : PlayersNow()) RemoveNow(client);
         Players.Clear();
     }
 
@@ -107,7 +117,9 @@ public:
     }
 
     // ---- tick and packets ----
+    // Changes for other scenes that the players' hooks ask for run once the lock is left.
     void UpdateLock(IServerSendHandle<Player>& handle, uint8_t cmd) {
+        TickScope tick(*this);
         std::lock_guard lock(SyncRoot());
         Update(handle, cmd);
     }
@@ -159,6 +171,7 @@ public:
     }
 
 private:
+    std::shared_ptr<NetScene> Self() { return std::static_pointer_cast<NetScene>(shared_from_this()); }
     std::vector<PlayerPtr> PlayersNow() const {
         return {Players.Items().begin(), Players.Items().begin() + Players.Count()};
     }
@@ -170,7 +183,7 @@ private:
     void LeaveOtherScene(const PlayerPtr& client) {
         const std::shared_ptr<NetSceneBase> current = client->Scene();
         if (auto* other = dynamic_cast<NetScene*>(current.get()); other != nullptr && other != this)
-            other->Remove(client);
+            other->RemoveNow(client);
     }
     System::ByteArray Encode(int32_t count, System::FastList<Share::Operation>& opts) {
         if (!onSerializeOpt) {

@@ -2,10 +2,45 @@
 
 #include <fmt/format.h>
 
+#include "framework/base/logging/NDebug.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Server {
+
+namespace {
+// The scene this thread is ticking, and the changes for other scenes put off until that tick ends.
+thread_local const NetSceneBase* t_ticking = nullptr;
+thread_local std::vector<std::function<void()>> t_deferred;
+}  // namespace
+
+NetSceneBase::TickScope::TickScope(const NetSceneBase& scene) : previous_(t_ticking) {
+    t_ticking = &scene;
+}
+
+NetSceneBase::TickScope::~TickScope() {
+    t_ticking = previous_;
+    if (previous_ != nullptr) return;
+    // Each change may put off others only while a tick runs, so the list ends empty.
+    while (!t_deferred.empty()) {
+        std::vector<std::function<void()>> changes;
+        changes.swap(t_deferred);
+        for (auto& change : changes) {
+            try {
+                change();
+            } catch (const std::exception& error) {
+                Event::NDebug::LogError("场景更新异常:" + platform::FullTextOf(error));
+            }
+        }
+    }
+}
+
+bool NetSceneBase::DeferredFromOtherTick(std::function<void()> change, const NetSceneBase* also) const {
+    if (t_ticking == nullptr) return false;
+    if (t_ticking == this && (also == nullptr || also == this)) return false;
+    t_deferred.push_back(std::move(change));
+    return true;
+}
 
 NetSceneBase::NetSceneBase() : hash_(NextHash()) {}
 
@@ -49,11 +84,13 @@ void NetSceneBase::AppendEncoded(uint8_t cmd, const Share::RPCModel& call) {
 }
 
 void NetSceneBase::AddOperation(const Share::Operation& opt) {
+    if (DeferredFromOtherTick([self = shared_from_this(), opt] { self->AddOperation(opt); })) return;
     std::lock_guard lock(mutex_);
     operations.Add(opt);
 }
 
 void NetSceneBase::AddOperations(const std::vector<Share::Operation>& opts) {
+    if (DeferredFromOtherTick([self = shared_from_this(), opts] { self->AddOperations(opts); })) return;
     std::lock_guard lock(mutex_);
     operations.AddRange(opts);
 }

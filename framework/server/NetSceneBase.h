@@ -24,7 +24,11 @@ class ThreadGroup;
 // player list and the membership and tick algorithms; the server core reaches scenes through the
 // virtual members here. Scenes are held by std::shared_ptr (the server's scene table owns them).
 //
-// The lock is the scene's one re-entrant lock; the operation list is only touched under it.
+// The lock is the scene's one re-entrant lock; the operation list is only touched under it. A thread
+// that ticks a scene (its lock held through the players' OnUpdate) never waits for another scene's
+// lock: a membership change or an operation for another scene asked for there is put off until the
+// tick has let go of its lock (TickScope), so two ticks moving players in opposite directions cannot
+// each hold one lock and wait for the other.
 class NetSceneBase : public std::enable_shared_from_this<NetSceneBase> {
 public:
     using SerializeOpt = std::function<System::ByteArray(const Share::OperationList&)>;
@@ -93,7 +97,23 @@ public:
     // "{0}:{1}/{2} opts:{3}": name, players, capacity, pending operations.
     virtual std::string ToString() const;
 
+    // Marks the calling thread as ticking `scene` while it lives; the changes put off meanwhile run
+    // when it ends (declare it before the scene's lock, so they run after the lock is left).
+    class TickScope {
+    public:
+        explicit TickScope(const NetSceneBase& scene);
+        ~TickScope();
+        TickScope(const TickScope&) = delete;
+        TickScope& operator=(const TickScope&) = delete;
+
+    private:
+        const NetSceneBase* previous_;
+    };
+
 protected:
+    // True when `change` was put off: the calling thread ticks another scene (whose lock it holds) than
+    // this one or `also`.
+    bool DeferredFromOtherTick(std::function<void()> change, const NetSceneBase* also = nullptr) const;
     void AppendEncoded(uint8_t cmd, const Share::RPCModel& call);
     // The pending operations; under the lock.
     System::FastList<Share::Operation> operations;

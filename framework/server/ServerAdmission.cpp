@@ -65,7 +65,8 @@ std::string AdapterTypeName(const Share::ISerializeAdapter* adapter) {
 }
 
 bool SocketDown(const NetPlayer& record) {
-    return !record.Client || !record.Client->is_open();
+    const auto socket = record.Client();
+    return !socket || !socket->is_open();
 }
 }  // namespace
 
@@ -99,7 +100,7 @@ int32_t ServerCore::TakeUserID() {
 ServerCore::PlayerPtr ServerCore::AcceptHander(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
                                                const EndPoint& remotePoint) {
     PlayerPtr client = NewPlayer();
-    client->Client = std::move(clientSocket);
+    client->SetClient(std::move(clientSocket));
     client->RemotePoint = remotePoint;
     const int32_t userID = TakeUserID();
     client->UserID.store(userID);
@@ -125,10 +126,15 @@ ServerCore::PlayerPtr ServerCore::AcceptHander(std::shared_ptr<asio::ip::tcp::so
     } else if (static_cast<int64_t>(AllClients.Count()) > online) {
         // The place is taken before the client is in the queue: a removal that admits it at once then
         // finds its number and clears it, instead of losing the admission to a later store.
-        const int32_t position = QueueUp.Count() + 1;
-        client->QueueUpNo.store(position);
-        QueueUp.Enqueue(client);
-        SendRT(client, NetCmd::QueueUp, QueueNotice(QueueUp.Count(), position));
+        int32_t position = 0, total = 0;
+        {
+            std::lock_guard lock(queueUpMutex_);
+            position = QueueUp.Count() + 1;
+            client->QueueUpNo.store(position);
+            QueueUp.Enqueue(client);
+            total = QueueUp.Count();
+        }
+        SendRT(client, NetCmd::QueueUp, QueueNotice(total, position));
     }
     return client;
 }
@@ -149,27 +155,67 @@ ServerCore::PlayerPtr ServerCore::FindResumable(int32_t userID, const EndPoint& 
     if (!UIDClients.TryGetValue(userID, record)) return nullptr;
     if (record->isDispose.load() || !SocketDown(*record)) return nullptr;
     // User ids are handed out in sequence: only the address the record had may take it over.
-    if (record->RemotePoint.address() != remotePoint.address()) return nullptr;
+    if (record->RemoteEndPoint().address() != remotePoint.address()) return nullptr;
     return record;
+}
+
+ServerCore::PlayerPtr ServerCore::TakeOver(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
+                                           const EndPoint& remotePoint, std::span<const uint8_t> firstBytes) {
+    uint32_t previous = 0;
+    if (!ReadIdentifyRequest(firstBytes, previous) || previous == 0 ||
+        previous > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+        return nullptr;
+    PlayerPtr record = FindResumable(static_cast<int32_t>(previous), remotePoint);
+    if (!record) return nullptr;
+    // The record is filed under the new connection's address: the old address (the port is free again)
+    // belongs to whoever connects from it next.
+    if (!Refile(record, remotePoint, true)) return nullptr;
+    record->SetClient(std::move(clientSocket));
+    record->heart.store(0);
+    SetClientIdentity(record);
+    return record;
+}
+
+bool ServerCore::Refile(const PlayerPtr& record, const EndPoint& key, bool asAddress) {
+    const EndPoint old = record->FiledKey();
+    if (old == key) return true;
+    if (!AllClients.TryAdd(key, record)) return false;
+    if (asAddress)
+        record->SetRemoteEndPoint(key);
+    else
+        record->SetFiledKey(key);
+    // Gone from the old key already: a removal took it out meanwhile, and the new entry goes too.
+    if (!AllClients.TryRemoveIf(old, record)) {
+        AllClients.TryRemoveIf(key, record);
+        return false;
+    }
+    return true;
+}
+
+EndPoint ServerCore::AsideKey(const NetPlayer& record) {
+    // An address no connection has (IPv6 unique-local, the user id in its last bytes, port 0): one per
+    // record, since user ids are unique among records.
+    asio::ip::address_v6::bytes_type bytes{};
+    bytes[0] = 0xfd;
+    const auto uid = static_cast<uint32_t>(record.UserID.load());
+    for (int i = 0; i < 4; ++i) bytes[12 + i] = static_cast<uint8_t>(uid >> (24 - 8 * i));
+    return EndPoint(asio::ip::address_v6(bytes), 0);
+}
+
+void ServerCore::Reconnected(const PlayerPtr& record) {
+    record->OnReconnecting();
+    OnReconnecting(record);
 }
 
 ServerCore::PlayerPtr ServerCore::AcceptConnection(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
                                                    const EndPoint& remotePoint,
                                                    std::span<const uint8_t> firstBytes) {
     uint32_t previous = 0;
-    if (!ReadIdentifyRequest(firstBytes, previous)) {
+    if (!ReadIdentifyRequest(firstBytes, previous))
         NDebug::LogError(fmt::format("[{0}]身份验证请求数据不完整!", EndPointText(remotePoint)));
-        previous = 0;
-    }
-    if (previous != 0 && previous <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
-        if (PlayerPtr record = FindResumable(static_cast<int32_t>(previous), remotePoint)) {
-            record->Client = std::move(clientSocket);
-            record->heart.store(0);
-            SetClientIdentity(record);
-            record->OnReconnecting();
-            OnReconnecting(record);
-            return record;
-        }
+    if (PlayerPtr record = TakeOver(clientSocket, remotePoint, firstBytes)) {
+        Reconnected(record);
+        return record;
     }
     return AcceptHander(std::move(clientSocket), remotePoint);
 }

@@ -119,17 +119,42 @@ void ServerCore::DataHandle(const PlayerPtr& client, Share::RPCModel& model, Sys
 
 bool ServerCore::IsInternalCommand(const PlayerPtr& client, const Share::RPCModel& model) {
     switch (model.cmd) {
-        case NetCmd::Broadcast: {
-            const std::vector<uint8_t> reply = Utf16Text(BroadcastAddress());
-            WriteDatagram(client->RemotePoint, reply);
+        case NetCmd::Broadcast:
+            AnswerLanProbe(client->RemoteEndPoint());
             return true;
-        }
         case NetCmd::Connect:
             Send(client, NetCmd::Connect, System::NewByteArray(0));
             return true;
         default:
             return false;
     }
+}
+
+bool ServerCore::AnswerLanProbe(const EndPoint& from, std::atomic<int64_t>* answered) {
+    const uint64_t now = platform::Clock::Milliseconds();
+    std::string address;
+    {
+        std::lock_guard lock(lanMutex_);
+        // A sender is answered at most once per interval; the table forgets senders of past intervals.
+        if (lanAnswered_.size() >= kLanSendersKept)
+            std::erase_if(lanAnswered_,
+                          [&](const auto& entry) { return now - entry.second >= kLanIntervalMs; });
+        auto [at, added] = lanAnswered_.try_emplace(from, now);
+        if (!added) {
+            if (now - at->second < kLanIntervalMs) return false;
+            at->second = now;
+        }
+        // The host's name is looked up once per interval at most, not per probe.
+        if (lanAddress_.empty() || now - lanAddressAt_ >= kLanIntervalMs) {
+            lanAddress_ = BroadcastAddress();
+            lanAddressAt_ = now;
+        }
+        address = lanAddress_;
+    }
+    // Counted before the reply leaves: whoever reads the reply finds it counted.
+    if (answered) answered->fetch_add(1);
+    WriteDatagram(from, Utf16Text(address));
+    return true;
 }
 
 std::string ServerCore::BroadcastAddress() const {
@@ -260,15 +285,45 @@ void ServerCore::LoginHandler(const PlayerPtr& client) {
     LoginInternal(client);
 }
 
+bool ServerCore::IsRegistered(const PlayerPtr& client) const {
+    PlayerPtr filed;
+    return AllClients.TryGetValue(client->FiledKey(), filed) && filed == client;
+}
+
 void ServerCore::LoginInternal(const PlayerPtr& client) {
-    if (client->Login.exchange(true)) return;
-    PlayerPtr previous;
-    if (Players.TryRemove(client->PlayerID(), previous) && previous && previous != client)
-        SignOutInternal(previous);
+    // A removed record never logs in: it would stay in Players and its scene for good.
+    if (client->isDispose.load() || client->Login.exchange(true)) return;
     if (client->PlayerID().empty()) client->SetPlayerID(std::to_string(client->UserID.load()));
-    Players.Set(client->PlayerID(), client);
+    const std::string playerID = client->PlayerID();
+    // One step: of two logins under one player id the later one holds the entry and signs the other out.
+    const PlayerPtr previous = Players.Exchange(playerID, client);
+    // A removal looks at Players only after AllClients: a record no longer filed there was (or is being)
+    // removed, and what this login added is taken back.
+    if (!IsRegistered(client)) {
+        Players.TryRemoveIf(playerID, client);
+        if (previous && previous != client) Players.TryAdd(playerID, previous);
+        client->Login.store(false);
+        return;
+    }
+    if (previous && previous != client) {
+        // The other record's own reader may be in the middle of its records: it signs out under its
+        // receive turn, once that reader is done, unless it took the entry back meanwhile.
+        previous->HandToReceiveTurn([this, weak = std::weak_ptr<NetPlayer>(previous), playerID] {
+            const PlayerPtr other = weak.lock();
+            PlayerPtr holder;
+            if (!other || !other->Login.load() || (Players.TryGetValue(playerID, holder) && holder == other))
+                return;
+            SignOutInternal(other);
+        });
+    }
     client->OnStart();
     OnAddPlayerToScene(client);
+    // Removed while it entered the main scene: it leaves again (the removal may have looked before).
+    if (!IsRegistered(client)) {
+        ExitScene(client, false);
+        Players.TryRemoveIf(playerID, client);
+        return;
+    }
     client->AddRpc(false);
     OnAddClientHandle.Invoke(client);
     SetClientIdentity(client);

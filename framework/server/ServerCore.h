@@ -344,7 +344,8 @@ public:
     // The sender thread's loop: every millisecond one send job per client without one that HasSendWork.
     virtual void SendDataHandle(std::stop_token token);
     // Whether a send job for the client may find anything to send; the sender thread queues none when
-    // it cannot. The core answers true (a transport's job may have work of its own, a kernel's say).
+    // it cannot. The core answers whether a queue holds anything (a stream transport adds the bytes its
+    // socket did not take).
     virtual bool HasSendWork(const PlayerPtr& client) const;
     // One client's send job: SendDirect, then IsSending cleared; a failure is logged.
     void SendWorkCallback(const PlayerPtr& client);
@@ -363,6 +364,9 @@ public:
     virtual void WriteDataBody(const PlayerPtr& client, System::SegmentPtr& stream,
                                System::QueueSafe<Share::RPCModel>& queue, int32_t count, bool reliable);
     virtual void ResetDataHead(System::Segment& stream);
+    // The largest packet body the receiver takes (-1: no limit). A stream transport answers
+    // PackageSize, the same limit its clients read frames with: packets are cut to it.
+    virtual int32_t PacketBodyLimit() const;
     // Finishes the head (CRC8, or the scrambled MD5 digest) and copies the packet out.
     virtual std::vector<uint8_t> PackData(System::Segment& stream);
     // Puts one packet on the wire: a datagram to the client's end point (not a head-only packet, not one
@@ -373,6 +377,12 @@ public:
     virtual bool WriteDatagram(const EndPoint& remotePoint, std::span<const uint8_t> datagram);
 
 private:
+    // The records of one packet or kernel block, cut so that its body (after `head` bytes) stays within
+    // `bodyLimit` (-1: none): past it a packet is sent and a new one begun, or with carryOver the record
+    // waits as the client's carried record, first into the next block.
+    void WriteRecords(const PlayerPtr& client, System::SegmentPtr& stream,
+                      System::QueueSafe<Share::RPCModel>& queue, int32_t count, bool reliable,
+                      int32_t bodyLimit, int32_t head, bool carryOver);
     // Send jobs queued or running: the sender thread waits for them before it ends.
     std::atomic<int32_t> sendJobs_{0};
 
@@ -394,6 +404,19 @@ public:
     // The record that a connection from `remotePoint` presenting `userID` may take over: its socket is
     // down and it was at the same address. Null otherwise.
     PlayerPtr FindResumable(int32_t userID, const EndPoint& remotePoint) const;
+    // The first step of a resumption, without its hooks: the resumable record takes the socket, is
+    // filed under the connection's address and queues its identify reply. Null when there is none (a
+    // new client then). A stream transport runs it while its link is locked, and the hooks after.
+    PlayerPtr TakeOver(std::shared_ptr<asio::ip::tcp::socket> clientSocket, const EndPoint& remotePoint,
+                       std::span<const uint8_t> firstBytes);
+    // The resumption's hooks: the record's OnReconnecting, then the server's.
+    void Reconnected(const PlayerPtr& record);
+    // Files the record under `key` in AllClients instead of its present key (as its address too with
+    // asAddress); false when the key is taken or the record was removed meanwhile.
+    bool Refile(const PlayerPtr& record, const EndPoint& key, bool asAddress);
+    // The key of its own that a lost record is set aside under, so that a new connection can have its
+    // address while the record waits for its own reconnection.
+    static EndPoint AsideKey(const NetPlayer& record);
     // Sets the receive group; the core's rotation over ThreadGroups (none without groups).
     virtual void OnThreadQueueSet(const PlayerPtr& client);
     // Queues the identify reply (command 18) on the client's reliable queue.
@@ -414,6 +437,7 @@ public:
     virtual void RemoveClient(const PlayerPtr& client);
     void DeletePlayer(const PlayerPtr& player) { RemoveClient(player); }
     void RemovePlayer(const PlayerPtr& player) { RemoveClient(player); }
+    // The waiting line (QueueUp) holds live waiting clients, and at most as many of those that left.
     // The traffic job: once a second reports and resets the counters of that second.
     virtual bool DataTrafficHandler();
 
@@ -442,6 +466,9 @@ public:
     virtual void ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64_t tick);
     // Once per receive pass per client of the group.
     virtual void OnClientTick(const PlayerPtr& client);
+    // A client turned away as server-full is told nothing more, but what it sends is read and dropped,
+    // so that its hang-up is seen and frees its record (a stream transport removes it then).
+    virtual void DiscardReceived(const PlayerPtr& client, bool& isSleep);
     // TCP reassembly of one socket read (from the segment's position to its count). May replace the
     // caller's segment; the caller returns whatever segment it then holds to the pool.
     virtual void ResolveBuffer(const PlayerPtr& client, System::SegmentPtr& buffer);
@@ -452,6 +479,8 @@ public:
     virtual void DataHandle(const PlayerPtr& client, System::Segment& buffer);
     // A segment completed by the client's Quill kernel: records without head or check.
     virtual void ReliableTransportComplete(const PlayerPtr& client, System::Segment& buffer);
+    // The client's partial frame is dropped (a resumed stream starts afresh); holder of the receive turn.
+    void ResetReceiveHold(const PlayerPtr& client);
     // RTProgress(currValue / dataCount * 100, Sending) to the progress handler lists.
     void InvokeRevdRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
     void InvokeSendRTProgress(const PlayerPtr& client, int32_t currValue, int32_t dataCount);
@@ -473,12 +502,18 @@ public:
     // that id is signed out, staying connected. Then the identify reply again, with the player id.
     virtual void LoginHandler(const PlayerPtr& client);
     void LoginInternal(const PlayerPtr& client);
+    // Whether the client is still filed in AllClients (not removed).
+    bool IsRegistered(const PlayerPtr& client) const;
     // Sign-out of a client that stays connected: its queues go out now, it leaves its scene, the hooks
     // run, and its next request logs it in again.
     void SignOutInternal(const PlayerPtr& client);
     virtual void OnSignOut(const PlayerPtr& client);
     // The server's IPv4 address that LAN discovery answers with: the last one of the host's name.
     virtual std::string BroadcastAddress() const;
+    // Answers a LAN-discovery probe from `from` with the server's address, looked up at most once per
+    // second, and each sender at most once per second (false when this one was not answered). An
+    // answer is counted in `answered` before it leaves.
+    bool AnswerLanProbe(const EndPoint& from, std::atomic<int64_t>* answered = nullptr);
 
     // ---- scene management and the scene tick (ServerScenes.cpp, ServerSceneTick.cpp) ----
     using SceneCallback = std::function<void(const ScenePtr&)>;
@@ -668,12 +703,27 @@ private:
     void HoldFrame(const PlayerPtr& client, const uint8_t* data, int32_t count, int32_t bodyLength);
     void ReleaseHold(const PlayerPtr& client);
     void AccountHold(const PlayerPtr& client);
+    // A removed client's receive state: its hold with its ledger entry, its queued datagrams. Run
+    // under the client's receive turn.
+    void DropReceiveState(const PlayerPtr& client);
     // A stream that lost its frame edges, or a hold over budget: the client's link ends (on the
     // client's own receive thread).
     void EndLink(const PlayerPtr& client);
     // Scenes: the two encoders a registered scene sends with.
     void InstallEncoders(const ScenePtr& scene);
     HeldBytesLedger heldBytes_;
+    // LAN discovery: the address last looked up and when, and when each sender was last answered.
+    static constexpr uint64_t kLanIntervalMs = 1000;
+    static constexpr size_t kLanSendersKept = 4096;
+    std::mutex lanMutex_;
+    std::string lanAddress_;
+    uint64_t lanAddressAt_ = 0;
+    std::map<EndPoint, uint64_t> lanAnswered_;
+    // A waiting client left: its entry is swept from the line once such entries are half of it.
+    void ForgetWaiting();
+    // Orders the line's changes (entries in, the next admitted out, a sweep).
+    std::mutex queueUpMutex_;
+    int32_t leftWaiting_ = 0;
     // When the run's receive threads were started (monotonic ms): their first heartbeat check falls
     // HeartInterval after it.
     std::atomic<uint64_t> receiveStart_{0};

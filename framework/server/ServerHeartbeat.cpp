@@ -31,8 +31,15 @@ void ServerCore::CheckHeart(const PlayerPtr& client, uint64_t) {
 }
 
 void ServerCore::RemoveClient(const PlayerPtr& client) {
-    // Only the caller whose removal from AllClients succeeds does the rest.
-    if (!client || !AllClients.TryRemoveIf(client->RemotePoint, client)) return;
+    if (!client) return;
+    // Only the caller whose removal from AllClients succeeds does the rest. A resumption may file the
+    // record under a new address meanwhile: the look is made again under the address it has now.
+    for (EndPoint filed = client->FiledKey();;) {
+        if (AllClients.TryRemoveIf(filed, client)) break;
+        const EndPoint now = client->FiledKey();
+        if (now == filed) return;
+        filed = now;
+    }
     // Another client may hold the same player id (a later login signed this one out): its entry stays.
     Players.TryRemoveIf(client->PlayerID(), client);
     UIDClients.TryRemoveIf(client->UserID.load(), client);
@@ -40,9 +47,19 @@ void ServerCore::RemoveClient(const PlayerPtr& client) {
     client->OnRemoveClient();
     ExitScene(client, false);
     client->Dispose();
+    // The receive state goes under the receive turn: at once when no thread is reading the record,
+    // else when the reading thread is done with it.
+    client->HandToReceiveTurn([this, weak = std::weak_ptr<NetPlayer>(client)] {
+        if (const PlayerPtr removed = weak.lock()) DropReceiveState(removed);
+    });
     if (client->UserID.load() >= 1) UserIDStack.Push(client->UserID.load());
-    // A waiting or refused client frees no place.
-    if (client->QueueUpNo.load() > 0) return;
+    // A waiting or refused client frees no place; a waiting one leaves its entry in the line, which is
+    // swept once such entries are half of it.
+    if (client->QueueUpNo.load() > 0) {
+        if (!client->IsRefused()) ForgetWaiting();
+        return;
+    }
+    std::lock_guard lock(queueUpMutex_);
     PlayerPtr next;
     while (QueueUp.TryDequeue(next)) {
         if (next->isDispose.load() || next->CloseSend.load() || next->CloseReceive.load()) continue;
@@ -50,6 +67,19 @@ void ServerCore::RemoveClient(const PlayerPtr& client) {
         SendRT(next, NetCmd::QueueCancellation, System::NewByteArray(0));
         return;
     }
+}
+
+void ServerCore::ForgetWaiting() {
+    std::lock_guard lock(queueUpMutex_);
+    const int32_t waiting = QueueUp.Count();
+    if (2 * (++leftWaiting_) <= waiting) return;
+    // The line keeps its order: the live entries go back in as they came out.
+    std::vector<PlayerPtr> live;
+    PlayerPtr entry;
+    while (QueueUp.TryDequeue(entry))
+        if (!entry->isDispose.load()) live.push_back(std::move(entry));
+    for (PlayerPtr& kept : live) QueueUp.Enqueue(std::move(kept));
+    leftWaiting_ = 0;
 }
 
 bool ServerCore::DataTrafficHandler() {

@@ -18,6 +18,11 @@ constexpr const char* kAlreadyRunning = "服务器已经运行，不可重新启
 void ServerCore::Start(uint16_t port) {
     // A core without a transport opens no socket, so a running flag counts as running too.
     if (Server || IsRunServer()) throw platform::InvalidOperationException(kAlreadyRunning);
+    // Without a receive thread no accepted client would ever be read.
+    if (MaxThread <= 0)
+        throw platform::ArgumentOutOfRangeException(
+            "MaxThread",
+            "MaxThread must be at least 1 (one receive thread per group), was " + std::to_string(MaxThread));
     Port.store(port);
     RegisterEvent();
     InitUserID();
@@ -28,8 +33,11 @@ void ServerCore::Start(uint16_t port) {
     }
     OnStartingHandle.Invoke();
     ClaimInstance();
-    AddRpc(Share::RpcTarget::BoxRef(*this), true, {});
-    ownRpc_ = true;
+    // A Start that failed before left its own handlers in place.
+    if (!ownRpc_) {
+        AddRpc(Share::RpcTarget::BoxRef(*this), true, {});
+        ownRpc_ = true;
+    }
     CreateServerSocket(port);
     SetIsRunServer(true);
     StartSocketHandler();
@@ -43,6 +51,8 @@ void ServerCore::Start(uint16_t port) {
 }
 
 void ServerCore::RegisterEvent() {
+    // A Start that failed before left its hooks in place: each goes in once.
+    RemoveOwnHooks();
     ownHooks_.starting = OnStartingHandle.Add([this] { OnStarting(); });
     ownHooks_.startupCompleted = OnStartupCompletedHandle.Add([this] { OnStartupCompleted(); });
     ownHooks_.hasConnect = OnHasConnectHandle.Add([this](const PlayerPtr& client) { OnHasConnect(client); });
@@ -100,6 +110,9 @@ void ServerCore::Close() {
     // Disposed clients raise no removal, so their unfinished files are closed and deleted here.
     FileTransfer().CloseAll();
     AllClients.Clear();
+    // No hold survives the run: its records are gone, and a new record at a freed address must not
+    // inherit an entry.
+    heldBytes_.Clear();
     Players.Clear();
     UIDClients.Clear();
     // The threads are joined below, which is what the grace pauses of a shut-down are for.

@@ -29,6 +29,18 @@ bool DecodedOnReceipt(uint8_t cmd) {
     return !((cmd >= NetCmd::Local && cmd <= NetCmd::NoticeRT) || cmd == NetCmd::LocalRT);
 }
 
+// Holds a record's receive turn for one pass over it, when it was free.
+struct ReceiveTurn {
+    explicit ReceiveTurn(NetPlayer& record) : record(record), held(record.TryTakeReceiveTurn()) {}
+    ~ReceiveTurn() {
+        if (held) record.LeaveReceiveTurn();
+    }
+    ReceiveTurn(const ReceiveTurn&) = delete;
+    ReceiveTurn& operator=(const ReceiveTurn&) = delete;
+    NetPlayer& record;
+    const bool held;
+};
+
 int32_t CountOf(const System::Segment& segment) {
     return std::min<int32_t>(segment.Count(), static_cast<int32_t>(segment.Buffer()->size()));
 }
@@ -54,13 +66,20 @@ void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::
             const bool dropped = heldBytes_.HasDropped();
             for (const PlayerPtr& client : *clients) {
                 if (!client->Group.Is(group.get()) || client->isDispose.load()) continue;
+                // Another thread still reading the record (its old group's, after a group change) keeps
+                // it until that read is done; this pass leaves it.
+                ReceiveTurn turn(*client);
+                if (!turn.held || !client->Group.Is(group.get())) continue;
                 // A client whose hold another thread found over budget is removed by its own thread.
                 if (dropped && heldBytes_.TakeDropped(client.get())) {
                     RemoveClient(client);
                     continue;
                 }
                 if (heartbeat) CheckHeart(client, tick);
-                if (!client->CloseReceive.load()) ResolveDataQueue(client, isSleep, tick);
+                if (!client->CloseReceive.load())
+                    ResolveDataQueue(client, isSleep, tick);
+                else if (client->IsRefused())
+                    DiscardReceived(client, isSleep);
                 OnClientTick(client);
             }
         } catch (const std::exception& error) {
@@ -100,6 +119,11 @@ void ServerCore::ResolveDataQueue(const PlayerPtr& client, bool& isSleep, uint64
 }
 
 void ServerCore::OnClientTick(const PlayerPtr&) {}
+
+void ServerCore::DiscardReceived(const PlayerPtr& client, bool&) {
+    System::SegmentPtr segment;
+    while (client->RevdQueue.TryDequeue(segment)) System::BufferPool::Push(segment);
+}
 
 // ---- TCP reassembly ----
 
@@ -173,6 +197,7 @@ void ServerCore::ResolveBuffer(const PlayerPtr& client, System::SegmentPtr& buff
 }
 
 void ServerCore::HoldFrame(const PlayerPtr& client, const uint8_t* data, int32_t count, int32_t bodyLength) {
+    if (client->isDispose.load()) return;
     if (!client->stackStream) client->stackStream = std::make_shared<std::vector<uint8_t>>();
     client->stackStream->assign(data, data + count);
     client->stackIndex = count;
@@ -186,6 +211,17 @@ void ServerCore::ReleaseHold(const PlayerPtr& client) {
     client->stackIndex = 0;
     client->stackCount = 0;
     heldBytes_.Forget(client.get());
+}
+
+void ServerCore::ResetReceiveHold(const PlayerPtr& client) {
+    ReleaseHold(client);
+}
+
+void ServerCore::DropReceiveState(const PlayerPtr& client) {
+    ReleaseHold(client);
+    client->stackStream.reset();
+    System::SegmentPtr segment;
+    while (client->RevdQueue.TryDequeue(segment)) System::BufferPool::Push(segment);
 }
 
 void ServerCore::AccountHold(const PlayerPtr& client) {
@@ -237,7 +273,9 @@ void ServerCore::DataCRCHandle(const PlayerPtr& client, System::Segment& buffer,
 
 void ServerCore::DataHandle(const PlayerPtr& client, System::Segment& buffer) {
     const int32_t count = CountOf(buffer);
-    while (buffer.Position() < count) {
+    // A record that removed the client (Disconnect, a handler's removal) ends the frame: nothing after
+    // it may act for a record that is gone.
+    while (buffer.Position() < count && !client->isDispose.load()) {
         Share::RPCModel model;
         const Client::RecordRead read = Client::ReadRecordHead(buffer, count, model);
         if (read == Client::RecordRead::BadMarker) {

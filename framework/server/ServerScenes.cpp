@@ -180,7 +180,11 @@ void ServerCore::OnSceneRelay(const PlayerPtr& client, const Share::RPCModel& mo
         Multicast(scene->PlayerList(), reliable, message);
         return;
     }
-    (reliable ? client->tcpRPCModels : client->udpRPCModels).Enqueue(message);
+    // Queued as any send is: the queue limit and a stopped sender apply.
+    if (reliable)
+        SendRT(client, message);
+    else
+        Send(client, message);
 }
 
 void ServerCore::OnNoticeRelay(const PlayerPtr&, const Share::RPCModel& model, bool reliable) {

@@ -9,6 +9,8 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/client/core/ClientBaseDetail.h"
 #include "framework/client/core/DatagramHead.h"
+#include "framework/client/core/RecordWriting.h"
+#include "framework/client/kernel/QuillKernel.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/server/ServerCore.h"
@@ -31,7 +33,6 @@ constexpr int64_t kMaxDatagram = 65507;
 // A raw buffer of this many bytes or more closes its packet.
 constexpr int64_t kBigData = 32768;
 // Room kept after a record for its marker, command and length bytes.
-constexpr int64_t kRecordSlack = 15;
 
 int64_t LengthOf(const System::ByteArray& buffer) {
     return buffer ? static_cast<int64_t>(buffer->size()) : 0;
@@ -73,9 +74,11 @@ constexpr QueueOf kReliable = &NetPlayer::tcpRPCModels;
 bool Admits(const ServerCore& server, const ServerCore::PlayerPtr& client, const Queue& queue) {
     if (client->CloseSend.load()) return false;
     if (queue.Count() >= server.LimitQueueCount) {
-        LogQueueFull(client);
+        // One line per burst: a client that keeps a full queue full would otherwise log every message.
+        if (!client->QueueFullLogged.exchange(true)) LogQueueFull(client);
         return false;
     }
+    client->QueueFullLogged.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -295,8 +298,15 @@ void ServerCore::SendDataHandle(std::stop_token token) {
     while (sendJobs_.load() > 0) std::this_thread::yield();
 }
 
-bool ServerCore::HasSendWork(const PlayerPtr&) const {
-    return true;
+int32_t ServerCore::PacketBodyLimit() const {
+    return -1;
+}
+
+bool ServerCore::HasSendWork(const PlayerPtr& client) const {
+    // The core's job sends the two queues and nothing else (a kernel's own retransmissions are stepped
+    // by the receive pass): an idle client costs no job.
+    return client->udpRPCModels.Count() > 0 || client->tcpRPCModels.Count() > 0 ||
+           client->HasCarriedRecord.load(std::memory_order_acquire);
 }
 
 void ServerCore::SendWorkCallback(const PlayerPtr& client) {
@@ -335,13 +345,18 @@ void ServerCore::SendRTDataHandle(const PlayerPtr& client, Queue& queue) {
         SendDataHandle(client, queue, true);
         return;
     }
-    if (queue.Count() <= 0 || kernel->HasSend()) return;
-    const int32_t n = std::min(queue.Count(), PackageLength);
+    const bool carried = client->HasCarriedRecord.load();
+    if ((queue.Count() <= 0 && !carried) || kernel->HasSend()) return;
+    const int32_t n = std::min(queue.Count() + (carried ? 1 : 0), PackageLength);
+    // The kernel refuses a package over its limit: a block never passes it, and what does not fit
+    // stays for the next block.
+    const auto* quill = dynamic_cast<const Share::QuillKernel*>(kernel.get());
+    const int32_t limit = quill ? quill->MaxPackageSize() : Share::QuillKernel::DefaultMaxPackageSize;
     System::SegmentPtr stream = System::BufferPool::Take();
     System::ByteArray block;
     try {
         stream->SetPosition(0);
-        WriteDataBody(client, stream, queue, n, true);
+        WriteRecords(client, stream, queue, n, true, limit, 0, true);
         const auto& bytes = *stream->Buffer();
         block = System::NewByteArray(std::vector<uint8_t>(bytes.begin(), bytes.begin() + stream->Position()));
     } catch (...) {
@@ -363,10 +378,21 @@ void ServerCore::ResetDataHead(System::Segment& stream) {
 
 void ServerCore::WriteDataBody(const PlayerPtr& client, System::SegmentPtr& stream, Queue& queue,
                                int32_t count, bool reliable) {
+    WriteRecords(client, stream, queue, count, reliable, PacketBodyLimit(), frame(), false);
+}
+
+void ServerCore::WriteRecords(const PlayerPtr& client, System::SegmentPtr& stream, Queue& queue,
+                              int32_t count, bool reliable, int32_t bodyLimit, int32_t head, bool carryOver) {
     int32_t records = 0;
     for (int32_t i = 0; i < count; ++i) {
         RPCModel model;
-        if (!queue.TryDequeue(model)) continue;
+        if (carryOver && client->HasCarriedRecord.load()) {
+            model = std::move(client->carriedRecord);
+            client->carriedRecord = RPCModel();
+            client->HasCarriedRecord.store(false);
+        } else if (!queue.TryDequeue(model)) {
+            continue;
+        }
         if (model.kernel && model.serialize) {
             System::ByteArray encoded = OnSerializeRpc(model);
             // The encoder has reported its own failure; the message is dropped.
@@ -381,23 +407,35 @@ void ServerCore::WriteDataBody(const PlayerPtr& client, System::SegmentPtr& stre
                 fmt::format("[{0}]消息的数据范围出错: {1}", client->ToString(), model.ToString()));
             continue;
         }
-        const int64_t need = stream->Position() + frame() + length + kRecordSlack;
-        if (need >= static_cast<int64_t>(stream->Buffer()->size())) {
-            System::SegmentPtr bigger = System::BufferPool::Take(static_cast<int32_t>(need));
-            std::copy_n(stream->Buffer()->data(), stream->Position(), bigger->Buffer()->data());
-            bigger->SetPosition(stream->Position());
-            System::BufferPool::Push(stream);
-            stream = std::move(bigger);
+        // A stream's receiver refuses a frame whose body passes its limit and ends the link: a record
+        // too big for any frame is dropped, and a frame is closed before it would pass the limit.
+        const int64_t record = Client::RecordWriting::RecordSize(static_cast<int32_t>(length));
+        if (Client::RecordWriting::TooBig(record, bodyLimit)) {
+            NDebug::LogError(fmt::format("[{0}]数据太大，请分段发送! cmd:{1} size:{2} PackageSize:{3}",
+                                         client->ToString(), model.cmd, record, bodyLimit));
+            continue;
         }
+        const int64_t need = Client::RecordWriting::Needed(*stream, frame(), length);
+        Client::RecordWriting::MakeRoom(stream, need);
         if (!reliable && need >= MTU && stream->Position() > frame()) {
             SendByteData(client, PackData(*stream), false);
             ResetDataHead(*stream);
             records = 0;
         }
-        stream->Write(model.kernel ? Client::detail::kCallMarker : Client::detail::kRawMarker);
-        stream->Write(model.cmd);
-        stream->Write(static_cast<uint32_t>(length));
-        if (length > 0) stream->Write(model.buffer->data() + model.index, static_cast<int32_t>(length));
+        if (Client::RecordWriting::PassesBodyLimit(*stream, head, record, bodyLimit, records)) {
+            if (carryOver) {
+                // The first record of the next block.
+                client->carriedRecord = std::move(model);
+                client->HasCarriedRecord.store(true, std::memory_order_release);
+                break;
+            }
+            SendByteData(client, PackData(*stream), reliable);
+            ResetDataHead(*stream);
+            records = 0;
+        }
+        Client::RecordWriting::Write(*stream, model.kernel, model.cmd,
+                                     length > 0 ? model.buffer->data() + model.index : nullptr,
+                                     static_cast<int32_t>(length));
         ++records;
         if (model.bigData || records >= PackageLength) break;
     }

@@ -45,21 +45,22 @@ bool ParseTrafficLine(std::string_view line, Net::Share::Dataflow& flow) {
 }
 
 std::string FormatRecordsLine(const RecordCounts& c) {
-    return fmt::format("records clients={} players={} users={} scene={} operations={} heap={}", c.clients,
-                       c.players, c.users, c.inScenes, c.operations, c.heapBytes);
+    return fmt::format("records clients={} players={} users={} scene={} operations={} heap={} held={}",
+                       c.clients, c.players, c.users, c.inScenes, c.operations, c.heapBytes, c.heldBytes);
 }
 
 bool ParseRecordsLine(std::string_view line, RecordCounts& c) {
     if (line.size() > 200 || !line.starts_with("records ")) return false;
     const std::string text(line);
-    int64_t v[6] = {};
+    int64_t v[7] = {};
     int used = 0;
-    const int read = std::sscanf(text.c_str(),
-                                 "records clients=%" SCNd64 " players=%" SCNd64 " users=%" SCNd64
-                                 " scene=%" SCNd64 " operations=%" SCNd64 " heap=%" SCNd64 "%n",
-                                 &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &used);
-    if (read != 6 || static_cast<size_t>(used) != text.size()) return false;
-    c = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    const int read =
+        std::sscanf(text.c_str(),
+                    "records clients=%" SCNd64 " players=%" SCNd64 " users=%" SCNd64 " scene=%" SCNd64
+                    " operations=%" SCNd64 " heap=%" SCNd64 " held=%" SCNd64 "%n",
+                    &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &used);
+    if (read != 7 || static_cast<size_t>(used) != text.size()) return false;
+    c = {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
     return true;
 }
 

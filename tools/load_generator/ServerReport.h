@@ -20,11 +20,15 @@ std::string FormatTrafficLine(const Net::Share::Dataflow& flow);
 bool ParseTrafficLine(std::string_view line, Net::Share::Dataflow& flow);
 
 // The server's records, beside each traffic report: "records clients=.. players=.. users=.. scene=..
-// operations=.. heap=.." (connected clients, logged-in players, user ids, players and queued operations
-// of the scenes, and the bytes the allocator has handed out and not got back, 0 where it cannot tell).
+// operations=.. heap=.. held=.." (connected clients, logged-in players, user ids, players and queued
+// operations of the scenes, the bytes the allocator has handed out and not got back, 0 where it cannot
+// tell, and the bytes partial frames hold).
 struct RecordCounts {
-    int64_t clients = -1, players = -1, users = -1, inScenes = -1, operations = -1, heapBytes = -1;
-    bool AllFreed() const { return clients == 0 && players == 0 && users == 0 && inScenes == 0; }
+    int64_t clients = -1, players = -1, users = -1, inScenes = -1, operations = -1, heapBytes = -1,
+            heldBytes = -1;
+    bool AllFreed() const {
+        return clients == 0 && players == 0 && users == 0 && inScenes == 0 && heldBytes == 0;
+    }
 };
 std::string FormatRecordsLine(const RecordCounts& counts);
 bool ParseRecordsLine(std::string_view line, RecordCounts& counts);

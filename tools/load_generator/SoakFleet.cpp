@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bench/load/FrameWire.h"
@@ -36,6 +37,7 @@ struct Client {
     EchoSequence sequence;
     uint32_t uid = 0;  // the user id presented on the next connection
     bool loggedIn = false;
+    bool expectResume = false;  // the last connection was logged in and closed: its record waits for it
     bool leftByCommand = false;
     bool shutPending = false;  // shut the sending side once `out` is written
     bool watchingWrite = false;
@@ -243,6 +245,7 @@ private:
             close(c.fd);
             c.fd = -1;
         }
+        c.expectResume = c.uid != 0 && c.loggedIn && !c.leftByCommand;
         if (c.leftByCommand) c.uid = 0;  // the record is gone: come back as a new client
         c.leftByCommand = false;
         c.in.clear(), c.out.clear();
@@ -353,7 +356,7 @@ private:
             TakeRecords(i, now);
             if (c.fd < 0) return;
             if (c.state == State::AwaitIdentify) {
-                // Closed before the identify reply: no record was made, the client tries again.
+                // Closed before the identify reply: the server refused the connection (a failure).
                 ++counts_.closedBeforeIdentify;
             } else if (c.state != State::Leaving) {
                 std::fprintf(stderr, "client %zu: the server closed the connection (%s)\n", i,
@@ -409,6 +412,8 @@ private:
                 c.uid = uid;
                 if (c.state == State::AwaitIdentify) {
                     ++(loggedIn ? counts_.resumed : counts_.fresh);
+                    // Within its reconnection window the record must still be there.
+                    if (std::exchange(c.expectResume, false) && !loggedIn) ++counts_.lostRecords;
                     if (loggedIn)
                         GoLive(i, now);
                     else

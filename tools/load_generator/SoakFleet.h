@@ -39,7 +39,8 @@ struct FleetCounts {
     uint64_t resumed = 0, fresh = 0, logins = 0, queued = 0, refused = 0;
     uint64_t leftByClosing = 0, leftByCommand = 0;
     uint64_t closedByServer = 0;        // the server closed a connection the client had not left
-    uint64_t closedBeforeIdentify = 0;  // ... before its identify reply (no record, no message lost)
+    uint64_t closedBeforeIdentify = 0;  // ... before its identify reply: a connection the server refused
+    uint64_t lostRecords = 0;           // reconnections inside the window that found their record gone
     uint64_t handshakeStalls = 0, closeStalls = 0;
     uint64_t streamErrors = 0;  // malformed frames or records from the server
     // numbered messages
@@ -56,8 +57,8 @@ struct FleetCounts {
 
     bool Clean() const {
         return lost == 0 && late == 0 && misrouted == 0 && unknown == 0 && outstandingAtEnd == 0 &&
-               streamErrors == 0 && closedByServer == 0 && handshakeStalls == 0 && closeStalls == 0 &&
-               connectFailures == 0;
+               streamErrors == 0 && closedByServer == 0 && closedBeforeIdentify == 0 && lostRecords == 0 &&
+               handshakeStalls == 0 && closeStalls == 0 && connectFailures == 0;
     }
 };
 

@@ -38,6 +38,7 @@ RecordCounts CountRecords(Net::Server::ServerCore& server) {
     }
     const struct mallinfo2 heap = mallinfo2();
     counts.heapBytes = static_cast<int64_t>(heap.uordblks + heap.hblkhd);
+    counts.heldBytes = server.HeldBytes();
     return counts;
 }
 

@@ -261,15 +261,18 @@ int main(int argc, char** argv) {
         (unsigned long long)counts.misrouted, (unsigned long long)counts.unknown,
         (unsigned long long)counts.outstandingAtEnd);
     std::printf(
-        "faults seen: %llu closed by the server, %llu stream errors, %llu handshake stalls, "
-        "%llu close stalls, %llu connect failures; %llu heartbeats answered, %llu other records\n",
-        (unsigned long long)counts.closedByServer, (unsigned long long)counts.streamErrors,
+        "faults seen: %llu closed by the server, %llu closed before the identify reply, %llu lost records, "
+        "%llu stream errors, "
+        "%llu handshake stalls, %llu close stalls, %llu connect failures; %llu heartbeats answered, %llu "
+        "other records\n",
+        (unsigned long long)counts.closedByServer, (unsigned long long)counts.closedBeforeIdentify,
+        (unsigned long long)counts.lostRecords, (unsigned long long)counts.streamErrors,
         (unsigned long long)counts.handshakeStalls, (unsigned long long)counts.closeStalls,
         (unsigned long long)counts.connectFailures, (unsigned long long)counts.heartbeatsAnswered,
         (unsigned long long)counts.otherRecords);
 
     bool ok = true;
-    Check(ok, counts.Clean(), "nothing lost, duplicated or reordered");
+    Check(ok, counts.Clean(), "nothing lost, duplicated, reordered or refused");
     if (o.serverPid > 0) {
         const double slope = curve.SlopeKiBPerMinute(o.warmupSeconds);
         const double lateSlope = curve.SlopeKiBPerMinute(o.fleet.seconds / 2);
@@ -304,9 +307,9 @@ int main(int argc, char** argv) {
         const RecordCounts& r = traffic.records;
         std::printf(
             "records after the clients left: %lld clients, %lld players, %lld user ids, %lld in scenes, "
-            "%lld scene operations queued\n",
+            "%lld scene operations queued, %lld bytes held by partial frames\n",
             (long long)r.clients, (long long)r.players, (long long)r.users, (long long)r.inScenes,
-            (long long)r.operations);
+            (long long)r.operations, (long long)r.heldBytes);
         if (r.clients >= 0) Check(ok, r.AllFreed(), "every record freed after the clients left");
         Check(ok,
               traffic.reports > 0 && traffic.inflowTotal == static_cast<int64_t>(counts.bytesSent) &&

@@ -12,6 +12,7 @@
 #include "framework/client/core/ClientBaseDetail.h"
 #include "framework/client/core/DatagramHead.h"
 #include "framework/client/core/DefaultCodecs.h"
+#include "framework/client/core/RecordWriting.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvert.h"
 #include "framework/serialization/NetConvertFast2.h"
@@ -25,15 +26,6 @@ using Share::NetCmd;
 namespace {
 // Largest raw unreliable payload admitted.
 constexpr int32_t kMaxRawPayload = 65507;
-// Room kept after a record for its marker, command and length bytes and the head.
-constexpr int32_t kRecordSlack = 15;
-
-// Bytes of one record: marker, command, value-encoded length (count byte and 0 to 4 bytes), payload.
-int64_t RecordSize(int32_t length) {
-    int64_t lengthBytes = 1;
-    for (auto v = static_cast<uint32_t>(length); v != 0; v >>= 8) ++lengthBytes;
-    return 2 + lengthBytes + length;
-}
 }  // namespace
 
 // ---- admission ----
@@ -236,37 +228,27 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
         }
         const uint8_t* payload = model.buffer ? model.buffer->data() : nullptr;
         const int32_t length = model.buffer ? static_cast<int32_t>(model.buffer->size()) : 0;
-        const int64_t record = RecordSize(length);
+        const int64_t record = RecordWriting::RecordSize(length);
         const int32_t bodyLimit = PacketBodyLimit();
-        if (bodyLimit >= 0 && record > bodyLimit) {
+        if (RecordWriting::TooBig(record, bodyLimit)) {
             // The receiver refuses such a packet and ends the link: drop the record here instead.
             NDebug::LogError(fmt::format("数据太大，请分段发送! cmd:{0} size:{1} PackageSize:{2}", model.cmd,
                                          record, bodyLimit));
             continue;
         }
-        const int64_t needed = static_cast<int64_t>(stream->Position()) + frame() + length + kRecordSlack;
-        if (needed >= static_cast<int64_t>(stream->Buffer()->size())) {
-            auto bigger = System::BufferPool::Take(static_cast<int32_t>(needed));
-            std::copy_n(stream->Buffer()->data(), stream->Position(), bigger->Buffer()->data());
-            bigger->SetPosition(stream->Position());
-            bigger->SetCount(stream->Position());
-            System::BufferPool::Push(stream);
-            stream = std::move(bigger);
-        }
+        const int64_t needed = RecordWriting::Needed(*stream, frame(), length);
+        RecordWriting::MakeRoom(stream, needed);
         if (!reliable && needed >= MTU()) {
             SendByteData(PackData(*stream), false);
             ResetDataHead(*stream);
             records = 0;
         }
-        if (bodyLimit >= 0 && records > 0 && stream->Position() - frame() + record > bodyLimit) {
+        if (RecordWriting::PassesBodyLimit(*stream, frame(), record, bodyLimit, records)) {
             SendByteData(PackData(*stream), reliable);
             ResetDataHead(*stream);
             records = 0;
         }
-        stream->Write(model.kernel ? detail::kCallMarker : detail::kRawMarker);
-        stream->Write(model.cmd);
-        stream->Write(static_cast<uint32_t>(length));
-        if (length > 0) stream->Write(payload, length);
+        RecordWriting::Write(*stream, model.kernel, model.cmd, payload, length);
         ++records;
         if (model.bigData || records >= PackageLength) break;
     }

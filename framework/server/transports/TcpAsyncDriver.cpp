@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <asio/error.hpp>
+#include <asio/post.hpp>
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/serialization/BufferPool.h"
@@ -97,10 +98,31 @@ void TcpAsyncDriver::OnReadable(const std::weak_ptr<NetPlayer>& weakClient, cons
     const auto link = transport_.LinkOf(client.get());
     if (!link) return;
     if (error == asio::error::operation_aborted) return;
+    // The receive state is the turn holder's: while the client's group thread holds it, the bytes wait
+    // in the socket and this wait is posted again behind the context's other work.
+    if (!client->TryTakeReceiveTurn()) {
+        asio::post(TcpServerTransport::Context(), [this, scope = CurrentScope(), weakClient, error] {
+            InScope(scope, [&] { OnReadable(weakClient, error); });
+        });
+        return;
+    }
+    struct Leave {
+        NetPlayer& record;
+        ~Leave() { record.LeaveReceiveTurn(); }
+    } leave{*client};
     System::SegmentPtr segment = System::BufferPool::Take();
     size_t received = 0;
     const auto result =
         link->stream.Read(std::span<uint8_t>(segment->Buffer()->data(), kReceiveBuffer), received);
+    if (client->CloseReceive.load() && client->IsRefused()) {
+        // Turned away: its bytes are dropped until it hangs up, which frees its record.
+        System::BufferPool::Push(segment);
+        if (result == TcpLink::ReadResult::Closed || error)
+            core_.RemoveClient(client);
+        else
+            Read(client);
+        return;
+    }
     if (result == TcpLink::ReadResult::Closed || error) {
         System::BufferPool::Push(segment);
         transport_.Lose(client, *link);

@@ -70,6 +70,9 @@ public:
         transport_.Read(client, isSleep);
     }
     void CheckHeart(const PlayerPtr& client, uint64_t tick) override { transport_.CheckHeart(client, tick); }
+    void DiscardReceived(const PlayerPtr& client, bool& isSleep) override {
+        transport_.Discard(client, isSleep);
+    }
 
     // LAN discovery (20) and the connect probe (21) mean nothing on a stream: swallowed without an answer.
     bool IsInternalCommand(const PlayerPtr&, const Share::RPCModel& model) override {
@@ -81,13 +84,14 @@ public:
     // job would do nothing and none is queued (a thousand idle clients would otherwise cost a million
     // empty jobs a second).
     bool HasSendWork(const PlayerPtr& client) const override {
-        return client->udpRPCModels.Count() > 0 || client->tcpRPCModels.Count() > 0 ||
-               transport_.HasPending(client);
+        return ServerCore::HasSendWork(client) || transport_.HasPending(client);
     }
     void SendRTDataHandle(const PlayerPtr& client, System::QueueSafe<Share::RPCModel>& queue) override {
         transport_.Flush(client);
         this->SendDataHandle(client, queue, true);
     }
+    // A frame body never passes PackageSize, past which a client ends the stream.
+    int32_t PacketBodyLimit() const override { return this->PackageSize; }
     std::vector<uint8_t> PackData(System::Segment& stream) override {
         return TcpFrameHead::Pack(stream, this->MD5CRC(), this->Password);
     }

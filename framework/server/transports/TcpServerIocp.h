@@ -35,6 +35,8 @@ public:
         Base::Close();
     }
 
+    // The asynchronous reader drops a refused client's bytes.
+    void DiscardReceived(const PlayerPtr&, bool&) override {}
     // One reader per client: the asynchronous one. Here only a lost link's deadline is kept.
     void ResolveDataQueue(const PlayerPtr& client, bool&, uint64_t) override {
         this->Transport().CheckLost(client, platform::Clock::Milliseconds());

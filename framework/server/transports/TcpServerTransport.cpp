@@ -145,31 +145,39 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
             if (link && !link->stream.Connected()) candidate = record;
         }
     }
-    if (!candidate) {
-        if (!FreeAddress(remotePoint)) {
-            asio::error_code ignored;
-            socket->close(ignored);
-            return nullptr;
-        }
-        ServerCore::PlayerPtr admitted = core_.AcceptConnection(socket, remotePoint, request);
-        // The record's stream went down between the look above and the core's decision: it was resumed
-        // all the same, so its link takes the new socket.
-        const LinkPtr link = admitted ? LinkOf(admitted.get()) : nullptr;
-        if (link && link->stream.Socket() != socket) {
-            link->stream.Attach(socket);
+    // The new connection's address is taken by no other record, whether it resumes one or not.
+    if (!FreeAddress(remotePoint, candidate)) {
+        asio::error_code ignored;
+        socket->close(ignored);
+        return nullptr;
+    }
+    if (candidate) {
+        const LinkPtr link = LinkOf(candidate.get());
+        ServerCore::PlayerPtr resumed;
+        if (link->stream.Resume(socket, [&] {
+                resumed = core_.TakeOver(socket, remotePoint, request);
+                return resumed == candidate;
+            })) {
             link->fresh.store(true);
             link->lost.store(false);
+            // The hooks run once the link lets go: one that sends to the client or removes it would
+            // otherwise wait on the lock its own thread holds.
+            core_.Reconnected(candidate);
+            if (OnAdmitted) OnAdmitted(candidate);
+            return candidate;
         }
-        if (admitted && OnAdmitted) OnAdmitted(admitted);
-        return admitted;
+        // Another record took the connection over (its id changed hands meanwhile): its link takes the
+        // socket below.
+        if (resumed) core_.Reconnected(resumed);
+        candidate = resumed;
     }
-    const LinkPtr link = LinkOf(candidate.get());
-    ServerCore::PlayerPtr admitted;
-    const bool resumed = link->stream.Resume(socket, [&] {
-        admitted = core_.AcceptConnection(socket, remotePoint, request);
-        return admitted == candidate;
-    });
-    if (resumed) {
+    ServerCore::PlayerPtr admitted =
+        candidate ? candidate : core_.AcceptConnection(socket, remotePoint, request);
+    // The record's stream went down between the look above and the core's decision: it was resumed
+    // all the same, so its link takes the new socket.
+    const LinkPtr link = admitted ? LinkOf(admitted.get()) : nullptr;
+    if (link && link->stream.Socket() != socket) {
+        link->stream.Attach(socket);
         link->fresh.store(true);
         link->lost.store(false);
     }
@@ -177,31 +185,43 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
     return admitted;
 }
 
-bool TcpServerTransport::FreeAddress(const EndPoint& remotePoint) {
+bool TcpServerTransport::FreeAddress(const EndPoint& remotePoint, const ServerCore::PlayerPtr& resuming) {
     // Records are held under their address, and a new record never displaces one already there: a
     // new connection from the address of an earlier one (the port is free again once that socket
     // closed) would never be served.
     ServerCore::PlayerPtr holder;
-    if (!core_.AllClients.TryGetValue(remotePoint, holder) || !holder) return true;
+    if (!core_.AllClients.TryGetValue(remotePoint, holder) || !holder || holder == resuming) return true;
     const LinkPtr link = LinkOf(holder.get());
     if (!link || !link->stream.Connected()) {
-        // The held record's socket is gone for good: it cannot be resumed from this address.
-        NDebug::Log(fmt::format("[{0}] removed: a new connection comes from its address", holder->ToString()));
+        // A lost record waits for its reconnection (by user id, from any port of its address): it makes
+        // way under a key of its own. A record without a link goes.
+        if (link && (core_.Refile(holder, ServerCore::AsideKey(*holder), false) ||
+                     !core_.AllClients.ContainsKey(remotePoint)))
+            return true;
+        NDebug::Log(
+            fmt::format("[{0}] removed: a new connection comes from its address", holder->ToString()));
         core_.RemoveClient(holder);
         return true;
     }
-    NDebug::LogError(fmt::format("[{0}] new connection closed: a live record holds its address", EndPointText(remotePoint)));
+    NDebug::LogError(fmt::format("[{0}] new connection closed: a live record holds its address",
+                                 EndPointText(remotePoint)));
     return false;
 }
 
 // ---- per client ----
 
 void TcpServerTransport::Attach(const ServerCore::PlayerPtr& client) {
-    if (!client || !client->Client) return;
+    const auto socket = client ? client->Client() : nullptr;
+    if (!socket) return;
     // A link goes (closing its socket under its own lock) outside the map's lock.
     LinkPtr replaced;
     links_.TryRemove(client.get(), replaced);
-    links_.Set(client.get(), std::make_shared<Link>(client->Client, PendingLimit.load()));
+    auto link = std::make_shared<Link>(socket, PendingLimit.load());
+    // The socket is the link's: the record's disposal closes it under the link's lock.
+    client->CloseLink = [weak = std::weak_ptr<Link>(link)] {
+        if (const LinkPtr held = weak.lock()) held->stream.Close();
+    };
+    links_.Set(client.get(), std::move(link));
 }
 
 TcpServerTransport::LinkPtr TcpServerTransport::LinkOf(const NetPlayer* client) const {
@@ -229,6 +249,18 @@ void TcpServerTransport::Read(const ServerCore::PlayerPtr& client, bool& isSleep
     Deliver(client, *link, std::move(segment));
 }
 
+void TcpServerTransport::Discard(const ServerCore::PlayerPtr& client, bool& isSleep) {
+    const LinkPtr link = LinkOf(client.get());
+    if (!link) return;
+    System::SegmentPtr segment = System::BufferPool::Take();
+    size_t received = 0;
+    const auto result =
+        link->stream.Read(std::span<uint8_t>(segment->Buffer()->data(), segment->Buffer()->size()), received);
+    System::BufferPool::Push(segment);
+    if (result == TcpLink::ReadResult::Data) isSleep = false;
+    if (result == TcpLink::ReadResult::Closed) core_.RemoveClient(client);
+}
+
 bool TcpServerTransport::CheckLost(const ServerCore::PlayerPtr& client, uint64_t now) {
     const LinkPtr link = LinkOf(client.get());
     if (link && link->stream.Connected()) return false;
@@ -239,12 +271,8 @@ bool TcpServerTransport::CheckLost(const ServerCore::PlayerPtr& client, uint64_t
 
 void TcpServerTransport::Deliver(const ServerCore::PlayerPtr& client, Link& link,
                                  System::SegmentPtr segment) {
-    if (link.fresh.exchange(false)) {
-        // The old stream's partial frame cannot continue on the new one.
-        client->stack = 0;
-        client->stackIndex = 0;
-        client->stackCount = 0;
-    }
+    // The old stream's partial frame cannot continue on the new one.
+    if (link.fresh.exchange(false)) core_.ResetReceiveHold(client);
     core_.traffic.receiveAmount.fetch_add(1);
     core_.traffic.receiveCount.fetch_add(segment->Count());
     if (client->isDispose.load()) {

@@ -25,8 +25,9 @@ namespace Net::Server {
 // reconnection deadline, the TCP heartbeat rule and the socket write.
 //
 // Times are platform::Clock::Milliseconds. Threads: the accept side has one owner (the accept thread
-// or the asynchronous acceptor); reads come from the client's one reader; writes from its send job;
-// removal from any thread.
+// or the asynchronous acceptor); reads come from the holder of the client's receive turn (NetPlayer);
+// writes from its send job; removal from any thread. A resumption's hooks run after the link's lock
+// is left.
 class TcpServerTransport {
 public:
     // The client's side of the stream with what the server notes about it.
@@ -73,9 +74,9 @@ public:
     // when the core allows it, else a new client.
     ServerCore::PlayerPtr Admit(std::shared_ptr<asio::ip::tcp::socket> socket, const EndPoint& remotePoint,
                                 std::span<const uint8_t> request);
-    // Makes way for a new record at `remotePoint`: a lost record held there is removed; false (the
-    // connection is refused) while a live one holds it.
-    bool FreeAddress(const EndPoint& remotePoint);
+    // Makes way for a record at `remotePoint` (a new one, or `resuming` filed there anew): a lost record
+    // held there is removed; false (the connection is refused) while a live one holds it.
+    bool FreeAddress(const EndPoint& remotePoint, const ServerCore::PlayerPtr& resuming = nullptr);
 
     // Looks at the waiting sockets only (the asynchronous acceptor serves the listening socket).
     bool CheckWaiting(uint64_t now);
@@ -93,6 +94,8 @@ public:
     // The bytes of one read (a pooled segment, its count set): counted and handed to the core's
     // reassembly; the segment goes back to the pool.
     void Deliver(const ServerCore::PlayerPtr& client, Link& link, System::SegmentPtr segment);
+    // One read of a refused client's socket, its bytes dropped; its hang-up removes it at once.
+    void Discard(const ServerCore::PlayerPtr& client, bool& isSleep);
     // A lost link's deadline: the client is removed once it has passed. True when the link is down.
     bool CheckLost(const ServerCore::PlayerPtr& client, uint64_t now);
     // The stream ended or failed: the socket is closed, the deadline set, both loss hooks run. Once.

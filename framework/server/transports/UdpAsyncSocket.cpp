@@ -28,6 +28,8 @@ UdpAsyncSocket::~UdpAsyncSocket() {
 
 void UdpAsyncSocket::Start() {
     Stop();
+    // Sends a stopped context dropped are not in flight any more.
+    posted_.store(0);
     auto context = std::make_shared<UdpAsyncRecord>();
     context->buffer.resize(UdpAsyncRecord::kBufferSize);
     if (const auto socket = transport_.Socket()) context->remotePoint = socket->local_endpoint();
@@ -80,6 +82,12 @@ void UdpAsyncSocket::OnReceived(const std::shared_ptr<UdpAsyncRecord>& context, 
 }
 
 void UdpAsyncSocket::Send(const EndPoint& to, std::span<const uint8_t> packet) {
+    if (posted_.fetch_add(1) >= kPostedSends) {
+        posted_.fetch_sub(1);
+        if (!postedFullLogged_.exchange(true)) NDebug::LogError("数据报发送队列已满, 数据报已丢弃!");
+        return;
+    }
+    postedFullLogged_.store(false, std::memory_order_relaxed);
     std::shared_ptr<UdpAsyncRecord> record = SendPool::Take(
         [](const SendPool::Handle& made) { made->buffer.resize(UdpAsyncRecord::kBufferSize); });
     const size_t length = std::min(packet.size(), record->buffer.size());
@@ -90,13 +98,15 @@ void UdpAsyncSocket::Send(const EndPoint& to, std::span<const uint8_t> packet) {
         const auto socket = transport_.Socket();
         if (!socket) {
             SendPool::Push(record);
+            posted_.fetch_sub(1);
             return;
         }
         socket->async_send_to(asio::buffer(record->buffer.data(), record->length), record->remotePoint,
-                              [record, socket](const asio::error_code& error, size_t) {
+                              [this, record, socket](const asio::error_code& error, size_t) {
                                   if (error && error != asio::error::operation_aborted)
                                       NDebug::LogError("数据报发送异常:" + error.message());
                                   SendPool::Push(record);
+                                  posted_.fetch_sub(1);
                               });
     });
 }

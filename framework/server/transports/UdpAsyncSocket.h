@@ -42,7 +42,10 @@ public:
     // Ends the I/O thread; operations in flight are dropped.
     void Stop();
     // A packet of `length` bytes to `to`. The caller has checked its size (below the largest datagram).
+    // Past kPostedSends sends not yet done the packet is dropped (one line per burst), as a datagram
+    // the network lost would be.
     void Send(const EndPoint& to, std::span<const uint8_t> packet);
+    static constexpr int32_t kPostedSends = 16384;
 
 private:
     void PostReceive(const std::shared_ptr<UdpAsyncRecord>& context);
@@ -51,6 +54,8 @@ private:
     ServerCore& core_;
     UdpServerTransport& transport_;
     std::atomic<bool> running_{false};
+    std::atomic<int32_t> posted_{0};
+    std::atomic<bool> postedFullLogged_{false};
     std::thread thread_;
 };
 

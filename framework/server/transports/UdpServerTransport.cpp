@@ -21,6 +21,10 @@ using Event::NDebug;
 namespace {
 // Room for the largest datagram the system hands over.
 constexpr int32_t kReceiveRoom = 65536;
+// Datagrams one client may have waiting for its receive thread.
+constexpr int32_t kQueuedDatagrams = 4096;
+// A datagram up to this size waits in a segment of its own size.
+constexpr size_t kSmallDatagram = 4096;
 }  // namespace
 
 UdpServerTransport::UdpServerTransport(ServerCore& core)
@@ -84,8 +88,7 @@ void UdpServerTransport::Route(const EndPoint& from, System::SegmentPtr datagram
     const auto size = static_cast<size_t>(std::max(0, datagram->Count() - datagram->Position()));
     if (IsLanProbe(std::span<const uint8_t>(bytes, size))) {
         System::BufferPool::Push(datagram);
-        probes_.fetch_add(1);
-        core_.WriteDatagram(from, LanReply(core_.BroadcastAddress()));
+        core_.AnswerLanProbe(from, &probes_);
         return;
     }
     PlayerPtr client;
@@ -115,6 +118,24 @@ void UdpServerTransport::Route(const EndPoint& from, System::SegmentPtr datagram
         return;
     }
     client->heart.store(0);
+    // A client's datagrams wait for its own receive thread: past the bound they are dropped (one line
+    // per burst), and a small one moves to a segment of its size rather than pinning a whole receive
+    // buffer while it waits.
+    if (client->RevdQueue.Count() >= kQueuedDatagrams) {
+        System::BufferPool::Push(datagram);
+        if (!client->ReceiveQueueFullLogged.exchange(true))
+            NDebug::LogError(fmt::format("[{0}]接收队列已满, 数据报已丢弃!", client->ToString()));
+        return;
+    }
+    client->ReceiveQueueFullLogged.store(false, std::memory_order_relaxed);
+    if (size <= kSmallDatagram) {
+        System::SegmentPtr small = System::BufferPool::Take(static_cast<int32_t>(std::max<size_t>(size, 1)));
+        std::memcpy(small->Buffer()->data(), bytes, size);
+        small->SetPosition(0);
+        small->SetCount(static_cast<int32_t>(size));
+        System::BufferPool::Push(datagram);
+        datagram = std::move(small);
+    }
     client->RevdQueue.Enqueue(std::move(datagram));
 }
 

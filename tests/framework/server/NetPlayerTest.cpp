@@ -85,8 +85,8 @@ TEST_F(NetPlayerTest, DisposingTwiceDisposesOnceAndDropsThePendingSends) {
     EXPECT_TRUE(counting->CloseReceive.load());
     EXPECT_EQ(counting->tcpRPCModels.Count(), 0);
     EXPECT_EQ(counting->udpRPCModels.Count(), 0);
-    EXPECT_EQ(counting->stackStream, nullptr);
-    EXPECT_EQ(counting->stack, 0);
+    // The receive state is the receive turn's holder's to free (the server does it at removal).
+    EXPECT_NE(counting->stackStream, nullptr);
     EXPECT_EQ(counting->heart.load(), 0);
     EXPECT_FALSE(counting->Login.load());
 }

@@ -238,8 +238,12 @@ TEST_F(ResumptionTest, ALostConnectionIsResumedByItsUserIdOnlyFromTheAddressItHa
     const auto socket = Socket(false);
     const PlayerPtr resumed = server.AcceptConnection(socket, Local(7001), Request(10000));
     EXPECT_EQ(resumed, lost);
-    EXPECT_EQ(resumed->Client, socket);
-    EXPECT_EQ(resumed->RemotePoint, Local(7000));
+    EXPECT_EQ(resumed->Client(), socket);
+    // Filed under the new connection's address: the old one is free for whoever connects from it.
+    EXPECT_EQ(resumed->RemotePoint, Local(7001));
+    EXPECT_EQ(server.AllClients[Local(7001)], lost);
+    EXPECT_FALSE(server.AllClients.ContainsKey(Local(7000)));
+    EXPECT_NE(server.AcceptConnection(Socket(false), Local(7000), Bytes{0}), lost);
     EXPECT_EQ(log.Count("断线重连成功"), 1);
     const Records records = SentTo(resumed);
     ASSERT_EQ(records.size(), 1u);

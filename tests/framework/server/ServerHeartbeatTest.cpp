@@ -155,8 +155,12 @@ TEST(ServerHeartbeatLoopTest, TheReceiveThreadProbesAndRemovesASilentClientAsThe
 class TrafficTest : public ServerHeartbeatTest {
 protected:
     void SetUp() override {
-        server.MaxThread = 0;  // no receive loop counting its passes meanwhile
         server.Start(0);
+        // No receive loop counts its passes meanwhile.
+        const auto receive = server.ThreadNamed("ProcessReceive0");
+        receive->Interrupt();
+        receive->Join();
+        server.traffic.revdLoopNum.store(0);
     }
     void TearDown() override { server.Close(); }
     // One datagram of 8 bytes to `client`: the head, then a record of three raw bytes.

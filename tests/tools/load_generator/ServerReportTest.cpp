@@ -20,11 +20,11 @@ TEST(ServerReportTest, ReportLinesReadBackAndTheSummaryTotalsThemAndKeepsTheLast
 
     Net::Share::Dataflow quiet;
     quiet.outflowTotal = flow.outflowTotal, quiet.inflowTotal = flow.inflowTotal;
-    const std::string text = FormatTrafficLine(flow) +
-                             "\n==1==ERROR: AddressSanitizer: heap-use-after-free\n" +
-                             FormatTrafficLine(flow) + "\n" + FormatRecordsLine({3, 2, 3, 2, 0, 900}) + "\n" +
-                             FormatTrafficLine(quiet) + "\n" + FormatRecordsLine({0, 0, 0, 0, 4, 800}) +
-                             "\n" + FormatTrafficLine(quiet) + "\n";
+    const std::string text =
+        FormatTrafficLine(flow) + "\n==1==ERROR: AddressSanitizer: heap-use-after-free\n" +
+        FormatTrafficLine(flow) + "\n" + FormatRecordsLine({3, 2, 3, 2, 0, 900, 60}) + "\n" +
+        FormatTrafficLine(quiet) + "\n" + FormatRecordsLine({0, 0, 0, 0, 4, 800, 0}) + "\n" +
+        FormatTrafficLine(quiet) + "\n";
     const TrafficSummary summary = SummariseReport(text);
     EXPECT_EQ(summary.reports, 4u);
     EXPECT_EQ(summary.resolved, 14);
@@ -32,7 +32,7 @@ TEST(ServerReportTest, ReportLinesReadBackAndTheSummaryTotalsThemAndKeepsTheLast
     EXPECT_EQ(summary.quietTail, 2u);
     ASSERT_EQ(summary.otherLines.size(), 1u);
     EXPECT_EQ(FormatRecordsLine(summary.records),
-              "records clients=0 players=0 users=0 scene=0 operations=4 heap=800");
+              "records clients=0 players=0 users=0 scene=0 operations=4 heap=800 held=0");
     EXPECT_TRUE(summary.records.AllFreed());
     RecordCounts counts;
     EXPECT_FALSE(ParseRecordsLine("records clients=1 players=0", counts));

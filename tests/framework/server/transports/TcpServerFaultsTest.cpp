@@ -151,6 +151,36 @@ TEST_P(TcpServerFaultsTest, AFailedClientsRecordDescriptorAndUserIdAreFreedWhile
     }
 }
 
+// A refused client is told nothing more, but what it sends is read and dropped: its hang-up frees its
+// record and its place, and once the served client leaves too an empty server serves the next one.
+TEST_P(TcpServerFaultsTest, ARefusedClientsHangUpFreesItsRecord) {
+    server->Core().OnlineLimit = 1;
+    server->Core().LineUp = 1;
+    RawPeer served(port);
+    served.Send({0});
+    ASSERT_EQ(ReadRecords(served, 1).size(), 1u);
+    {
+        RawPeer refused(port);
+        refused.Send({0});
+        const Records heard = ReadRecords(refused, 2);
+        ASSERT_EQ(heard.size(), 2u);
+        EXPECT_EQ(heard[1].cmd, NetCmd::ServerFull);
+        refused.Send(TcpFrame(Raw(NetCmd::OtherCmd, {1})));
+        ASSERT_TRUE(Eventually([&] { return server->Core().AllClients.Count() == 2u; }));
+    }
+    ASSERT_TRUE(Eventually([&] { return server->Core().AllClients.Count() == 1u; }));
+    served.Send(TcpFrame(Raw(NetCmd::Disconnect, {})));
+    EXPECT_TRUE(served.Ended());
+    ASSERT_TRUE(Eventually([&] { return server->Core().AllClients.Count() == 0u; }));
+    RawPeer next(port);
+    next.Send({0});
+    const Records heard = ReadRecords(next, 1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].cmd, NetCmd::Identify);
+    ASSERT_TRUE(Eventually([&] { return server->Core().AllClients.Count() == 1u; }));
+    EXPECT_EQ(server->Core().AllClients.Values()[0]->QueueUpNo.load(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, TcpServerFaultsTest, ::testing::Values(Kind::Polling, Kind::Async),
                          [](const auto& info) { return KindName(info.param); });
 

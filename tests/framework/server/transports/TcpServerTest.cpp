@@ -131,9 +131,9 @@ TEST_P(TcpServerTest, ALostConnectionResumesItsRecordByUserIdFromItsAddressAndAL
 }
 
 // Records are held under their address: a new connection from the port of a lost one (free again
-// once that socket is gone) is served, and the lost record, which can no longer be resumed from
-// there, goes.
-TEST_P(TcpServerTest, ANewConnectionFromTheAddressOfALostRecordIsServedAndTheLostRecordGoes) {
+// once that socket is gone) is served, and the lost record makes way under a key of its own, still
+// waiting for its own reconnection from another port.
+TEST_P(TcpServerTest, ANewConnectionFromTheAddressOfALostRecordIsServedAndTheLostRecordStillResumes) {
     auto first = Identified(port, {0}, 10000);
     ASSERT_NE(first, nullptr);
     const auto lost = RecordOf(10000);
@@ -143,15 +143,20 @@ TEST_P(TcpServerTest, ANewConnectionFromTheAddressOfALostRecordIsServedAndTheLos
     first->socket.close();
     ASSERT_TRUE(Eventually([&] { return log.Count("连接中断!") == 1; }));
 
-    auto second = Identified(port, {0}, 10000, "127.0.0.1", fromPort);
+    auto second = Identified(port, {0}, 10001, "127.0.0.1", fromPort);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(lost->isDispose.load());
-    EXPECT_NE(RecordOf(10000), lost);
-    EXPECT_EQ(server->Core().AllClients.Count(), 1u);
-    server->Core().SendRT(RecordOf(10000), 12, System::NewByteArray({7}));
+    EXPECT_FALSE(lost->isDispose.load());
+    EXPECT_EQ(server->Core().AllClients.Count(), 2u);
+    server->Core().SendRT(RecordOf(10001), 12, System::NewByteArray({7}));
     const auto frame = second->ReadFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(Records(*frame), (std::vector<WireRecord>{{'J', 12, {7}}}));
+
+    auto resumed = Identified(port, {2, 0x10, 0x27}, 10000);
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(RecordOf(10000), lost);
+    EXPECT_EQ(server->Core().AllClients[lost->RemotePoint], lost);
+    EXPECT_EQ(server->Core().AllClients.Count(), 2u);
 }
 
 TEST_P(TcpServerTest, ALostClientThatDoesNotComeBackIsRemovedAtItsDeadline) {

@@ -20,6 +20,7 @@
 #include "framework/client/kernel/QuillKernel.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/share/NetCmd.h"
+#include "platform/runtime/Exceptions.h"
 #include "tests/framework/server/ReceiveWire.h"
 #include "tests/framework/server/ServerTestTransport.h"
 #include "tests/framework/server/transports/UdpServerFixture.h"
@@ -175,17 +176,13 @@ TEST_P(UdpServerRawPeerTest, TheClientsLanProbeIsAnsweredWithoutAClient) {
     EXPECT_EQ(server->Transport().RefusedFirstDatagrams(), 0);
 }
 
-// Without receive groups nobody could serve or remove a client: the standing receive makes none.
-TEST_F(UdpServerFixture, TheAsynchronousServerAcceptsNoClientBeforeItHasReceiveGroups) {
+// Without receive groups nobody could serve or remove a client: such a server does not start, and its
+// standing receive never takes a datagram.
+TEST_F(UdpServerFixture, TheAsynchronousServerWithoutReceiveGroupsDoesNotStart) {
     configure = [](DatagramServer& s) { s.MaxThread = 0; };
-    StartServer(DatagramServerKinds()[2]);
-    RawPeer peer;
-    peer.SendTo(server->LocalPort(), Datagram(Raw(NetCmd::Identify, {0, 0, 0, 0})));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (log.Count("此线程不能接受新客户端") < 1 && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
-    EXPECT_EQ(log.Count("此线程不能接受新客户端"), 1);
-    EXPECT_EQ(server->Transport().RefusedFirstDatagrams(), 1);
+    EXPECT_THROW(StartServer(DatagramServerKinds()[2]), platform::ArgumentOutOfRangeException);
+    EXPECT_FALSE(server->IsRunServer());
+    EXPECT_EQ(server->LocalPort(), 0);
     EXPECT_EQ(server->AllClients.Count(), 0u);
 }
 
