@@ -125,10 +125,12 @@ bool FixtureServer::SignOutAccount(const std::string& account, bool byNumber) {
 
 bool FixtureServer::CloseSocket(const std::string& account) {
     const TypedPlayer player = ConnectionOf(account);
-    if (!player || !player->Client) return false;
+    if (!player) return false;
+    const auto socket = player->Client();
+    if (!socket) return false;
     // Shutting the descriptor down (not closing it) is safe beside the receive thread's read: the read
     // ends with no bytes, and the server removes the client as for any lost connection.
-    ::shutdown(player->Client->native_handle(), SHUT_RDWR);
+    ::shutdown(socket->native_handle(), SHUT_RDWR);
     NDebug::Log(fmt::format("[fixture] {}: socket shut by the script", Who(*player)));
     return true;
 }
