@@ -9,6 +9,7 @@
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/NetConvertBase.h"
 #include "framework/serialization/NetConvertBinaryMember.h"
+#include "framework/serialization/RecordDepth.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/share/FuncData.h"
 #include "framework/serialization/share/RPCModel.h"
@@ -34,7 +35,7 @@ namespace Net::Serialize {
 class NetConvertBinary : public NetConvertBase {
 public:
     // Nesting deeper than this (a self-referential record, a cycle) is refused on writing and reading.
-    static constexpr int32_t MaxDepth = 64;
+    static constexpr int32_t MaxDepth = RecordDepth::MaxDepth;
     // The writer counts members in 8 bits: a type with more members is refused when its list is built.
     static constexpr size_t MaxMembers = 255;
     // Size of the default type table.

@@ -5,6 +5,7 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/NetConvertBinary.h"
+#include "framework/serialization/RecordDepth.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Serialize {
@@ -20,10 +21,7 @@ int32_t BitmapSize(size_t count) {
 }
 
 void CheckDepth(int32_t depth) {
-    if (depth > NetConvertBinary::MaxDepth) {
-        throw platform::InvalidDataException(fmt::format(
-            "Nested values deeper than {0} levels are not serialized.", NetConvertBinary::MaxDepth));
-    }
+    RecordDepth::Check(depth);
 }
 
 [[noreturn]] void ThrowUnregistered(const TypeInfo* type) {
