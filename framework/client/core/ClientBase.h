@@ -322,6 +322,18 @@ public:
     virtual void WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
                                bool reliable);
     virtual void ResetDataHead(System::Segment& stream);
+    // The pieces of a body: the next model of `queue` with its call encoded (a call that cannot be
+    // encoded is skipped), false when the queue is empty; a stream grown to take a record of `length`
+    // payload bytes, giving the bytes the packet would then need; the record written at Position.
+    bool TakeRecord(System::QueueSafe<RPCModel>& queue, RPCModel& model);
+    int64_t GrowFor(System::SegmentPtr& stream, int32_t length);
+    static void WriteRecord(System::Segment& stream, const RPCModel& model);
+    // The payload bytes of a model's record, and the bytes of the whole record: marker, command,
+    // value-encoded length (count byte and 0 to 4 bytes), payload.
+    static int32_t RecordLength(const RPCModel& model);
+    static int64_t RecordSize(int32_t length);
+    // "数据太大，请分段发送!" for a record that no packet or package of `limit` bytes can carry.
+    static void LogTooLarge(const RPCModel& model, int64_t record, int64_t limit);
     // Completes the head of the packet in `stream` and gives its bytes: a view of the stream's own
     // array, valid until the stream is written or returned to the pool (nothing is copied).
     virtual std::span<const uint8_t> PackData(System::Segment& stream);

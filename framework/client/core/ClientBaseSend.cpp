@@ -27,13 +27,6 @@ namespace {
 constexpr int32_t kMaxRawPayload = 65507;
 // Room kept after a record for its marker, command and length bytes and the head.
 constexpr int32_t kRecordSlack = 15;
-
-// Bytes of one record: marker, command, value-encoded length (count byte and 0 to 4 bytes), payload.
-int64_t RecordSize(int32_t length) {
-    int64_t lengthBytes = 1;
-    for (auto v = static_cast<uint32_t>(length); v != 0; v >>= 8) ++lengthBytes;
-    return 2 + lengthBytes + length;
-}
 }  // namespace
 
 // ---- admission ----
@@ -221,38 +214,69 @@ void ClientBase::ResetDataHead(System::Segment& stream) {
     stream.SetPosition(frame());
 }
 
+bool ClientBase::TakeRecord(System::QueueSafe<RPCModel>& queue, RPCModel& model) {
+    while (queue.TryDequeue(model)) {
+        if (!model.kernel || !model.serialize) return true;
+        auto encoded = SerializeRpc(model);  // a call that cannot be encoded is logged there and skipped
+        if (!encoded || encoded->empty()) continue;
+        model.buffer = std::move(encoded);
+        model.index = 0;
+        model.count = static_cast<int32_t>(model.buffer->size());
+        return true;
+    }
+    return false;
+}
+
+int32_t ClientBase::RecordLength(const RPCModel& model) {
+    return model.buffer ? static_cast<int32_t>(model.buffer->size()) : 0;
+}
+
+int64_t ClientBase::GrowFor(System::SegmentPtr& stream, int32_t length) {
+    const int64_t needed = static_cast<int64_t>(stream->Position()) + frame() + length + kRecordSlack;
+    if (needed < static_cast<int64_t>(stream->Buffer()->size())) return needed;
+    auto bigger = System::BufferPool::Take(static_cast<int32_t>(needed));
+    std::copy_n(stream->Buffer()->data(), stream->Position(), bigger->Buffer()->data());
+    bigger->SetPosition(stream->Position());
+    bigger->SetCount(stream->Position());
+    System::BufferPool::Push(stream);
+    stream = std::move(bigger);
+    return needed;
+}
+
+void ClientBase::WriteRecord(System::Segment& stream, const RPCModel& model) {
+    const int32_t length = RecordLength(model);
+    stream.Write(model.kernel ? detail::kCallMarker : detail::kRawMarker);
+    stream.Write(model.cmd);
+    stream.Write(static_cast<uint32_t>(length));
+    if (length > 0) stream.Write(model.buffer->data(), length);
+}
+
+void ClientBase::LogTooLarge(const RPCModel& model, int64_t record, int64_t limit) {
+    NDebug::LogError(
+        fmt::format("数据太大，请分段发送! cmd:{0} size:{1} PackageSize:{2}", model.cmd, record, limit));
+}
+
+int64_t ClientBase::RecordSize(int32_t length) {
+    int64_t lengthBytes = 1;
+    for (auto v = static_cast<uint32_t>(length); v != 0; v >>= 8) ++lengthBytes;
+    return 2 + lengthBytes + length;
+}
+
 void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
                                bool reliable) {
     int32_t records = 0;
     for (int32_t i = 0; i < count; ++i) {
         RPCModel model;
-        if (!queue.TryDequeue(model)) continue;
-        if (model.kernel && model.serialize) {
-            auto encoded = SerializeRpc(model);
-            if (!encoded || encoded->empty()) continue;
-            model.buffer = std::move(encoded);
-            model.index = 0;
-            model.count = static_cast<int32_t>(model.buffer->size());
-        }
-        const uint8_t* payload = model.buffer ? model.buffer->data() : nullptr;
-        const int32_t length = model.buffer ? static_cast<int32_t>(model.buffer->size()) : 0;
+        if (!TakeRecord(queue, model)) break;
+        const int32_t length = RecordLength(model);
         const int64_t record = RecordSize(length);
         const int32_t bodyLimit = PacketBodyLimit();
         if (bodyLimit >= 0 && record > bodyLimit) {
             // The receiver refuses such a packet and ends the link: drop the record here instead.
-            NDebug::LogError(fmt::format("数据太大，请分段发送! cmd:{0} size:{1} PackageSize:{2}", model.cmd,
-                                         record, bodyLimit));
+            LogTooLarge(model, record, bodyLimit);
             continue;
         }
-        const int64_t needed = static_cast<int64_t>(stream->Position()) + frame() + length + kRecordSlack;
-        if (needed >= static_cast<int64_t>(stream->Buffer()->size())) {
-            auto bigger = System::BufferPool::Take(static_cast<int32_t>(needed));
-            std::copy_n(stream->Buffer()->data(), stream->Position(), bigger->Buffer()->data());
-            bigger->SetPosition(stream->Position());
-            bigger->SetCount(stream->Position());
-            System::BufferPool::Push(stream);
-            stream = std::move(bigger);
-        }
+        const int64_t needed = GrowFor(stream, length);
         if (!reliable && needed >= MTU()) {
             SendByteData(PackData(*stream), false);
             ResetDataHead(*stream);
@@ -263,10 +287,7 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
             ResetDataHead(*stream);
             records = 0;
         }
-        stream->Write(model.kernel ? detail::kCallMarker : detail::kRawMarker);
-        stream->Write(model.cmd);
-        stream->Write(static_cast<uint32_t>(length));
-        if (length > 0) stream->Write(payload, length);
+        WriteRecord(*stream, model);
         ++records;
         if (model.bigData || records >= PackageLength) break;
     }
