@@ -585,7 +585,11 @@ protected:
     // Raises when `type` declares a ThreadRpc handler: for targets whose object a call cannot pin.
     void RefuseUnpinnedThreadRpc(const platform::TypeInfo* type);
     // Identify reply (command 18), on the parsing thread.
+    // A reply read from a link that is not the client's one of the moment (an attempt ended by Close
+    // still reading) is logged and dropped whole: id, identity and adapter.
     void OnIdentifyReply(System::Segment& segment, int32_t end);
+    // False while parsing bytes of a link other than the client's current one.
+    bool FromCurrentLink() const;
     // The serialize adapter an identify reply names: installed unless the set in force already came from
     // the same name and settings (the server repeats them in every reply).
     void InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password);

@@ -128,7 +128,10 @@ void ClientBase::ReceiveWithin(const std::shared_ptr<IClientTransport>& transpor
     receiveCount.fetch_add(received);
     buffer->SetCount(received);
     buffer->SetPosition(0);
-    ResolveBuffer(buffer, false);
+    {
+        const detail::ReceivingScope from(transport.get());
+        ResolveBuffer(buffer, false);
+    }
     revdLoopNum.fetch_add(1);
 }
 
