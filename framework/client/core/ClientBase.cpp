@@ -196,13 +196,8 @@ platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_
     ClientBase* none = nullptr;
     g_instance.compare_exchange_strong(none, this);
 
-    if (!OnAddRpcHandle) {
-        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
-            AddRpcInternal(t, a, c);
-        };
-    }
-    if (!OnRPCExecute) OnRPCExecute = [this](const RPCModel& m) { PushRpcData(m); };
-    if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
+    InstallDefaultRpcHooks();
+    OnRPCExecute.SetIfEmpty([this](const RPCModel& m) { PushRpcData(m); });
     ChangeCodecs([this](CodecHooks& hooks) {
         if (!hooks.serializeRpc)
             hooks.serializeRpc = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };

@@ -207,6 +207,12 @@ RPCModel Flushed(const RPCModel& model) {
 }
 }  // namespace
 
+void ClientBase::InstallDefaultRpcHooks() {
+    OnAddRpcHandle.SetIfEmpty(
+        [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) { AddRpcInternal(t, a, c); });
+    OnRemoveRpc.SetIfEmpty([this](const platform::Boxed& t) { RemoveRpcInternal(t); });
+}
+
 void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
     resolveAmount.fetch_add(1);
     const int32_t end = model.index + model.count;
@@ -219,8 +225,8 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
         case NetCmd::NoticeRT:
         case NetCmd::LocalRT:
             if (model.kernel) {
-                if (OnRPCExecute)
-                    OnRPCExecute(model);
+                if (const auto hook = OnRPCExecute.Get())
+                    (*hook)(model);
                 else
                     PushRpcData(model);
             } else {
@@ -229,8 +235,8 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
             break;
         case NetCmd::ThreadRpc:
             if (model.kernel) {
-                if (OnRPCExecute)
-                    OnRPCExecute(model);
+                if (const auto hook = OnRPCExecute.Get())
+                    (*hook)(model);
                 else
                     PushRpcData(model);
             } else {
@@ -410,16 +416,12 @@ void ClientBase::RpcLog(int32_t log, const RPCModel& model) {
 
 void ClientBase::AddRpcHandle(const platform::Boxed& target, bool append,
                               const SyncVarCollect& onSyncVarCollect) {
-    if (!OnAddRpcHandle) {
-        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
-            AddRpcInternal(t, a, c);
-        };
-    }
+    InstallDefaultRpcHooks();
     OnAddRpcHandle(target, append, onSyncVarCollect);
 }
 
 void ClientBase::RemoveRpc(const platform::Boxed& target) {
-    if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
+    InstallDefaultRpcHooks();
     OnRemoveRpc(target);
 }
 
