@@ -328,6 +328,7 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
             const uint32_t delay = platform::Clock::TickCount() - sent;
             auto handler = OnPingCallback.Snapshot();
             if (handler) InvokeInMainThread([handler, delay] { handler(delay); });
+            if (auto own = Channels().TakePingAnswer(sent)) InvokeInMainThread([own, delay] { own(delay); });
             break;
         }
         case NetCmd::QueueUp: {
