@@ -77,6 +77,37 @@ TEST_F(SideChannelsTest, APingCallbackHearsItsOwnAnswerOnceAndTheEventHearsEvery
     EXPECT_EQ(heard, std::vector<std::string>{"event " + std::to_string(0x80000010u)});
 }
 
+// A chunk writes its name in the string form of the value encoding (empty: 00; else 02 and a 16-bit
+// length); the reader also takes a name whose length has a count byte of its own.
+TEST(ChannelRecordsTest, AFileChunkNameIsInTheValueEncodingsStringForm) {
+    struct Case {
+        std::string name;
+        Bytes nameBytes;
+    };
+    for (const Case& c : {Case{"abc", {0x02, 0x03, 0x00, 'a', 'b', 'c'}}, Case{"", {0x00}},
+                          Case{std::string(300, 'n'), {}}}) {
+        const Bytes written = Channels::WriteFileChunk(7, 3, c.name, Bytes{9});
+        Bytes expected{0x01, 0x07, 0x01, 0x03};
+        Bytes name = c.nameBytes;
+        if (name.empty()) {
+            name = {0x02, 0x2C, 0x01};
+            name.insert(name.end(), c.name.begin(), c.name.end());
+        }
+        expected.insert(expected.end(), name.begin(), name.end());
+        expected.insert(expected.end(), {0x01, 0x01, 0x09});
+        EXPECT_EQ(written, expected) << c.name.size();
+        std::string error;
+        const auto read = Channels::ReadFileChunk(written, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->fileName, c.name);
+    }
+    std::string error;
+    const auto counted = Channels::ReadFileChunk(
+        Bytes{0x01, 0x07, 0x01, 0x03, 0x01, 0x03, 'a', 'b', 'c', 0x01, 0x01, 0x09}, error);
+    ASSERT_TRUE(counted) << error;
+    EXPECT_EQ(counted->fileName, "abc");
+}
+
 TEST_F(SideChannelsTest, AP2PAnswerBecomesAnEndPointAndABadOneIsDropped) {
     client->Channels().GetP2P(0x01020304);
     auto records = ClientRecords();
