@@ -16,7 +16,7 @@
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
-#include "bench/LoopbackEchoServer.h"
+#include "tools/load/LoopbackEchoServer.h"
 
 namespace bench {
 

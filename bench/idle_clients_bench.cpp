@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/ClientPool.h"
-#include "bench/LoopbackEchoServer.h"
+#include "tools/load/LoopbackEchoServer.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"
 #include "platform/engine/TestEngine.h"

@@ -25,7 +25,7 @@
 
 #include "bench/ClientPool.h"
 #include "bench/CountedAllocations.h"
-#include "bench/LoopbackEchoServer.h"
+#include "tools/load/LoopbackEchoServer.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/NetConvert.h"

@@ -42,12 +42,12 @@
 #include <vector>
 
 #include "bench/load/BareSceneRelay.h"
-#include "bench/load/FrameWire.h"
+#include "tools/load/FrameWire.h"
 #include "bench/load/LatencyHistogram.h"
-#include "bench/load/RoundTrips.h"
+#include "tools/load/RoundTrips.h"
 #include "bench/load/SceneTickServer.h"
-#include "bench/load/SceneWire.h"
-#include "bench/load/ServerProcess.h"
+#include "tools/load/SceneWire.h"
+#include "tools/load/ServerProcess.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"
 

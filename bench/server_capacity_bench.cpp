@@ -36,7 +36,7 @@
 #include "bench/load/CapacityRun.h"
 #include "bench/load/FaultRun.h"
 #include "bench/load/QuillFaultRun.h"
-#include "bench/load/ServerProcess.h"
+#include "tools/load/ServerProcess.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/ByteArray.h"

@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "bench/BareFrameServer.h"
-#include "bench/load/QuillClientPool.h"
-#include "bench/load/RoundTrips.h"
-#include "bench/load/ServerProcess.h"
-#include "bench/load/TcpClientPool.h"
+#include "tools/load/QuillClientPool.h"
+#include "tools/load/RoundTrips.h"
+#include "tools/load/ServerProcess.h"
+#include "tools/load/TcpClientPool.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"
 #include "framework/serialization/share/RPCModel.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "bench/load/WireRecords.h"
+#include "tools/load/WireRecords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);

@@ -1,4 +1,4 @@
-// The scene players' reader of a server's stream (bench/load/SceneWire.h): frames cut into reads of
+// The scene players' reader of a server's stream (tools/load/SceneWire.h): frames cut into reads of
 // any size, records inside them and the operation batches they carry.
 //
 // Control byte: bit 0: frames built here. The next byte sets the read sizes (a cycle of 1 to 16 sizes
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/load/SceneWire.h"
+#include "tools/load/SceneWire.h"
 #include "fuzz/FrameworkSetup.h"
 #include "fuzz/FuzzSupport.h"
 

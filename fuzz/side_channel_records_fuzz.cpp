@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const auto chunk = ReadFileChunk(payload, error);
                 Check(chunk.has_value() != !error.empty(), "file chunk: result and reason disagree");
                 if (!chunk) return;
+                if (chunk->fileName.size() > 0xFFFF) return;  // read, but no writer carries such a name
                 Check(chunk->chunk.data() >= payload.data() &&
                           chunk->chunk.data() + chunk->chunk.size() <= payload.data() + payload.size(),
                       "file chunk: chunk outside the payload");

@@ -27,8 +27,8 @@
 #include <asio/write.hpp>
 
 #include "bench/BareFrameServer.h"
-#include "bench/LoopbackEchoServer.h"
-#include "bench/load/SceneWire.h"
+#include "tools/load/LoopbackEchoServer.h"
+#include "tools/load/SceneWire.h"
 #include "framework/client/core/DefaultCodecs.h"
 
 namespace bench {

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "bench/load/FrameWire.h"
-#include "bench/load/RawClientPool.h"
+#include "tools/load/FrameWire.h"
+#include "tools/load/RawClientPool.h"
 
 namespace bench {
 

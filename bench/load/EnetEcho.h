@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "bench/load/FrameWire.h"
-#include "bench/load/ReadySockets.h"
-#include "bench/load/RoundTrips.h"
+#include "tools/load/FrameWire.h"
+#include "tools/load/ReadySockets.h"
+#include "tools/load/RoundTrips.h"
 
 namespace bench {
 

@@ -16,7 +16,7 @@
 
 #include "bench/load/ClientLedger.h"
 #include "bench/load/ProcessGauges.h"
-#include "bench/load/ServerProcess.h"
+#include "tools/load/ServerProcess.h"
 
 namespace bench {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/load/SceneWire.h"
+#include "tools/load/SceneWire.h"
 #include "framework/server/DefaultScene.h"
 #include "framework/server/transports/TcpServer.h"
 

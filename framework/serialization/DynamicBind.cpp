@@ -50,6 +50,7 @@ bool IsPresent(const DynamicMember& member, const Boxed& value) {
 
 void DynamicRecordBind::WriteValue(const Boxed& value, System::Segment& stream) {
     RequireType(value, type_);
+    Binding::generated::DepthScope depth;
     int32_t size = Size();
     int32_t pos = stream.Position();
     stream.SetPosition(pos + size);
@@ -68,6 +69,7 @@ void DynamicRecordBind::WriteValue(const Boxed& value, System::Segment& stream) 
 }
 
 Boxed DynamicRecordBind::ReadValue(System::Segment& stream) {
+    Binding::generated::DepthScope depth;
     std::vector<uint8_t> bits = stream.Read(Size());
     Boxed value = type_->CreateInstance();
     for (size_t i = 0; i < members_.size(); ++i) {

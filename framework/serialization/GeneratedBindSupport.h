@@ -13,6 +13,7 @@
 
 #include "framework/base/collections/MyDictionary.h"
 #include "framework/serialization/IBindingType.h"
+#include "framework/serialization/RecordDepth.h"
 #include "framework/serialization/Segment.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/List.h"
@@ -51,6 +52,9 @@ template <class T>
 T& Record(std::shared_ptr<T>& value) {
     return *value;
 }
+
+// Counts one open record of a binder for its lifetime; raises past the depth every encoding keeps.
+using DepthScope = Net::Serialize::RecordDepth::Scope;
 
 // A new record to read into: the zero value of a value type, a new object of a class.
 template <class T>

@@ -9,6 +9,7 @@
 #include "framework/serialization/ByteArray.h"
 #include "framework/serialization/NetConvertBase.h"
 #include "framework/serialization/NetConvertBinaryMember.h"
+#include "framework/serialization/RecordDepth.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/share/FuncData.h"
 #include "framework/serialization/share/RPCModel.h"
@@ -34,7 +35,7 @@ namespace Net::Serialize {
 class NetConvertBinary : public NetConvertBase {
 public:
     // Nesting deeper than this (a self-referential record, a cycle) is refused on writing and reading.
-    static constexpr int32_t MaxDepth = 64;
+    static constexpr int32_t MaxDepth = RecordDepth::MaxDepth;
     // The writer counts members in 8 bits: a type with more members is refused when its list is built.
     static constexpr size_t MaxMembers = 255;
     // Size of the default type table.
@@ -100,13 +101,16 @@ public:
 
     // ---- Object encoding (NetConvertBinaryEncoding.cpp) -----------------------------------------------
     // obj's encoding at the cursor with its run-time type's members (null writes nothing); Count is then
-    // set to Position. Errors are logged ("序列化:...出错 详细信息:...") and what was written stays.
+    // set to Position. Errors (a value that does not fit the caller's segment among them) are logged
+    // ("序列化:...出错 详细信息:...") and the cursor goes back to where it was: nothing of the value stays.
     static void SerializeObject(System::Segment& stream, const platform::Boxed& obj, bool recordType,
                                 bool ignore);
-    // The same into a pool segment from its start; Count = bytes written, Position 0. The caller
-    // returns the segment to the pool.
+    // The same into a pool segment from its start, a larger one when the value needs it (never cut);
+    // Count = bytes written (0 after a logged error), Position 0. The caller returns the segment to the
+    // pool.
     static System::SegmentPtr SerializeObject(const platform::Boxed& obj, bool recordType, bool ignore);
-    // A pool segment holding obj's type index and then its encoding (Count = Position); null for null.
+    // A pool segment, large enough, holding obj's type index and then its encoding (Count = Position, 0
+    // after a logged error); null for null.
     static System::SegmentPtr Serialize(const platform::Boxed& obj, bool recordType, bool ignore);
     // The encoder: target's encoding with type's member list; errors propagate.
     static void WriteObject(System::Segment& segment, const platform::TypeInfo* type,
@@ -151,8 +155,8 @@ public:
     // object of each parameter that is not null; nothing produces it. Both peers must hold the same
     // type table.
     //
-    // The type-index frame of model. Any error (an unregistered parameter type, a value that does not
-    // encode) is logged "序列化:函数:{func} 参数:[..]..方法出错 详细信息:{error}" and gives the empty array:
+    // The type-index frame of model, written whole however large. Any error (an unregistered parameter
+    // type, a value that does not encode) is logged "序列化:函数:{func} 参数:[..]..方法出错 详细信息:{error}" and gives the empty array:
     // a cut frame would reach the peer as a call with missing or misread parameters.
     static System::ByteArray SerializeModel(const Share::RPCModel& model, bool recordType = false);
     // Reads a type-index frame from buffer[index, index + count), in place. An unknown index ends the

@@ -4,7 +4,9 @@
 
 #include "framework/base/logging/NDebug.h"
 #include "framework/serialization/BufferPool.h"
+#include "framework/serialization/GrowingWrite.h"
 #include "framework/serialization/NetConvertBinary.h"
+#include "framework/serialization/RecordDepth.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Net::Serialize {
@@ -20,10 +22,11 @@ int32_t BitmapSize(size_t count) {
 }
 
 void CheckDepth(int32_t depth) {
-    if (depth > NetConvertBinary::MaxDepth) {
-        throw platform::InvalidDataException(fmt::format(
-            "Nested values deeper than {0} levels are not serialized.", NetConvertBinary::MaxDepth));
-    }
+    RecordDepth::Check(depth);
+}
+
+void LogWriteError(const Boxed& obj, const std::exception& error) {
+    Event::NDebug::LogError("序列化:" + obj.ToString() + "出错 详细信息:" + platform::FullTextOf(error));
 }
 
 [[noreturn]] void ThrowUnregistered(const TypeInfo* type) {
@@ -114,17 +117,28 @@ Boxed ReadSimpleCollection(Segment& segment, bool isArray, const TypeInfo* itemT
 // -------------------------------------------------------------------------------------------
 
 void NetConvertBinary::SerializeObject(Segment& stream, const Boxed& obj, bool recordType, bool ignore) {
+    const int32_t start = stream.Position();
     try {
         if (!obj.IsNull()) WriteObjectAt(stream, obj.Type(), obj, recordType, ignore, 0);
     } catch (const std::exception& error) {
-        Event::NDebug::LogError("序列化:" + obj.ToString() + "出错 详细信息:" + platform::FullTextOf(error));
+        LogWriteError(obj, error);
+        stream.SetPosition(start);  // a cut value would read back as another one
     }
     stream.SetCount(stream.Position());
 }
 
 System::SegmentPtr NetConvertBinary::SerializeObject(const Boxed& obj, bool recordType, bool ignore) {
     System::SegmentPtr segment = System::BufferPool::Take();
-    SerializeObject(*segment, obj, recordType, ignore);
+    try {
+        System::GrowingWrite::Run(segment, [&](Segment& stream) {
+            stream.SetPosition(0);
+            if (!obj.IsNull()) WriteObjectAt(stream, obj.Type(), obj, recordType, ignore, 0);
+        });
+    } catch (const std::exception& error) {
+        LogWriteError(obj, error);
+        segment->SetPosition(0);
+    }
+    segment->SetCount(segment->Position());
     segment->SetPosition(0);
     return segment;
 }
@@ -133,10 +147,14 @@ System::SegmentPtr NetConvertBinary::Serialize(const Boxed& obj, bool recordType
     if (obj.IsNull()) return nullptr;
     System::SegmentPtr segment = System::BufferPool::Take();
     try {
-        segment->Write(TypeToIndex(obj.Type()));
-        WriteObjectAt(*segment, obj.Type(), obj, recordType, ignore, 0);
+        System::GrowingWrite::Run(segment, [&](Segment& stream) {
+            stream.SetPosition(0);
+            stream.Write(TypeToIndex(obj.Type()));
+            WriteObjectAt(stream, obj.Type(), obj, recordType, ignore, 0);
+        });
     } catch (const std::exception& error) {
-        Event::NDebug::LogError("序列化:" + obj.ToString() + "出错 详细信息:" + platform::FullTextOf(error));
+        LogWriteError(obj, error);
+        segment->SetPosition(0);
     }
     segment->SetCount(segment->Position());
     return segment;

@@ -40,22 +40,23 @@ void ReadParameters(System::Segment& segment, Share::FuncData& result, bool reco
 
 System::ByteArray NetConvertBinary::SerializeModel(const Share::RPCModel& model, bool recordType) {
     RpcFrame::Loan loan;
-    System::Segment& segment = *loan;
     try {
-        RpcFrame::WriteHead(segment, model.func, model.methodHash);
-        for (const Boxed& par : model.pars) {
-            if (NetConvert::IsNullParameter(par)) {
-                segment.Write(NetConvertBinary::TypeToIndex(platform::RequireTypeOf<platform::DBNull>()));
-                continue;
+        loan.Write([&](System::Segment& segment) {
+            RpcFrame::WriteHead(segment, model.func, model.methodHash);
+            for (const Boxed& par : model.pars) {
+                if (NetConvert::IsNullParameter(par)) {
+                    segment.Write(NetConvertBinary::TypeToIndex(platform::RequireTypeOf<platform::DBNull>()));
+                    continue;
+                }
+                segment.Write(NetConvertBinary::TypeToIndex(par.Type()));
+                NetConvertBinary::WriteObject(segment, par.Type(), par, recordType, false);
             }
-            segment.Write(NetConvertBinary::TypeToIndex(par.Type()));
-            NetConvertBinary::WriteObject(segment, par.Type(), par, recordType, false);
-        }
+        });
     } catch (const std::exception& error) {
         LogWriteError(model.func, model.pars, error);
         return System::NewByteArray(0);
     }
-    return RpcFrame::Written(segment);
+    return RpcFrame::Written(*loan);
 }
 
 Share::FuncData NetConvertBinary::DeserializeModel(const System::ByteArray& buffer, int32_t index,
@@ -76,19 +77,20 @@ Share::FuncData NetConvertBinary::DeserializeModel(const System::ByteArray& buff
 
 System::ByteArray NetConvertBinary::Serialize(const std::string& func, const std::vector<Boxed>& pars) {
     RpcFrame::Loan loan;
-    System::Segment& segment = *loan;
     try {
-        segment.Write(func);
-        for (const Boxed& par : pars) {
-            if (NetConvert::IsNullParameter(par)) continue;
-            segment.Write(NetConvertBinary::TypeToIndex(par.Type()));
-            NetConvertBinary::WriteObject(segment, par.Type(), par, false, false);
-        }
+        loan.Write([&](System::Segment& segment) {
+            segment.Write(func);
+            for (const Boxed& par : pars) {
+                if (NetConvert::IsNullParameter(par)) continue;
+                segment.Write(NetConvertBinary::TypeToIndex(par.Type()));
+                NetConvertBinary::WriteObject(segment, par.Type(), par, false, false);
+            }
+        });
     } catch (const std::exception& error) {
         LogWriteError(func, pars, error);
         return System::NewByteArray(0);
     }
-    return RpcFrame::Written(segment);
+    return RpcFrame::Written(*loan);
 }
 
 Share::FuncData NetConvertBinary::Deserialize(const System::ByteArray& buffer, int32_t index, int32_t count,

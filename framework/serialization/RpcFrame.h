@@ -8,6 +8,7 @@
 #include "framework/base/logging/NDebug.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/ByteArray.h"
+#include "framework/serialization/GrowingWrite.h"
 #include "framework/serialization/Segment.h"
 #include "framework/serialization/share/FuncData.h"
 #include "platform/runtime/Boxed.h"
@@ -134,6 +135,14 @@ public:
         Loan(const Loan&) = delete;
         Loan& operator=(const Loan&) = delete;
         System::Segment& operator*() const { return *segment_; }
+        // Runs `write` from the segment's start, again on a larger segment while it runs past the end.
+        template <class Writer>
+        void Write(Writer&& write) {
+            System::GrowingWrite::Run(segment_, [&](System::Segment& segment) {
+                segment.SetPosition(segment.Offset());
+                write(segment);
+            });
+        }
 
     private:
         System::SegmentPtr segment_;

@@ -1,4 +1,5 @@
 #include "framework/serialization/Segment.h"
+#include "framework/serialization/SegmentFullException.h"
 
 #include <cstring>
 
@@ -92,7 +93,8 @@ SegmentPtr Segment::FromArray(ByteArray buffer) {
 
 uint8_t& Segment::operator[](int32_t index) {
     if (!buffer_) ThrowNullBuffer();
-    if (index < 0 || static_cast<size_t>(index) >= buffer_->size()) ThrowOutOfRange();
+    if (index < 0) ThrowOutOfRange();
+    if (static_cast<size_t>(index) >= buffer_->size()) throw SegmentFullException(int64_t{index} + 1);
     return (*buffer_)[static_cast<size_t>(index)];
 }
 
@@ -152,8 +154,9 @@ void Segment::ThrowNullBuffer() {
     throw platform::NullReferenceException("Object reference not set to an instance of an object.");
 }
 
-void Segment::ThrowBadSpan() const {
+void Segment::ThrowBadSpan(int64_t index, int64_t size) const {
     if (!buffer_) ThrowNullBuffer();
+    if (index >= 0 && size >= 0) throw SegmentFullException(index + size);
     ThrowOutOfRange();
 }
 

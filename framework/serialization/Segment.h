@@ -447,7 +447,7 @@ protected:
     // it was attached: an array's length never changes while a segment is over it.
     [[gnu::always_inline]] uint8_t* Span(int64_t index, int64_t size) {
         if (index < 0 || size < 0 || index + size > size_) [[unlikely]]
-            ThrowBadSpan();
+            ThrowBadSpan(index, size);
         return data_ + index;
     }
     // Span at Position, then Position += size.
@@ -458,8 +458,9 @@ protected:
     }
     [[noreturn]] static void ThrowOutOfRange();
     [[noreturn]] static void ThrowNullBuffer();
-    // NullReferenceException without an array, else IndexOutOfRangeException.
-    [[noreturn]] void ThrowBadSpan() const;
+    // NullReferenceException without an array, SegmentFullException for bytes past the array's end,
+    // else IndexOutOfRangeException.
+    [[noreturn]] void ThrowBadSpan(int64_t index, int64_t size) const;
     int64_t BytesLeft() const;
     // The n low-order bytes of value, little-endian, at Position.
     void WriteLowBytes(uint64_t value, int32_t n);

@@ -6,6 +6,7 @@
 #include "Binders.h"
 #include "framework/base/logging/NDebug.h"
 #include "framework/serialization/DynamicBinders.h"
+#include "framework/serialization/NetConvertBinary.h"
 #include "framework/serialization/NetConvertFast2.h"
 #include "tests/tools/SampleBinderSupport.h"
 
@@ -140,6 +141,55 @@ TEST_F(DynamicBindersTest, SerializedMembersAreFieldsThenPropertiesWithoutExclud
                                          "money",  "letter",    "moods", "level"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(DynamicBinders::SerializedMembers(holder, false, true, {}).size(), 1u);
+}
+
+// A chain of Sample.Node records linked by "next" (presence byte 02), the last one empty (00): the
+// generated and the run-time binders stop at the object encoding's depth with its error, on reading
+// bytes and on writing a cycle, instead of recursing as deep as the bytes go.
+TEST_F(DynamicBindersTest, NestedRecordsStopAtTheObjectEncodingDepth) {
+    ASSERT_TRUE(DynamicBinders::DynamicBuild(SampleTypes()));
+    const TypeInfo* node = platform::TypeOf<std::shared_ptr<Sample::Node>>();
+    const int32_t max = Net::Serialize::NetConvertBinary::MaxDepth;
+    struct Case {
+        int32_t records;
+        bool refused;
+    };
+    for (const Case& c : {Case{1, false}, Case{max + 1, false}, Case{max + 2, true}, Case{60000, true}}) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(c.records - 1), 0x02);
+        bytes.push_back(0x00);
+        auto size = static_cast<int32_t>(bytes.size());
+        Net::System::Segment generated(Net::System::NewByteArray(bytes), 0, size, false);
+        Net::System::Segment dynamic(Net::System::NewByteArray(bytes), 0, size, false);
+        if (c.refused) {
+            EXPECT_THROW(Binding::Sample::SampleNodeBind().Read(generated), platform::InvalidDataException)
+                << c.records;
+            EXPECT_THROW(NetConvertFast2::DeserializeObject(node, dynamic, false),
+                         platform::InvalidDataException)
+                << c.records;
+        } else {
+            EXPECT_NE(Binding::Sample::SampleNodeBind().Read(generated), nullptr) << c.records;
+            EXPECT_EQ(generated.Position(), size);
+            EXPECT_FALSE(NetConvertFast2::DeserializeObject(node, dynamic, false).IsNull()) << c.records;
+        }
+    }
+    try {
+        std::vector<uint8_t> bytes(static_cast<size_t>(max + 1), 0x02);
+        bytes.push_back(0x00);
+        Net::System::Segment stream(Net::System::NewByteArray(bytes), 0, max + 2, false);
+        Binding::Sample::SampleNodeBind().Read(stream);
+        ADD_FAILURE() << "not refused";
+    } catch (const platform::InvalidDataException& e) {
+        EXPECT_EQ(std::string(e.what()), "Nested values deeper than 64 levels are not serialized.");
+    }
+    // A cycle is refused on writing by both, and the next value on the same thread is written in full.
+    auto loop = std::make_shared<Sample::Node>();
+    loop->next = loop;
+    EXPECT_THROW(Written<Binding::Sample::SampleNodeBind>(loop), platform::InvalidDataException);
+    Net::System::SegmentPtr failed = NetConvertFast2::SerializeObject(Boxed::From(loop));  // logged
+    EXPECT_EQ(failed->Count(), 0);
+    Net::System::BufferPool::Push(*failed);
+    loop->next.reset();
+    EXPECT_EQ(Written<Binding::Sample::SampleNodeBind>(loop), "00");
 }
 
 }  // namespace

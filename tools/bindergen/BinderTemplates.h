@@ -44,6 +44,7 @@ namespace Binding::{MODULE} {
 
 inline void {TYPENAME}Bind::Write(const {TYPE}& value, Net::System::Segment& stream) {
     [[maybe_unused]] const auto& record = Binding::generated::Record(value);
+    Binding::generated::DepthScope depth;
     int32_t pos = stream.Position();
     stream.SetPosition(pos + {SIZE});
     uint8_t bits[{SIZE}] = {};
@@ -67,6 +68,7 @@ inline void {TYPENAME}Bind::Write(const {TYPE}& value, Net::System::Segment& str
 }
 
 inline {TYPE} {TYPENAME}Bind::Read(Net::System::Segment& stream) {
+    Binding::generated::DepthScope depth;
     std::vector<uint8_t> bits = stream.Read({SIZE});
     {TYPE} value = Binding::generated::NewRecord<{TYPE}>();
     [[maybe_unused]] auto& record = Binding::generated::Record(value);

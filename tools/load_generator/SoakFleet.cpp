@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "bench/load/FrameWire.h"
+#include "tools/load/FrameWire.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "tools/load_generator/EchoSequence.h"
-#include "tools/load_generator/ServerRecords.h"
+#include "tools/load/ServerRecords.h"
 
 namespace LoadGenerator {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/load/ServerProcess.h"
+#include "tools/load/ServerProcess.h"
 #include "framework/base/logging/NDebug.h"
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/core/ShareTypes.h"

@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/load/ServerProcess.h"
+#include "tools/load/ServerProcess.h"
 #include "tools/load_generator/ServerReport.h"
 #include "tools/load_generator/SoakFleet.h"
 #include "tools/load_generator/SoakServer.h"

@@ -248,6 +248,12 @@ void ThreadManager::Start() {
     auto runner = std::make_shared<Runner>();
     EventThread& holder = TheEventThread();
     std::lock_guard lock(holder.mutex);
+    if (holder.current) {
+        // Another Start made a thread since this one's Stop: it is replaced like any running one, and
+        // the next Stop joins it with the others.
+        holder.current->thread.request_stop();
+        holder.retired.push_back(std::move(holder.current));
+    }
     // The thread keeps its own share of the runner: it may outlive a bounded stop.
     runner->thread = std::jthread([runner](std::stop_token token) {
         pthread_setname_np(pthread_self(), "事件线程");

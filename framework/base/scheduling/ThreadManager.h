@@ -69,8 +69,9 @@ public:
     // scene has loaded. Once per engine; when the engine shuts down the event thread is stopped and
     // IsRuning cleared, as nothing steps the list any more.
     static void Initialize();
-    // Starts the event thread, replacing one that runs; nothing in main-thread-tick mode. From one of
-    // the event thread's own callbacks the old thread first ends its pass: one thread steps at a time.
+    // Starts the event thread, replacing one that runs (also one another Start made at the same time);
+    // nothing in main-thread-tick mode. From one of the event thread's own callbacks the old thread
+    // first ends its pass: one thread steps at a time.
     static void Start();
     // Ends the event thread (a cooperative stop between callbacks), then ResetEvents. IsRuning is left
     // as it was. From another thread Stop waits for the thread, and for any replaced from its own

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Utf16.h"
 
 namespace Net::Client::Channels {
@@ -13,6 +14,24 @@ void AppendValue(std::vector<uint8_t>& out, uint64_t value) {
     for (uint64_t v = value; v != 0; v >>= 8) ++n;
     out.push_back(n);
     for (uint8_t k = 0; k < n; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
+}
+
+// The string form of the value encoding: 00 for the empty text, else 02, a 16-bit length and the
+// bytes. A longer name has no such form.
+void AppendText(std::vector<uint8_t>& out, const std::string& text) {
+    if (text.empty()) {
+        out.push_back(0);
+        return;
+    }
+    if (text.size() > 0xFFFF) {
+        throw platform::ArgumentOutOfRangeException(
+            "fileName",
+            fmt::format("The name is {0} bytes long; at most 65535 can be written.", text.size()));
+    }
+    out.push_back(2);
+    out.push_back(static_cast<uint8_t>(text.size()));
+    out.push_back(static_cast<uint8_t>(text.size() >> 8));
+    out.insert(out.end(), text.begin(), text.end());
 }
 
 // Reads values from a payload without passing its end.
@@ -71,8 +90,7 @@ std::vector<uint8_t> WriteFileChunk(uint32_t key, uint64_t total, const std::str
     out.reserve(chunk.size() + fileName.size() + 24);
     AppendValue(out, key);
     AppendValue(out, total);
-    AppendValue(out, fileName.size());
-    out.insert(out.end(), fileName.begin(), fileName.end());
+    AppendText(out, fileName);
     AppendValue(out, chunk.size());
     out.insert(out.end(), chunk.begin(), chunk.end());
     return out;

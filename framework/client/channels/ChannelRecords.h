@@ -26,6 +26,9 @@ struct FileChunk {
     std::span<const uint8_t> chunk;
 };
 
+// The key, the total and the chunk's length as values, the name in the string form of the value
+// encoding (a name over 65535 bytes raises ArgumentOutOfRangeException). The reader also takes a name
+// whose length is a value of its own count.
 std::vector<uint8_t> WriteFileChunk(uint32_t key, uint64_t total, const std::string& fileName,
                                     std::span<const uint8_t> chunk);
 std::optional<FileChunk> ReadFileChunk(std::span<const uint8_t> payload, std::string& error);

@@ -1,5 +1,6 @@
 #include "framework/client/channels/ClientChannels.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -38,13 +39,32 @@ ClientChannels::~ClientChannels() {
 }
 
 void ClientChannels::Ping() {
-    const auto tick = WritePingTick(platform::Clock::TickCount());
-    client_.Send(NetCmd::Ping, System::NewByteArray(std::vector<uint8_t>(tick.begin(), tick.end())));
+    SendPing(platform::Clock::TickCount());
 }
 
 void ClientChannels::Ping(std::function<void(uint32_t)> callback) {
-    client_.OnPingCallback.Add(std::move(callback));
-    Ping();
+    const uint32_t now = platform::Clock::TickCount();
+    if (callback) {
+        std::lock_guard lock(mutex_);
+        if (pendingPings_.size() >= kMaxPendingPings) pendingPings_.pop_front();  // never answered
+        pendingPings_.emplace_back(now, std::move(callback));
+    }
+    SendPing(now);
+}
+
+void ClientChannels::SendPing(uint32_t now) {
+    const auto tick = WritePingTick(now);
+    client_.Send(NetCmd::Ping, System::NewByteArray(std::vector<uint8_t>(tick.begin(), tick.end())));
+}
+
+std::function<void(uint32_t)> ClientChannels::TakePingAnswer(uint32_t tick) {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find_if(pendingPings_.begin(), pendingPings_.end(),
+                                    [tick](const auto& pending) { return pending.first == tick; });
+    if (found == pendingPings_.end()) return {};
+    auto callback = std::move(found->second);
+    pendingPings_.erase(found);
+    return callback;
 }
 
 bool ClientChannels::PingServer(const std::string& host) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <future>
 #include <list>
@@ -44,8 +45,12 @@ public:
     // Queues a Ping (24) with the current tick on the unreliable queue; the answer's round-trip time
     // reaches the client's OnPingCallback.
     void Ping();
-    // The same, after adding `callback` to OnPingCallback, where it stays.
+    // The same; `callback` hears this ping's answer only, once, on the main thread (after
+    // OnPingCallback). At most kMaxPendingPings wait for their answers; past that the oldest is dropped.
     void Ping(std::function<void(uint32_t)> callback);
+    static constexpr size_t kMaxPendingPings = 64;
+    // The callback of the oldest unanswered Ping(callback) that carried `tick`, taken; or empty.
+    std::function<void(uint32_t)> TakePingAnswer(uint32_t tick);
     // One ICMP echo to `host` (1000 ms time-out); false where the machine refuses an ICMP socket.
     static bool PingServer(const std::string& host);
 
@@ -72,6 +77,8 @@ public:
     void OnClientClose();
 
 private:
+    void SendPing(uint32_t now);
+
     ClientBase& client_;
     FileTransfer files_;
     mutable std::mutex mutex_;
@@ -81,6 +88,8 @@ private:
         std::shared_ptr<std::atomic<bool>> ended;
     };
     std::list<Discovery> discoveries_;
+    // The callbacks of Ping(callback) by the tick their ping carried, oldest first.
+    std::deque<std::pair<uint32_t, std::function<void(uint32_t)>>> pendingPings_;
 };
 
 }  // namespace Net::Client::Channels

@@ -196,13 +196,8 @@ platform::Task<bool> ClientBase::Connect(const std::string& h, int32_t p, int32_
     ClientBase* none = nullptr;
     g_instance.compare_exchange_strong(none, this);
 
-    if (!OnAddRpcHandle) {
-        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
-            AddRpcInternal(t, a, c);
-        };
-    }
-    if (!OnRPCExecute) OnRPCExecute = [this](const RPCModel& m) { PushRpcData(m); };
-    if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
+    InstallDefaultRpcHooks();
+    OnRPCExecute.SetIfEmpty([this](const RPCModel& m) { PushRpcData(m); });
     ChangeCodecs([this](CodecHooks& hooks) {
         if (!hooks.serializeRpc)
             hooks.serializeRpc = [this](const RPCModel& m) { return OnSerializeRpcInternal(m); };
@@ -358,10 +353,10 @@ void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
         NDebug::LogError(fmt::format("[{0}]身份验证回复数据不完整!", UID.load()));
         return;
     }
-    PreUserId.store(static_cast<int32_t>(uid));
-    {
-        std::lock_guard lock(identifyMutex_);
-        identify_ = identity;
+    if (!FromCurrentLink()) {
+        // An attempt ended by Close still reading its link: its id belongs to no attempt of now.
+        NDebug::LogError(fmt::format("[{0}]身份验证回复来自已关闭的连接, 已丢弃!", uid));
+        return;
     }
     // The tail is read before the id is published, so that an adapter it names is installed before the
     // handshake loop sees the id and goes on.
@@ -400,7 +395,26 @@ void ClientBase::OnIdentifyReply(System::Segment& segment, int32_t end) {
             }
         }
     }
+    // Published in one step with the link check, so that a Close either clears the id after it (its
+    // link goes first) or makes this reply stale.
+    std::lock_guard link(clientMutex_);
+    if (detail::ReceivingScope::current != nullptr && client_.get() != detail::ReceivingScope::current) {
+        NDebug::LogError(fmt::format("[{0}]身份验证回复来自已关闭的连接, 已丢弃!", uid));
+        return;
+    }
+    PreUserId.store(static_cast<int32_t>(uid));
+    {
+        std::lock_guard lock(identifyMutex_);
+        identify_ = identity;
+    }
     UID.store(static_cast<int32_t>(uid));
+}
+
+bool ClientBase::FromCurrentLink() const {
+    const IClientTransport* from = detail::ReceivingScope::current;
+    if (from == nullptr) return true;
+    std::lock_guard lock(clientMutex_);
+    return client_.get() == from;
 }
 
 void ClientBase::ThrowIfIdentifyFailed() {

@@ -26,6 +26,7 @@
 #include "framework/client/core/ISendHandle.h"
 #include "framework/client/core/NetworkState.h"
 #include "framework/client/core/SendQueue.h"
+#include "framework/client/core/SharedHook.h"
 #include "framework/client/rpc/IRpcHandler.h"
 #include "framework/client/rpc/RPCData.h"
 #include "framework/client/rpc/RPCMethodBody.h"
@@ -121,8 +122,8 @@ public:
     bool SendOperationReliable = false;
     int32_t Version = 1;
     // The server may send the client to another host and port (SwitchPort, command 17) only when this
-    // is set; otherwise the request is logged and ignored.
-    bool AllowSwitchPort = false;
+    // is set; otherwise the request is logged and ignored. Read by the receiving thread.
+    std::atomic<bool> AllowSwitchPort{false};
 
     virtual int32_t frame() const { return frame_; }
     virtual void SetFrame(int32_t value) { frame_ = value; }
@@ -215,12 +216,12 @@ public:
     CallbackList<int32_t> OnUpdateVersion;
     CallbackList<const RPCModel&> OnSyncPropertyHandle;
 
-    // ---- hooks (installed by Connect when empty, or by an adapter) ----
+    // ---- hooks (installed by Connect when empty, or by an adapter; set and called from any thread) ----
     using SyncVarCollect = Helper::RpcHelper::SyncVarCollect;
-    std::function<void(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect)>
+    SharedHook<void(const platform::Boxed& target, bool append, const SyncVarCollect& onSyncVarCollect)>
         OnAddRpcHandle;
-    std::function<void(const platform::Boxed& target)> OnRemoveRpc;
-    std::function<void(const RPCModel& model)> OnRPCExecute;
+    SharedHook<void(const platform::Boxed& target)> OnRemoveRpc;
+    SharedHook<void(const RPCModel& model)> OnRPCExecute;
     // The codec hooks, read and replaced through the client's published hook set (CodecHooks): a setter
     // swaps in a new set with that one hook changed. Any thread.
     CodecHooks::SerializeRpc OnSerializeRPC() const { return Codecs()->serializeRpc; }
@@ -238,7 +239,7 @@ public:
     Share::FuncData DeserializeRpc(const System::ByteArray& buffer, int32_t index, int32_t count);
     System::ByteArray SerializeOpt(const Share::OperationList& list);
     Share::OperationList DeserializeOpt(const System::ByteArray& buffer, int32_t index, int32_t count);
-    std::function<std::shared_ptr<Share::RPCMethodBody>(uint16_t, const std::string&)> OnRpcTaskRegister;
+    SharedHook<std::shared_ptr<Share::RPCMethodBody>(uint16_t, const std::string&)> OnRpcTaskRegister;
 
     // ---- connection life cycle ----
     using ResultCallback = std::function<void(bool)>;
@@ -322,6 +323,18 @@ public:
     virtual void WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
                                bool reliable);
     virtual void ResetDataHead(System::Segment& stream);
+    // The pieces of a body: the next model of `queue` with its call encoded (a call that cannot be
+    // encoded is skipped), false when the queue is empty; a stream grown to take a record of `length`
+    // payload bytes, giving the bytes the packet would then need; the record written at Position.
+    bool TakeRecord(System::QueueSafe<RPCModel>& queue, RPCModel& model);
+    int64_t GrowFor(System::SegmentPtr& stream, int32_t length);
+    static void WriteRecord(System::Segment& stream, const RPCModel& model);
+    // The payload bytes of a model's record, and the bytes of the whole record: marker, command,
+    // value-encoded length (count byte and 0 to 4 bytes), payload.
+    static int32_t RecordLength(const RPCModel& model);
+    static int64_t RecordSize(int32_t length);
+    // "数据太大，请分段发送!" for a record that no packet or package of `limit` bytes can carry.
+    static void LogTooLarge(const RPCModel& model, int64_t record, int64_t limit);
     // Completes the head of the packet in `stream` and gives its bytes: a view of the stream's own
     // array, valid until the stream is written or returned to the pool (nothing is copied).
     virtual std::span<const uint8_t> PackData(System::Segment& stream);
@@ -573,7 +586,13 @@ protected:
     // Raises when `type` declares a ThreadRpc handler: for targets whose object a call cannot pin.
     void RefuseUnpinnedThreadRpc(const platform::TypeInfo* type);
     // Identify reply (command 18), on the parsing thread.
+    // A reply read from a link that is not the client's one of the moment (an attempt ended by Close
+    // still reading) is logged and dropped whole: id, identity and adapter.
     void OnIdentifyReply(System::Segment& segment, int32_t end);
+    // The client's own handler registration and removal, where no adapter has set them.
+    void InstallDefaultRpcHooks();
+    // False while parsing bytes of a link other than the client's current one.
+    bool FromCurrentLink() const;
     // The serialize adapter an identify reply names: installed unless the set in force already came from
     // the same name and settings (the server repeats them in every reply).
     void InstallNamedAdapter(const std::string& typeName, bool encrypt, int32_t password);

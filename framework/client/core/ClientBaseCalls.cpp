@@ -140,8 +140,8 @@ ClientBase::CallTask ClientBase::Call(uint8_t cmd, std::string func, std::string
                                       uint16_t callbackFunc1, int32_t timeoutMilliseconds, bool intercept,
                                       CallPars pars) {
     std::shared_ptr<RPCMethodBody> body;
-    if (OnRpcTaskRegister) {
-        body = OnRpcTaskRegister(callbackFunc1, callbackFunc);
+    if (const auto registerTask = OnRpcTaskRegister.Get()) {
+        body = (*registerTask)(callbackFunc1, callbackFunc);
         if (!body) throw platform::NullReferenceException();
     } else {
         body = AnswerBody(*this, callbackFunc, callbackFunc1);

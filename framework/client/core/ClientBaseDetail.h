@@ -14,6 +14,20 @@
 
 namespace Net::Client {
 
+namespace detail {
+// The link whose bytes the calling thread is parsing (null outside a receive, and for bytes handed in
+// directly): a reply that belongs to one link is checked against the client's link of the moment.
+struct ReceivingScope {
+    explicit ReceivingScope(const IClientTransport* transport) : previous(current) { current = transport; }
+    ~ReceivingScope() { current = previous; }
+    ReceivingScope(const ReceivingScope&) = delete;
+    ReceivingScope& operator=(const ReceivingScope&) = delete;
+
+    static inline thread_local const IClientTransport* current = nullptr;
+    const IClientTransport* previous;
+};
+}  // namespace detail
+
 // Keeps `this` valid for timer jobs and the handshake: each run enters and leaves; the destructor
 // refuses new runs and waits for those in flight. Entering and leaving are two atomic steps (the send
 // job enters every millisecond); only a Kill waits, on the count itself.

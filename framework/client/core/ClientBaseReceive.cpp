@@ -128,7 +128,10 @@ void ClientBase::ReceiveWithin(const std::shared_ptr<IClientTransport>& transpor
     receiveCount.fetch_add(received);
     buffer->SetCount(received);
     buffer->SetPosition(0);
-    ResolveBuffer(buffer, false);
+    {
+        const detail::ReceivingScope from(transport.get());
+        ResolveBuffer(buffer, false);
+    }
     revdLoopNum.fetch_add(1);
 }
 
@@ -204,6 +207,12 @@ RPCModel Flushed(const RPCModel& model) {
 }
 }  // namespace
 
+void ClientBase::InstallDefaultRpcHooks() {
+    OnAddRpcHandle.SetIfEmpty(
+        [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) { AddRpcInternal(t, a, c); });
+    OnRemoveRpc.SetIfEmpty([this](const platform::Boxed& t) { RemoveRpcInternal(t); });
+}
+
 void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
     resolveAmount.fetch_add(1);
     const int32_t end = model.index + model.count;
@@ -216,8 +225,8 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
         case NetCmd::NoticeRT:
         case NetCmd::LocalRT:
             if (model.kernel) {
-                if (OnRPCExecute)
-                    OnRPCExecute(model);
+                if (const auto hook = OnRPCExecute.Get())
+                    (*hook)(model);
                 else
                     PushRpcData(model);
             } else {
@@ -226,8 +235,8 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
             break;
         case NetCmd::ThreadRpc:
             if (model.kernel) {
-                if (OnRPCExecute)
-                    OnRPCExecute(model);
+                if (const auto hook = OnRPCExecute.Get())
+                    (*hook)(model);
                 else
                     PushRpcData(model);
             } else {
@@ -319,6 +328,7 @@ void ClientBase::RPCDataHandle(RPCModel& model, System::Segment& segment) {
             const uint32_t delay = platform::Clock::TickCount() - sent;
             auto handler = OnPingCallback.Snapshot();
             if (handler) InvokeInMainThread([handler, delay] { handler(delay); });
+            if (auto own = Channels().TakePingAnswer(sent)) InvokeInMainThread([own, delay] { own(delay); });
             break;
         }
         case NetCmd::QueueUp: {
@@ -407,16 +417,12 @@ void ClientBase::RpcLog(int32_t log, const RPCModel& model) {
 
 void ClientBase::AddRpcHandle(const platform::Boxed& target, bool append,
                               const SyncVarCollect& onSyncVarCollect) {
-    if (!OnAddRpcHandle) {
-        OnAddRpcHandle = [this](const platform::Boxed& t, bool a, const SyncVarCollect& c) {
-            AddRpcInternal(t, a, c);
-        };
-    }
+    InstallDefaultRpcHooks();
     OnAddRpcHandle(target, append, onSyncVarCollect);
 }
 
 void ClientBase::RemoveRpc(const platform::Boxed& target) {
-    if (!OnRemoveRpc) OnRemoveRpc = [this](const platform::Boxed& t) { RemoveRpcInternal(t); };
+    InstallDefaultRpcHooks();
     OnRemoveRpc(target);
 }
 

@@ -213,31 +213,59 @@ void ClientBase::ResetDataHead(System::Segment& stream) {
     stream.SetPosition(frame());
 }
 
+bool ClientBase::TakeRecord(System::QueueSafe<RPCModel>& queue, RPCModel& model) {
+    while (queue.TryDequeue(model)) {
+        if (!model.kernel || !model.serialize) return true;
+        auto encoded = SerializeRpc(model);  // a call that cannot be encoded is logged there and skipped
+        if (!encoded || encoded->empty()) continue;
+        model.buffer = std::move(encoded);
+        model.index = 0;
+        model.count = static_cast<int32_t>(model.buffer->size());
+        return true;
+    }
+    return false;
+}
+
+int32_t ClientBase::RecordLength(const RPCModel& model) {
+    return model.buffer ? static_cast<int32_t>(model.buffer->size()) : 0;
+}
+
+int64_t ClientBase::GrowFor(System::SegmentPtr& stream, int32_t length) {
+    const int64_t needed = RecordWriting::Needed(*stream, frame(), length);
+    RecordWriting::MakeRoom(stream, needed);
+    return needed;
+}
+
+void ClientBase::WriteRecord(System::Segment& stream, const RPCModel& model) {
+    const int32_t length = RecordLength(model);
+    RecordWriting::Write(stream, model.kernel, model.cmd, length > 0 ? model.buffer->data() : nullptr,
+                         length);
+}
+
+void ClientBase::LogTooLarge(const RPCModel& model, int64_t record, int64_t limit) {
+    NDebug::LogError(
+        fmt::format("数据太大，请分段发送! cmd:{0} size:{1} PackageSize:{2}", model.cmd, record, limit));
+}
+
+int64_t ClientBase::RecordSize(int32_t length) {
+    return RecordWriting::RecordSize(length);
+}
+
 void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPCModel>& queue, int32_t count,
                                bool reliable) {
     int32_t records = 0;
     for (int32_t i = 0; i < count; ++i) {
         RPCModel model;
-        if (!queue.TryDequeue(model)) continue;
-        if (model.kernel && model.serialize) {
-            auto encoded = SerializeRpc(model);
-            if (!encoded || encoded->empty()) continue;
-            model.buffer = std::move(encoded);
-            model.index = 0;
-            model.count = static_cast<int32_t>(model.buffer->size());
-        }
-        const uint8_t* payload = model.buffer ? model.buffer->data() : nullptr;
-        const int32_t length = model.buffer ? static_cast<int32_t>(model.buffer->size()) : 0;
-        const int64_t record = RecordWriting::RecordSize(length);
+        if (!TakeRecord(queue, model)) break;
+        const int32_t length = RecordLength(model);
+        const int64_t record = RecordSize(length);
         const int32_t bodyLimit = PacketBodyLimit();
         if (RecordWriting::TooBig(record, bodyLimit)) {
             // The receiver refuses such a packet and ends the link: drop the record here instead.
-            NDebug::LogError(fmt::format("数据太大，请分段发送! cmd:{0} size:{1} PackageSize:{2}", model.cmd,
-                                         record, bodyLimit));
+            LogTooLarge(model, record, bodyLimit);
             continue;
         }
-        const int64_t needed = RecordWriting::Needed(*stream, frame(), length);
-        RecordWriting::MakeRoom(stream, needed);
+        const int64_t needed = GrowFor(stream, length);
         if (!reliable && needed >= MTU()) {
             SendByteData(PackData(*stream), false);
             ResetDataHead(*stream);
@@ -248,7 +276,7 @@ void ClientBase::WriteDataBody(System::SegmentPtr& stream, System::QueueSafe<RPC
             ResetDataHead(*stream);
             records = 0;
         }
-        RecordWriting::Write(*stream, model.kernel, model.cmd, payload, length);
+        WriteRecord(*stream, model);
         ++records;
         if (model.bigData || records >= PackageLength) break;
     }

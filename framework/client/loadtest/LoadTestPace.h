@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "framework/base/scheduling/TickWait.h"
 #include "framework/base/scheduling/TimerTick.h"
 #include "platform/runtime/Clock.h"
 
@@ -23,12 +24,20 @@ private:
 };
 
 // A next-send time: the first send is due at `start` + interval, each later one an interval after the
-// pass that sent. Passes in between do not wait.
+// pass that sent. A pass that does not send first waits for the send time (`wait`, Event::WaitUntilTick
+// unless a test gives another: at most a second, ended by the thread's stop), as the fixed-rate pace
+// does, so a worker does not spin a core between sends.
 class NextSendPace {
 public:
-    NextSendPace(uint32_t start, uint32_t interval) : next_(start + interval), interval_(interval) {}
+    using Wait = void (*)(uint32_t deadline);
+
+    NextSendPace(uint32_t start, uint32_t interval, Wait wait = &Event::WaitUntilTick)
+        : next_(start + interval), interval_(interval), wait_(wait) {}
     bool Due(uint32_t now) {
-        if (!platform::TickReached(now, next_)) return false;
+        if (!platform::TickReached(now, next_)) {
+            wait_(next_);
+            return false;
+        }
         next_ = now + interval_;
         return true;
     }
@@ -36,6 +45,7 @@ public:
 private:
     uint32_t next_;
     uint32_t interval_;
+    Wait wait_;
 };
 
 }  // namespace Net::Client

@@ -57,7 +57,10 @@ void NetworkManager::CallMainThread(std::function<void()> action) {
 }
 
 void NetworkManager::DispatcherRpc(uint16_t hash, std::vector<platform::Boxed> parms) {
-    ForClients(1, [&](Client::ClientBase& client) { client.DispatchRpc(hash, std::move(parms)); });
+    const NetworkManager* self = Instance();
+    if (self == nullptr) return;
+    const int32_t group = self->clients.size() == 1 ? 0 : 1;  // the only group is the default one
+    ForClients(group, [&](Client::ClientBase& client) { client.DispatchRpc(hash, std::move(parms)); });
 }
 
 // ---- life cycle ----

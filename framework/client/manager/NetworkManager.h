@@ -51,7 +51,8 @@ public:
     static void Close(bool await, int32_t millisecondsTimeout);
     // Runs `action` at the next tick of group 0's client.
     static void CallMainThread(std::function<void()> action);
-    // Runs a local call by number on group 1's client, as if it had been received.
+    // Runs a local call by number on group 1's client (group 0's when it is the only one), as if it had
+    // been received.
     static void DispatcherRpc(uint16_t hash, std::vector<platform::Boxed> parms);
 
 protected:

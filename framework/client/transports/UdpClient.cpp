@@ -98,12 +98,14 @@ std::shared_future<bool> UdpClient::ConnectResult(const std::string& host, int32
     // The server holds a fresh kernel for a client on a new socket; numbers carried over from the old
     // link would be out of its window for ever.
     quill_->Dispose();
+    DropHeldRecord();
     return ClientBase::ConnectResult(host, port, localPort, std::move(result));
 }
 
 void UdpClient::Close(bool await, int32_t millisecondsTimeout) {
     ClientBase::Close(await, millisecondsTimeout);
     quill_->Dispose();
+    DropHeldRecord();
 }
 
 // ---- receive ----
@@ -146,12 +148,13 @@ void UdpClient::DeliverPackages() {
 // ---- send ----
 
 void UdpClient::SendRTDataHandle() {
+    std::lock_guard<std::mutex> lock(packageLock_);
     const int32_t n = rtRPCModels.Count();
-    if (n <= 0 || quill_->HasSend()) return;
+    if ((n <= 0 && !heldRecord_) || quill_->HasSend()) return;
     auto stream = System::BufferPool::Take();
     stream->SetPosition(0);
     try {
-        WriteDataBody(stream, rtRPCModels, std::min(n, PackageLength), true);
+        WritePackage(stream, std::min(n + (heldRecord_ ? 1 : 0), PackageLength));
         const int32_t end = stream->Position();
         if (end > 0) {
             const uint8_t* bytes = stream->Buffer()->data();
@@ -162,6 +165,40 @@ void UdpClient::SendRTDataHandle() {
         throw;
     }
     System::BufferPool::Push(stream);
+}
+
+void UdpClient::WritePackage(System::SegmentPtr& stream, int32_t count) {
+    const int64_t cap = quill_->MaxPackageSize();
+    int32_t records = 0;
+    while (records < count) {
+        RPCModel model;
+        if (heldRecord_) {
+            model = std::move(*heldRecord_);
+            heldRecord_.reset();
+        } else if (!TakeRecord(rtRPCModels, model)) {
+            break;
+        }
+        const int32_t length = RecordLength(model);
+        const int64_t record = RecordSize(length);
+        if (record > cap) {
+            LogTooLarge(model, record, cap);  // no package can carry it
+            continue;
+        }
+        if (stream->Position() + record > cap) {
+            // Taken from the queue already: it opens the next package, ahead of the rest.
+            heldRecord_ = std::move(model);
+            break;
+        }
+        GrowFor(stream, length);
+        WriteRecord(*stream, model);
+        ++records;
+        if (model.bigData) break;
+    }
+}
+
+void UdpClient::DropHeldRecord() {
+    std::lock_guard<std::mutex> lock(packageLock_);
+    heldRecord_.reset();
 }
 
 }  // namespace Net::Client

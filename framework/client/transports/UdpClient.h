@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "framework/client/core/ClientBase.h"
@@ -62,7 +64,9 @@ public:
     void Receive(bool isSleep) override;
     // ReliableTransport (15) goes to the kernel; every other command as in ClientBase.
     void RPCDataHandle(RPCModel& model, System::Segment& segment) override;
-    // Up to PackageLength reliable records, without a head, handed to the kernel as one package.
+    // Up to PackageLength reliable records, without a head, handed to the kernel as one package. The
+    // package is closed before it would pass the kernel's MaxPackageSize; the rest waits for the next
+    // one (the record already taken goes first). A record no package can carry is logged and dropped.
     void SendRTDataHandle() override;
     // ClientBase's close, then the kernel's numbering restarts at 0.
     void Close(bool await, int32_t millisecondsTimeout) override;
@@ -71,6 +75,13 @@ private:
     // Parses every package the kernel has finished, in order.
     void DeliverPackages();
     RTProgressHandler OnMainThread(RTProgressHandler handler);
+    void WritePackage(System::SegmentPtr& stream, int32_t count);
+    void DropHeldRecord();
+
+    // The record taken for a package it would have made too large; sent first in the next one. Only
+    // under packageLock_ (the send job, and Close or a new link dropping it).
+    std::mutex packageLock_;
+    std::optional<RPCModel> heldRecord_;
 
     std::shared_ptr<Share::QuillKernel> quill_ = std::make_shared<Share::QuillKernel>();
 };

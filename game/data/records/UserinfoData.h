@@ -52,14 +52,15 @@ public:
     static IPlayerItemHooks* ItemHooks();
 
     // Pays `count` of currency `type` (1 diamonds, 0 coins) when enough is held; any other type pays
-    // nothing and succeeds.
+    // nothing and succeeds. A negative count is refused (false) with a log line.
     bool CostCurrencyByType(int32_t type, int32_t count);
     bool isCoinEnough(int64_t count) const;
     bool isDiamondEnough(int64_t count) const;
     bool isExpballEnough(int64_t count) const;
     // True for a count of 0 or less; otherwise a stack of propID holding at least count.
     bool isPropEnough(int32_t propID, int32_t count) const;
-    // Every "kind_count" entry affordable: kind 0 coins, 1 diamonds, any other a prop id.
+    // Every "kind_count" entry affordable: kind 0 coins, 1 diamonds, any other a prop id. An entry that
+    // is no kind_count raises (cfg::EntryText::Parse); the shipped tables' entries are checked on load.
     bool isExchangeEnough(const std::vector<std::string>& str) const;
     // Coins, experience balls and the two break materials (props 1042 and 1056) of a role upgrade.
     bool canUpgradeRole(int64_t needCoin, int64_t needExpball, int32_t breakCount,
@@ -67,10 +68,11 @@ public:
     // The owned role's Level and TalentPoint each + 1; a role not owned raises KeyNotFoundException.
     void RoleLevelUp(int32_t roleID);
     // Adds `count` props to the stack of `pid` (created when missing), toasts the gain and redraws the
-    // prop views; null without any of it when count is 0 or less.
+    // prop views; null without any of it when count is 0 or less. A pid without a prop row raises
+    // before anything changes; a stack that would pass 2^31 - 1 stops there, with a log line.
     std::shared_ptr<PropData> AddProp(int32_t pid, int32_t count);
     // Takes `count` props of `pid`, removing the stack when it empties; false, with nothing changed and
-    // nothing redrawn, without a stack or with too few.
+    // nothing redrawn, without a stack, with too few, or for a negative count (logged).
     bool RemoveProp(int32_t pid, int32_t count);
     // Grants a bought good on this copy: its prop(s), by the shop's table; nothing for equipment goods.
     // `pars` is not read.

@@ -1,9 +1,13 @@
 // The prop stack and currency operations of the root player record.
 
+#include <climits>
+
 #include <fmt/format.h>
 
+#include "game/data/config/EntryText.h"
 #include "game/data/config/Tables.h"
 #include "game/data/records/UserinfoData.h"
+#include "platform/engine/Console.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/NumberParse.h"
 
@@ -33,6 +37,12 @@ IPlayerItemHooks* UserinfoData::ItemHooks() {
 }
 
 bool UserinfoData::CostCurrencyByType(int32_t type, int32_t count) {
+    if (count < 0) {
+        // A negative price would pay the player.
+        platform::Console::LogError(
+            fmt::format("CostCurrencyByType: refused the negative amount {0} of type {1}", count, type));
+        return false;
+    }
     if (type == 1) {
         if (Diamond() < count) return false;
         SetDiamond(Diamond() - count);
@@ -66,18 +76,13 @@ bool UserinfoData::isPropEnough(int32_t propID, int32_t count) const {
 
 bool UserinfoData::isExchangeEnough(const std::vector<std::string>& str) const {
     for (const std::string& entry : str) {
-        // "kind_count"; a text without "_" fails to parse like a missing count.
-        const size_t cut = entry.find('_');
-        const size_t end = cut == std::string::npos ? std::string::npos : entry.find('_', cut + 1);
-        const int32_t kind = platform::ParseInteger<int32_t>(std::string_view(entry).substr(0, cut));
-        const int32_t count = platform::ParseInteger<int32_t>(
-            cut == std::string::npos ? std::string_view()
-                                     : std::string_view(entry).substr(cut + 1, end - cut - 1));
-        if (kind == 1) {
-            if (Diamond() < count) return false;
-        } else if (kind == 0) {
-            if (Coin() < count) return false;
-        } else if (!isPropEnough(kind, count)) {
+        // The shipped tables' entry texts are checked when they load.
+        const cfg::EntryText cost = cfg::EntryText::Parse(entry);
+        if (cost.kind == 1) {
+            if (Diamond() < cost.count) return false;
+        } else if (cost.kind == 0) {
+            if (Coin() < cost.count) return false;
+        } else if (!isPropEnough(cost.kind, cost.count)) {
             return false;
         }
     }
@@ -105,10 +110,20 @@ void UserinfoData::ShowGain(int32_t pid, int32_t count, const char* title) const
 
 std::shared_ptr<PropData> UserinfoData::AddProp(int32_t pid, int32_t count) {
     if (count <= 0) return nullptr;
-    RequireHooks();
+    // The row first: a prop id without one raises before any stack changes.
+    RequireHooks().Tables().TBProp[pid];
     std::shared_ptr<PropData> stack = props_data.GetValueOrDefault(pid);
     if (stack != nullptr) {
-        stack->SetCount(stack->Count() + count);
+        int32_t total = stack->Count();
+        if (total > INT32_MAX - count) {
+            platform::Console::LogError(
+                fmt::format("AddProp: the stack of prop {0} holds {1}; adding {2} stops at {3}", pid, total,
+                            count, INT32_MAX));
+            total = INT32_MAX;
+        } else {
+            total += count;
+        }
+        stack->SetCount(total);
         ShowGain(pid, count, "获得新道具!");
         return stack;
     }
@@ -122,6 +137,12 @@ std::shared_ptr<PropData> UserinfoData::AddProp(int32_t pid, int32_t count) {
 }
 
 bool UserinfoData::RemoveProp(int32_t pid, int32_t count) {
+    if (count < 0) {
+        // Taking a negative count would add props.
+        platform::Console::LogError(
+            fmt::format("RemoveProp: refused the negative count {0} of prop {1}", count, pid));
+        return false;
+    }
     std::shared_ptr<PropData> stack = props_data.GetValueOrDefault(pid);
     if (stack == nullptr) return false;
     if (count < stack->Count()) {

@@ -26,6 +26,7 @@ namespace Net::Client::Testing {
 
 struct TestClient : ClientBase {
     using ClientBase::ClientBase;
+    using ClientBase::ReceiveFrom;
     using ClientBase::SetClient;
 };
 

@@ -99,7 +99,10 @@ public:
         return link_->toClient.WaitReadable(std::chrono::microseconds(microseconds));
     }
     int32_t Receive(uint8_t* buffer, int32_t capacity) override {
-        if (link_->toClient.closed()) return 0;
+        // A closed transport reads nothing more, as a closed socket: the link's next transport shares
+        // the pipe, and what comes for it must not be taken by a handshake still reading this one.
+        std::lock_guard lock(receiving_);
+        if (closed_.load() || link_->toClient.closed()) return 0;
         auto packet = link_->toClient.Pop(std::chrono::milliseconds(0));
         if (!packet) return 0;
         const auto n = std::min<size_t>(packet->bytes.size(), static_cast<size_t>(capacity));
@@ -111,11 +114,15 @@ public:
         link_->toServer.Push(std::vector<uint8_t>(data, data + count));
     }
     void Disconnect(bool) override {}
-    void Close() override { closed_.store(true); }
+    void Close() override {
+        std::lock_guard lock(receiving_);
+        closed_.store(true);
+    }
 
 private:
     std::shared_ptr<LoopbackLink> link_;
     std::atomic<bool> closed_{false};
+    std::mutex receiving_;
 };
 
 // One parsed record.

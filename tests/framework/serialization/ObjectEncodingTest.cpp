@@ -206,10 +206,11 @@ TEST_F(ObjectEncodingTest, UnregisteredNestedTypeFailsUnlessIgnored) {
     } catch (const platform::Exception& error) {
         EXPECT_EQ(error.Message(), text);
     }
-    // SerializeObject logs the error with the value's text form and keeps the bytes written.
+    // SerializeObject logs the error with the value's text form and gives no bytes: a cut record would
+    // read back as another value.
     ErrorLines log;
     Bytes partial = Encode(Boxed::From(holder), false, false);
-    EXPECT_EQ(partial, (Bytes{0x00}));
+    EXPECT_EQ(partial, Bytes{});
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("序列化:Tests.Holder出错 详细信息:"), std::string::npos);
     EXPECT_NE(log.lines[0].find(text), std::string::npos);
@@ -315,6 +316,53 @@ TEST_F(ObjectEncodingTest, HostileCountsAndDepthAreRefused) {
         NetConvertBinary::WriteObject(segment, platform::TypeOf<Node>(), Boxed::From(loop), false, false),
         platform::InvalidDataException);
     loop->next.reset();
+}
+
+// A value larger than a pool segment is written whole into a larger one by every entry point that
+// owns its segment, never cut or emptied; into the caller's segment it fails with a log line and leaves
+// nothing of itself behind.
+TEST_F(ObjectEncodingTest, ValuesLargerThanAPoolSegmentAreWrittenWhole) {
+    ErrorLines errors;
+    // Items of about 104 bytes each: 630 end just below the pool's 65,536 bytes, 631 just past them.
+    for (size_t count : {size_t{630}, size_t{631}, size_t{30'000}}) {
+        auto big = std::make_shared<WithItems>();
+        for (size_t i = 0; i < count; ++i) {
+            big->items.push_back(std::make_shared<Item>());
+            big->items.back()->id = static_cast<int32_t>(i);
+            big->items.back()->name = std::string(96, 'n');
+        }
+        const Boxed value = Boxed::From(big);
+        Net::System::SegmentPtr object = NetConvertBinary::SerializeObject(value, false, false);
+        const Bytes bytes = object->ToArray(true);
+        ASSERT_FALSE(bytes.empty()) << count;
+        EXPECT_EQ(Decode<std::shared_ptr<WithItems>>(bytes)->items.size(), count);
+        Net::System::SegmentPtr indexed = NetConvertBinary::Serialize(value, false, false);
+        indexed->SetPosition(0);
+        auto back =
+            NetConvertBinary::Deserialize(*indexed, true, false, false).Get<std::shared_ptr<WithItems>>();
+        ASSERT_NE(back, nullptr) << count;
+        EXPECT_EQ(back->items.size(), count);
+        EXPECT_EQ(back->items.back()->name, big->items.back()->name);
+        Net::Share::RPCModel model(0, "Login", {value, Boxed::From(int32_t{7})});
+        const ByteArray frame = NetConvertBinary::SerializeModel(model);
+        const auto call = NetConvertBinary::DeserializeModel(frame, 0, static_cast<int32_t>(frame->size()));
+        ASSERT_FALSE(call.error) << count;
+        ASSERT_EQ(call.pars.size(), 2u);
+        EXPECT_EQ(call.pars[0].Get<std::shared_ptr<WithItems>>()->items.size(), count);
+        EXPECT_EQ(call.pars[1].Get<int32_t>(), 7);
+        const ByteArray named = NetConvertBinary::Serialize("Login", model.pars);
+        EXPECT_EQ(NetConvertBinary::Deserialize(named, 0, static_cast<int32_t>(named->size())).pars.size(),
+                  2u);
+    }
+    EXPECT_TRUE(errors.lines.empty());
+    auto texts = std::make_shared<Texts>();
+    texts->s = std::string(5000, 'y');
+    Segment small(NewByteArray(1000), 0, 0, false);
+    small.SetPosition(10);
+    NetConvertBinary::SerializeObject(small, Boxed::From(texts), false, false);
+    EXPECT_EQ(small.Position(), 10);
+    EXPECT_EQ(small.Count(), 10);
+    EXPECT_EQ(errors.lines.size(), 1u);
 }
 
 TEST_F(ObjectEncodingTest, OperationListUsesTheDefaultTable) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/data/config/ColumnKinds.h"
+#include "game/data/config/EntryText.h"
 #include "game/data/config/RowBase.h"
 
 namespace cfg {
@@ -31,8 +32,12 @@ public:
         visit("NeedSweepNum", "NeedSweepNum", self.NeedSweepNum_);
     }
 
-    // Raises ConfigFormatException (or ConfigDuplicateKeyException) at the first bad column.
-    explicit Boos(const nlohmann::json& json) { ReadColumns(json); }
+    // Raises ConfigFormatException (or ConfigDuplicateKeyException) at the first bad column, an entry
+    // text of RewardList that is no kind_count included.
+    explicit Boos(const nlohmann::json& json) {
+        ReadColumns(json);
+        EntryText::CheckColumn("RewardList", RewardList_);
+    }
     Boos(int32_t id, int32_t soliderID, std::string name, int32_t level, std::string reqMatSpriteName,
          int32_t reqMatID, StringList rewardList, int32_t bGIndex, int32_t needSweepNum)
         : ID_(id),

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/data/config/ColumnKinds.h"
+#include "game/data/config/EntryText.h"
 #include "game/data/config/RowBase.h"
 
 namespace cfg {
@@ -25,8 +26,12 @@ public:
         visit("Quality", "Quality", self.Quality_);
     }
 
-    // Raises ConfigFormatException (or ConfigDuplicateKeyException) at the first bad column.
-    explicit Equip_Good(const nlohmann::json& json) { ReadColumns(json); }
+    // Raises ConfigFormatException (or ConfigDuplicateKeyException) at the first bad column, an entry
+    // text of consume that is no kind_count included.
+    explicit Equip_Good(const nlohmann::json& json) {
+        ReadColumns(json);
+        EntryText::CheckColumn("consume", Consume_);
+    }
     Equip_Good(int32_t id, int32_t eid, StringList consume, int32_t quality)
         : ID_(id), Eid_(eid), Consume_(std::move(consume)), Quality_(quality) {}
     static std::shared_ptr<Equip_Good> DeserializeEquip_Good(const nlohmann::json& json) {

@@ -194,6 +194,24 @@ TEST_F(ThreadManagerTest, RestartFromATimerCallbackLeavesOneSteppingThread) {
     ThreadManager::Event().RemoveEvent(probe);
 }
 
+// Two Starts at once (the main thread and another, each replacing the thread the other just made):
+// every thread they made is known to the manager, so one Stop ends them all and none is left stepping.
+TEST_F(ThreadManagerTest, StartsAtOnceLeaveNoThreadThatStopMisses) {
+    ThreadManager::Initialize();
+    for (int round = 0; round < 100; ++round) {
+        std::atomic<bool> go{false};
+        std::thread other([&] {
+            while (!go.load()) std::this_thread::yield();
+            ThreadManager::Start();
+        });
+        go.store(true);
+        ThreadManager::Start();
+        other.join();
+    }
+    ThreadManager::Stop();
+    EXPECT_EQ(EventThreadsAlive(), 0);
+}
+
 // A callback stuck in a blocking call (the client's send job on a stalled socket) does not hold up
 // Stop for ever: the wait is bounded, logged, and the thread steps nothing more once the call returns.
 TEST_F(ThreadManagerTest, StopWaitsABoundedTimeForACallbackStuckInABlockingCall) {

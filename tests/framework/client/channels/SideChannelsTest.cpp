@@ -38,28 +38,74 @@ protected:
     }
 };
 
-TEST_F(SideChannelsTest, APingIsAnsweredWithItsDelayAndEveryAddedCallbackHearsEachAnswer) {
-    std::vector<uint32_t> delays;
-    client->Channels().Ping([&](uint32_t d) { delays.push_back(d); });
-    client->Channels().Ping([&](uint32_t d) { delays.push_back(d + 1000); });
+// A callback given to one Ping hears that ping's answer only, once; OnPingCallback hears every answer.
+TEST_F(SideChannelsTest, APingCallbackHearsItsOwnAnswerOnceAndTheEventHearsEveryAnswer) {
+    std::vector<std::string> heard;
+    client->OnPingCallback.Add([&](uint32_t d) { heard.push_back("event " + std::to_string(d)); });
+    client->Channels().Ping([&](uint32_t d) { heard.push_back("first " + std::to_string(d)); });
+    clock->Advance(5);
+    client->Channels().Ping([&](uint32_t d) { heard.push_back("second " + std::to_string(d)); });
     auto records = ClientRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].cmd, NetCmd::Ping);
     const auto tick = Channels::WritePingTick(platform::Clock::TickCount());
-    EXPECT_EQ(records[0].payload, Bytes(tick.begin(), tick.end()));
+    EXPECT_EQ(records[1].payload, Bytes(tick.begin(), tick.end()));
     clock->Advance(37);
-    peer.SendRecord('J', NetCmd::PingCallback, records[0].payload);
-    ReceiveAll();
-    client->NetworkTick();
-    EXPECT_EQ(delays, (std::vector<uint32_t>{37, 1037}));
+    struct Answer {
+        size_t ping;
+        std::vector<std::string> heard;
+    };
+    const Answer answers[] = {
+        {1, {"event 37", "second 37"}},
+        {0, {"event 42", "first 42"}},
+        {0, {"event 42"}},  // a second answer to the first ping: its callback has had its answer
+    };
+    for (const Answer& answer : answers) {
+        heard.clear();
+        peer.SendRecord('J', NetCmd::PingCallback, records[answer.ping].payload);
+        ReceiveAll();
+        client->NetworkTick();
+        EXPECT_EQ(heard, answer.heard) << answer.ping;
+    }
 
     // A tick more than 2^31 ms old still gives the unsigned difference.
-    delays.clear();
+    heard.clear();
     const auto old = Channels::WritePingTick(platform::Clock::TickCount() - 0x80000010u);
     peer.SendRecord('J', NetCmd::PingCallback, Bytes(old.begin(), old.end()));
     ReceiveAll();
     client->NetworkTick();
-    EXPECT_EQ(delays, (std::vector<uint32_t>{0x80000010u, 0x80000010u + 1000}));
+    EXPECT_EQ(heard, std::vector<std::string>{"event " + std::to_string(0x80000010u)});
+}
+
+// A chunk writes its name in the string form of the value encoding (empty: 00; else 02 and a 16-bit
+// length); the reader also takes a name whose length has a count byte of its own.
+TEST(ChannelRecordsTest, AFileChunkNameIsInTheValueEncodingsStringForm) {
+    struct Case {
+        std::string name;
+        Bytes nameBytes;
+    };
+    for (const Case& c : {Case{"abc", {0x02, 0x03, 0x00, 'a', 'b', 'c'}}, Case{"", {0x00}},
+                          Case{std::string(300, 'n'), {}}}) {
+        const Bytes written = Channels::WriteFileChunk(7, 3, c.name, Bytes{9});
+        Bytes expected{0x01, 0x07, 0x01, 0x03};
+        Bytes name = c.nameBytes;
+        if (name.empty()) {
+            name = {0x02, 0x2C, 0x01};
+            name.insert(name.end(), c.name.begin(), c.name.end());
+        }
+        expected.insert(expected.end(), name.begin(), name.end());
+        expected.insert(expected.end(), {0x01, 0x01, 0x09});
+        EXPECT_EQ(written, expected) << c.name.size();
+        std::string error;
+        const auto read = Channels::ReadFileChunk(written, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->fileName, c.name);
+    }
+    std::string error;
+    const auto counted = Channels::ReadFileChunk(
+        Bytes{0x01, 0x07, 0x01, 0x03, 0x01, 0x03, 'a', 'b', 'c', 0x01, 0x01, 0x09}, error);
+    ASSERT_TRUE(counted) << error;
+    EXPECT_EQ(counted->fileName, "abc");
 }
 
 TEST_F(SideChannelsTest, AP2PAnswerBecomesAnEndPointAndABadOneIsDropped) {

@@ -146,6 +146,29 @@ TEST_F(ClientConnectTest, ACloseThenConnectDuringAHandshakeKeepsTheFirstAttemptO
     EXPECT_EQ(sendJobs, 1);
 }
 
+// An identify reply read from a link that is no longer the client's (an attempt ended by Close, its
+// loop still reading, with or without the next attempt's link in place) is dropped: it must not hand
+// its user id, identity or adapter to the next attempt.
+TEST_F(ClientConnectTest, AnIdentifyReplyFromAStaleLinkIsDropped) {
+    for (const bool nextLink : {false, true}) {
+        auto staleLink = std::make_shared<LoopbackLink>();
+        auto stale = std::make_shared<LoopbackTransport>(staleLink);
+        TestPeer(staleLink).SendIdentifyReply(99, "stale");
+        client->SetClient(nextLink ? std::make_shared<LoopbackTransport>(link) : nullptr);
+        client->openClient.store(true);
+        client->ReceiveFrom(stale, false);
+        EXPECT_EQ(client->UID.load(), 0) << nextLink;
+        EXPECT_EQ(client->PreUserId.load(), 0) << nextLink;
+        EXPECT_EQ(client->Identify(), "") << nextLink;
+        EXPECT_TRUE(errors.WaitFor("身份验证回复来自已关闭的连接")) << nextLink;
+    }
+    // The reply on the client's own link is taken.
+    peer.SendIdentifyReply(21, "next");
+    client->ReceiveFrom(client->Client(), false);
+    EXPECT_EQ(client->UID.load(), 21);
+    EXPECT_EQ(client->Identify(), "next");
+}
+
 TEST_F(ClientConnectTest, StateHandlersAndMd5FrameSetting) {
     int hits = 0;
     client->AddStateHandler(NetworkState::TryToConnectFailed, [&] { ++hits; });

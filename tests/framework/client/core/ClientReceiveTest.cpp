@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/framework/client/ClientTestSupport.h"
 
 namespace Net::Client::Testing {
@@ -225,6 +228,48 @@ TEST_F(ClientReceiveTest, SwitchPortIsIgnoredUnlessAllowed) {
     client->RPCDataHandle(model, *segment);
     client->NetworkTick();
     EXPECT_EQ(moves, std::vector<std::string>{"10.0.0.9:7000"});
+}
+
+// Counts the calls it is given to dispatch.
+class CountingRpcAdapter : public Share::IRPCAdapter<> {
+public:
+    void AddRpcHandle(const platform::Boxed&, bool,
+                      const std::function<void(const std::shared_ptr<Share::SyncVarInfo>&)>&) override {}
+    void OnRpcExecute(const RPCModel&) override { calls.fetch_add(1); }
+    void RemoveRpc(const platform::Boxed&) override {}
+    std::shared_ptr<Share::RPCMethodBody> OnRpcTaskRegister(uint16_t, const std::string&) override {
+        return nullptr;
+    }
+    std::atomic<int> calls{0};
+};
+
+// The RPC adapter's hooks and AllowSwitchPort are set on one thread while the receiving thread reads
+// them (run under ThreadSanitizer): each call goes to one adapter whole, and none is lost.
+TEST_F(ClientReceiveTest, AdapterHooksAndTheSwitchPortFlagMayChangeWhileCallsArrive) {
+    auto first = std::make_shared<CountingRpcAdapter>();
+    auto second = std::make_shared<CountingRpcAdapter>();
+    client->AddAdapter(Share::AdapterType::RPC, first);
+    constexpr int kRounds = 2000;
+    std::atomic<bool> receiving{true};
+    std::thread setter([&] {
+        for (int i = 0; receiving.load(); ++i) {
+            client->AddAdapter(Share::AdapterType::RPC, i % 2 == 0 ? second : first);
+            client->AllowSwitchPort = i % 2 == 0;
+        }
+    });
+    RPCModel call(NetCmd::CallRpc, std::string("Probe"), {});
+    call.kernel = true;
+    RPCModel move(NetCmd::SwitchPort, std::string(),
+                  {platform::Boxed::From(std::string("10.0.0.9")), platform::Boxed::From(uint16_t{7000})});
+    auto segment = System::Segment::FromArray(System::NewByteArray(1));
+    for (int i = 0; i < kRounds; ++i) {
+        client->RPCDataHandle(call, *segment);
+        move.parsIndex = 0;
+        client->RPCDataHandle(move, *segment);
+    }
+    receiving.store(false);
+    setter.join();
+    EXPECT_EQ(first->calls.load() + second->calls.load(), kRounds);
 }
 
 TEST_F(ClientReceiveTest, ALostLinkIsReportedOnce) {

@@ -40,26 +40,41 @@ Seen SeenOf(const Records& records, uint8_t cmd) {
     return seen;
 }
 
-TEST(LoadTestPaceTest, NextSendTimeCountsFromThePassThatSent) {
-    NextSendPace pace(1000, 100);
+std::vector<uint32_t>& Waits() {
+    static std::vector<uint32_t> waits;
+    return waits;
+}
+void RecordWait(uint32_t deadline) {
+    Waits().push_back(deadline);
+}
+
+// A pass that does not send waits for the send time (as the TCP workers' pace does) instead of spinning.
+TEST(LoadTestPaceTest, NextSendTimeCountsFromThePassThatSentAndPassesBetweenWaitForIt) {
+    Waits().clear();
+    NextSendPace pace(1000, 100, &RecordWait);
     struct Step {
         uint32_t now;
         bool due;
+        uint32_t waitsUntil;  // 0: no wait
     };
     // Late passes push the next send back; they do not make up the missed ones.
-    for (const Step step : {Step{1000, false},
-                            {1099, false},
-                            {1100, true},
-                            {1100, false},
-                            {1199, false},
-                            {1200, true},
-                            {1450, true},
-                            {1549, false},
-                            {1550, true}}) {
+    for (const Step step : {Step{1000, false, 1100},
+                            {1099, false, 1100},
+                            {1100, true, 0},
+                            {1100, false, 1200},
+                            {1199, false, 1200},
+                            {1200, true, 0},
+                            {1450, true, 0},
+                            {1549, false, 1550},
+                            {1550, true, 0}}) {
+        Waits().clear();
         EXPECT_EQ(pace.Due(step.now), step.due) << step.now;
+        EXPECT_EQ(Waits(),
+                  step.waitsUntil == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{step.waitsUntil})
+            << step.now;
     }
     // Across the wrap of the 32-bit tick.
-    NextSendPace wrapping(0xFFFFFFF0u, 0x20);
+    NextSendPace wrapping(0xFFFFFFF0u, 0x20, &RecordWait);
     EXPECT_FALSE(wrapping.Due(0xFFFFFFFFu));
     EXPECT_TRUE(wrapping.Due(0x10u));
 }

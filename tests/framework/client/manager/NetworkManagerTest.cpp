@@ -125,6 +125,17 @@ TEST_F(NetworkManagerTest, DispatcherRpcRunsOnTheSecondGroupAndCallMainThreadPos
     EXPECT_EQ(ran, 1);
 }
 
+// With one group, DispatcherRpc uses it (the default group) instead of raising for a second one.
+TEST_F(NetworkManagerTest, DispatcherRpcUsesTheOnlyGroupWhenThereIsOne) {
+    NetworkManager& manager = AddManager(1);
+    auto only = std::make_shared<ChatTarget>();
+    NetworkManager::AddRpcOne(Share::RpcTarget::Of(only).object);
+    EXPECT_NO_THROW(NetworkManager::DispatcherRpc(287, {platform::Boxed::From(Text("alone"))}));
+    engine.RunFrames(1);
+    EXPECT_EQ(only->chats, std::vector<std::string>{"alone"});
+    EXPECT_EQ(manager.clients.size(), 1u);
+}
+
 TEST_F(NetworkManagerTest, MarkedGroupsConnectAtStartWithTheirSettingsAndCloseWhenTheManagerGoes) {
     TcpPeer server;
     NetworkManager& manager = AddManager(2, [&](NetworkManager& m) {

@@ -129,6 +129,39 @@ TEST_F(UdpClientTest, ReliableRecordsReachTheKernelInBatchesOfPackageLength) {
     EXPECT_EQ(*p2p.buffer, (Bytes{4, 3, 2, 1}));
 }
 
+// A package is closed before it would pass the kernel's size cap and the rest stays queued for the
+// next one; a record that alone passes the cap is dropped with a log line, the records around it go.
+TEST_F(UdpClientTest, APackageIsClosedBeforeItPassesTheKernelsCap) {
+    MarkConnected();
+    client->SetFlowControl(FlowControlMode::Quick);
+    Kernel().SetMaxPackageSize(100);  // four records of 24 bytes (marker, command, length 01 14, 20 bytes)
+    for (uint8_t i = 0; i < 10; ++i) {
+        client->SendRT(NetCmd::OtherCmd, System::NewByteArray(Bytes(20, i)));
+        if (i == 5) client->SendRT(NetCmd::OtherCmd, System::NewByteArray(Bytes(150, 0xEE)));
+    }
+    for (int pass = 0; pass < 4; ++pass) client->SendDirect();
+    EXPECT_EQ(client->rtRPCModels.Count(), 0);
+    for (int step = 0; step < 4; ++step) Kernel().Update(clock->Milliseconds());
+
+    Share::QuillKernel server;
+    for (const auto& frame : TakeKernelDatagrams()) ASSERT_TRUE(server.Input(System::NewByteArray(frame)));
+    std::vector<size_t> batches;
+    std::vector<uint8_t> order;
+    System::SegmentPtr package;
+    while (server.Receive(package) > 0) {
+        EXPECT_LE(package->Count(), 100);
+        const auto records = ParseRecords(package->Buffer()->data(), static_cast<size_t>(package->Count()));
+        System::BufferPool::Push(package);
+        ASSERT_TRUE(records);
+        batches.push_back(records->size());
+        for (const auto& r : *records) order.push_back(r.payload.at(0));
+    }
+    EXPECT_EQ(batches, (std::vector<size_t>{4, 4, 2}));
+    EXPECT_EQ(order, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(errors.Count("可靠传输数据包过大"), 0);
+    EXPECT_EQ(errors.Count("数据太大"), 1);
+}
+
 // A server's package arrives in frames out of order inside 15 records; its records are dispatched in
 // order once it is whole, each frame acknowledged on the unreliable queue.
 TEST_F(UdpClientTest, APackageOfRecordsIsDispatchedOnceWholeAndNestedFramesAreRefused) {

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "bench/load/QuillClientPool.h"
-#include "bench/load/TcpClientPool.h"
+#include "tools/load/QuillClientPool.h"
+#include "tools/load/TcpClientPool.h"
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/core/ShareTypes.h"
 #include "framework/server/transports/QuillServer.h"

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "RecordTablesFixture.h"
 #include "RecordTestSupport.h"
 #include "game/data/records/UserinfoData.h"
+#include "platform/engine/Console.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace Ashgrove {
@@ -169,6 +171,48 @@ TEST_F(PlayerItemsTest, CostCurrencyAndRoleLevelUp) {
     EXPECT_EQ(role->TalentPoint(), 3);
     EXPECT_THROW(player.RoleLevelUp(4), platform::KeyNotFoundException);
     EXPECT_TRUE(sender.sent.empty());
+}
+
+// Counts that would wrap a stack or a purse, or move props the other way, change nothing but a log
+// line (a stack at the 32-bit limit stays there), and a prop id without a row raises before anything
+// is stored.
+TEST_F(PlayerItemsTest, CountsThatWouldWrapOrGoTheOtherWayAreRefused) {
+    platform::ScopedConsoleCapture console;
+    player.SetCoin(100);
+    player.SetDiamond(5);
+    player.AddProp(1050, 2'147'483'000);
+    struct Case {
+        const char* what;
+        std::function<bool()> act;
+        bool result;
+        int32_t stack;  // the 1050 stack after it
+        int64_t coin;
+        int64_t diamond;
+    };
+    const Case cases[] = {
+        {"add near the limit saturates", [&] { return player.AddProp(1050, 1000) != nullptr; }, true,
+         INT32_MAX, 100, 5},
+        {"a saturated stack can be spent", [&] { return player.RemoveProp(1050, 7); }, true, INT32_MAX - 7,
+         100, 5},
+        {"negative remove", [&] { return player.RemoveProp(1050, -5); }, false, INT32_MAX - 7, 100, 5},
+        {"negative coin cost", [&] { return player.CostCurrencyByType(0, -50); }, false, INT32_MAX - 7, 100,
+         5},
+        {"negative diamond cost", [&] { return player.CostCurrencyByType(1, -1); }, false, INT32_MAX - 7, 100,
+         5},
+    };
+    for (const Case& c : cases) {
+        const size_t errors = console.Count(platform::LogLevel::Error);
+        EXPECT_EQ(c.act(), c.result) << c.what;
+        EXPECT_EQ(CountOf(1050), c.stack) << c.what;
+        EXPECT_EQ(player.Coin(), c.coin) << c.what;
+        EXPECT_EQ(player.Diamond(), c.diamond) << c.what;
+        EXPECT_EQ(console.Count(platform::LogLevel::Error),
+                  errors + (c.result && c.stack != INT32_MAX ? 0 : 1))
+            << c.what;
+    }
+    EXPECT_TRUE(player.isPropEnough(1050, INT32_MAX - 7));
+    EXPECT_THROW(player.AddProp(4242, 1), platform::KeyNotFoundException);  // no row for 4242
+    EXPECT_FALSE(player.props_data.ContainsKey(4242));
 }
 
 TEST_F(PlayerItemsTest, AddByShopType) {

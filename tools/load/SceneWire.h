@@ -9,12 +9,12 @@
 #include <random>
 #include <vector>
 
-#include "bench/load/FrameWire.h"
+#include "tools/load/FrameWire.h"
 #include "framework/client/core/DefaultCodecs.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/serialization/share/Operation.h"
 #include "framework/serialization/share/RPCModel.h"
-#include "tools/load_generator/ServerRecords.h"
+#include "tools/load/ServerRecords.h"
 
 namespace bench {
 

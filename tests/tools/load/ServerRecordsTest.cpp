@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tools/load_generator/ServerRecords.h"
+#include "tools/load/ServerRecords.h"
 
 namespace LoadGenerator {
 namespace {

@@ -18,9 +18,9 @@
 #include <deque>
 #include <vector>
 
-#include "bench/load/FrameWire.h"
-#include "bench/load/RoundTrips.h"
-#include "bench/load/WireRecords.h"
+#include "tools/load/FrameWire.h"
+#include "tools/load/RoundTrips.h"
+#include "tools/load/WireRecords.h"
 
 namespace bench {
 

@@ -13,9 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "bench/load/FrameWire.h"
-#include "bench/load/ReadySockets.h"
-#include "bench/load/RoundTrips.h"
+#include "tools/load/FrameWire.h"
+#include "tools/load/ReadySockets.h"
+#include "tools/load/RoundTrips.h"
 
 namespace bench {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/LoopbackEchoServer.h"
+#include "tools/load/LoopbackEchoServer.h"
 #include "framework/client/core/DefaultCodecs.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/serialization/share/RPCModel.h"

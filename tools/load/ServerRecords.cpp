@@ -1,4 +1,4 @@
-#include "tools/load_generator/ServerRecords.h"
+#include "tools/load/ServerRecords.h"
 
 #include "framework/base/helpers/CRCHelper.h"
 

@@ -21,9 +21,9 @@
 #include <random>
 #include <vector>
 
-#include "bench/load/FrameWire.h"
-#include "bench/load/ReadySockets.h"
-#include "bench/load/RoundTrips.h"
+#include "tools/load/FrameWire.h"
+#include "tools/load/ReadySockets.h"
+#include "tools/load/RoundTrips.h"
 #include "framework/base/helpers/CRCHelper.h"
 #include "framework/client/core/FrameReading.h"
 #include "framework/client/kernel/QuillKernel.h"

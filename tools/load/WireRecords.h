@@ -1,5 +1,5 @@
 // The records the framework's servers write, as the server benchmarks' raw clients read them: the
-// load generator's reader (tools/load_generator/ServerRecords.h), and the values of a record body.
+// load generator's reader (tools/load/ServerRecords.h), and the values of a record body.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "tools/load_generator/ServerRecords.h"
+#include "tools/load/ServerRecords.h"
 
 namespace bench {
 

@@ -16,7 +16,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/load/FrameWire.h"
+#include "tools/load/FrameWire.h"
 
 namespace bench {
 
