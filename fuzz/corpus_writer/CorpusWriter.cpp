@@ -30,6 +30,8 @@
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/serialization/share/Operation.h"
 #include "framework/serialization/share/RPCModel.h"
+#include "game/data/records/DisplayRecords.h"
+#include "game/data/records/UserinfoData.h"
 
 namespace {
 
@@ -453,6 +455,41 @@ void WriteIdentifySeeds() {
     Net::System::BufferPool::Push(segment);
 }
 
+// game_reply_values_fuzz: replies and pushes with the game's records, one seed per value kind.
+void WriteGameReplySeeds() {
+    game::RegisterDisplayRecordTypes();
+    const auto seed = [](const std::string& name, std::vector<Boxed> pars) {
+        Net::Share::RPCModel model(NetCmd::CallRpc, uint16_t{299}, std::move(pars));
+        Seed("game_reply_values", name, {0}, Of(NetConvert::Serialize(model)));
+    };
+    game::GoodInfoList goods;
+    goods.push_back(std::make_shared<game::GoodInfo>(game::GoodInfo{3, true}));
+    goods.push_back(nullptr);
+    seed("goods", {Boxed::From(int32_t{0}), Boxed::From(std::move(goods))});
+    seed("chat", {Boxed::From(std::make_shared<game::ChatInfo>(game::ChatInfo{10001, "nick", "hello"}))});
+    auto piece = std::make_shared<Ashgrove::EquipData>();
+    piece->SetId(7);
+    piece->SetEquip_attribute("[{\"type\":7,\"Num\":20}]");
+    game::EquipRankMap equips;
+    equips.Add(1, std::make_shared<game::EquipRank>(game::EquipRank{10002, "n", piece}));
+    game::LevelRankMap levels;
+    levels.Add(1, std::make_shared<game::LevelRank>(game::LevelRank{10001, "m", 35}));
+    game::UnderGroundRankMap tiers;
+    tiers.Add(2, std::make_shared<game::UnderGroundRank>(game::UnderGroundRank{10003, "", 12}));
+    seed("ranks", {Boxed::From(int32_t{0}), Boxed::From(std::move(levels)), Boxed::From(std::move(equips)),
+                   Boxed::From(std::move(tiers))});
+    auto player = std::make_shared<Ashgrove::UserinfoData>();
+    player->SetUid(10001);
+    player->SetCoin(500);
+    auto role = std::make_shared<Ashgrove::RoleData>();
+    role->SetRid(7);
+    role->SetSkills("[3,1,0]");
+    player->roles_data.Add(7, role);
+    player->equips_data_role_wear.Add(7,
+                                      Ashgrove::UserinfoData::WornItems(Ashgrove::UserinfoData::kWornSlots));
+    seed("login", {Boxed::From(int32_t{0}), Boxed::From(player)});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -478,5 +515,6 @@ int main(int argc, char** argv) {
     WriteChannelSeeds();
     WriteWrapperSeeds();
     WriteIdentifySeeds();
+    WriteGameReplySeeds();
     return 0;
 }

@@ -103,6 +103,8 @@ public:
         return graph_.Clone(original, parent);
     }
     void Destroy(SceneObject& object) { graph_.Destroy(object); }
+    // Destroys `object` once `delaySeconds` of game time have passed (see SceneGraph::Destroy).
+    void Destroy(SceneObject& object, float delaySeconds) { graph_.Destroy(object, delaySeconds); }
     void Destroy(Component& component) { graph_.Destroy(component); }
     void DestroyImmediate(SceneObject& object) { graph_.DestroyImmediate(object); }
     void DestroyImmediate(Component& component) { graph_.DestroyImmediate(component); }

@@ -20,6 +20,8 @@ void FrameClock::Advance(float unscaledDelta) {
     ++frameCount_;
     unscaledDeltaTime_ = unscaledDelta;
     deltaTime_ = unscaledDelta * timeScale_;
+    smoothDeltaTime_ =
+        frameCount_ == 1 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
     unscaledTime_ += unscaledDelta;
     time_ += deltaTime_;
 }

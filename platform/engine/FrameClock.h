@@ -13,6 +13,10 @@ public:
     // Seconds of game time this frame took (unscaled delta x time scale).
     float DeltaTime() const { return deltaTime_; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    // DeltaTime smoothed over recent frames (frame-rate displays): the first frame's delta, then each
+    // frame moves a fifth of the way towards that frame's delta, so a steady frame time reads back
+    // exactly.
+    float SmoothDeltaTime() const { return smoothDeltaTime_; }
     // Seconds of game time since start, and real frame time since start.
     double Time() const { return time_; }
     double UnscaledTime() const { return unscaledTime_; }
@@ -28,6 +32,7 @@ private:
     int32_t frameCount_ = 0;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
+    float smoothDeltaTime_ = 0;
     double time_ = 0;
     double unscaledTime_ = 0;
     float timeScale_ = 1;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace platform {
@@ -128,6 +129,15 @@ void SceneGraph::Destroy(SceneObject& object) {
     destroyQueue_.push_back({object.weak_from_this(), &object, nullptr});
 }
 
+void SceneGraph::Destroy(SceneObject& object, float delaySeconds) {
+    if (!(delaySeconds > 0)) {
+        Destroy(object);
+        return;
+    }
+    if (object.IsDestroyed()) return;
+    delayedDestroys_.push_back({object.weak_from_this(), &object, engine_.Time().Time() + delaySeconds});
+}
+
 void SceneGraph::Destroy(Component& component) {
     if (component.IsDestroyed() || component.destroyQueued_) return;
     component.destroyQueued_ = true;
@@ -218,6 +228,15 @@ void SceneGraph::RunLateUpdatePass() {
 }
 
 void SceneGraph::ProcessDestroyQueue() {
+    if (!delayedDestroys_.empty()) {
+        const double now = engine_.Time().Time();
+        std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
+            if (entry.life.expired()) return true;
+            if (entry.due > now) return false;
+            Destroy(*entry.object);
+            return true;
+        });
+    }
     // Destroy steps may queue more; those are handled in the same pass.
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
         const PendingDestroy entry = destroyQueue_[i];

@@ -48,6 +48,10 @@ public:
 
     // Marks for destruction at the end of the current frame (children go with their parent).
     void Destroy(SceneObject& object);
+    // Marks for destruction at the end of the first frame by which `delaySeconds` of game time have
+    // passed (a time scale of 0 holds it); a delay of 0 or less (or NaN) is the plain Destroy. An object
+    // destroyed meanwhile by other means is simply forgotten.
+    void Destroy(SceneObject& object, float delaySeconds);
     void Destroy(Component& component);
     // Tears down at once: disable and destroy steps run now; memory is released at the frame's end.
     void DestroyImmediate(SceneObject& object);
@@ -124,6 +128,12 @@ private:
         Component* component;
     };
     std::vector<PendingDestroy> destroyQueue_;
+    struct DelayedDestroy {
+        std::weak_ptr<EngineObject> life;
+        SceneObject* object;
+        double due;  // game time of the frame clock
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
     int buildDepth_ = 0;
     bool quitDone_ = false;
 };
