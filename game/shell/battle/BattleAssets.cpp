@@ -1,0 +1,13 @@
+#include "game/shell/battle/BattleAssets.h"
+
+#include "game/shell/battle/EntityDataLoader.h"
+#include "game/shell/battle/SkillGraphLoader.h"
+
+namespace SrcFramework {
+
+void BattleAssets::Register(platform::DataAssets& assets) {
+    EntityDataLoader::Register(assets);
+    SkillGraphLoader::Register(assets);
+}
+
+}  // namespace SrcFramework
