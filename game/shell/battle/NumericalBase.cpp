@@ -2,19 +2,19 @@
 
 #include "platform/runtime/FloatToInt.h"
 
-namespace SrcFramework {
+namespace Ashgrove {
 
 namespace {
 
 template <class Op>
-NumericalBase FieldWise(const NumericalBase& a, Op op) {
+StatBlock FieldWise(const StatBlock& a, Op op) {
     return {op(a.MaxHP),    op(a.ATK),           op(a.Defence), op(a.ActionSpeed), op(a.ArmorPenetration),
             op(a.CritRate), op(a.CriticalDamage)};
 }
 
 }  // namespace
 
-NumericalBase operator+(const NumericalBase& a, const NumericalBase& b) {
+StatBlock operator+(const StatBlock& a, const StatBlock& b) {
     return {a.MaxHP + b.MaxHP,
             a.ATK + b.ATK,
             a.Defence + b.Defence,
@@ -24,14 +24,14 @@ NumericalBase operator+(const NumericalBase& a, const NumericalBase& b) {
             a.CriticalDamage + b.CriticalDamage};
 }
 
-NumericalBase operator*(const NumericalBase& a, int32_t factor) {
+StatBlock operator*(const StatBlock& a, int32_t factor) {
     return FieldWise(a, [factor](int32_t value) { return value * factor; });
 }
 
-NumericalBase operator*(const NumericalBase& a, float factor) {
+StatBlock operator*(const StatBlock& a, float factor) {
     return FieldWise(a, [factor](int32_t value) {
         return platform::FloatToInt<int32_t>(static_cast<float>(value) * factor);
     });
 }
 
-}  // namespace SrcFramework
+}  // namespace Ashgrove

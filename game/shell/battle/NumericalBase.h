@@ -2,31 +2,27 @@
 
 #include <cstdint>
 
+#include "game/data/records/EquipStats.h"
+
+// The seven battle stats of a fighter, a data asset or a part of one (MaxHP, ATK, Defence, ActionSpeed
+// added to the action meter every 0.02 s, ArmorPenetration subtracted from the target's defence,
+// CritRate and CriticalDamage per mille). The record the equipment stats are added into is the same
+// one, so that a worn item adds straight into a role's parts. A plain value: the operators return new
+// records and leave their operands as they were.
+
+namespace Ashgrove {
+
+// Field-wise sum (wrapping 32-bit arithmetic).
+StatBlock operator+(const StatBlock& a, const StatBlock& b);
+// Field-wise product (wrapping 32-bit arithmetic).
+StatBlock operator*(const StatBlock& a, int32_t factor);
+// Each field in single precision times `factor`, truncated toward zero.
+StatBlock operator*(const StatBlock& a, float factor);
+
+}  // namespace Ashgrove
+
 namespace SrcFramework {
 
-// The seven battle stats of a fighter, a data asset or a part of one (crit rate and crit damage per
-// mille). A plain value: the operators return new records and leave their operands as they were.
-struct NumericalBase {
-    int32_t MaxHP = 0;
-    int32_t ATK = 0;
-    int32_t Defence = 0;
-    // Added to the action meter every 0.02 s of battle.
-    int32_t ActionSpeed = 0;
-    // Subtracted from the target's defence.
-    int32_t ArmorPenetration = 0;
-    // A roll of 0 to 999 at or below it crits.
-    int32_t CritRate = 0;
-    // 1500 multiplies a crit's damage by 1.5.
-    int32_t CriticalDamage = 0;
-
-    bool operator==(const NumericalBase&) const = default;
-
-    // Field-wise sum (wrapping 32-bit arithmetic).
-    friend NumericalBase operator+(const NumericalBase& a, const NumericalBase& b);
-    // Field-wise product (wrapping 32-bit arithmetic).
-    friend NumericalBase operator*(const NumericalBase& a, int32_t factor);
-    // Each field in single precision times `factor`, truncated toward zero.
-    friend NumericalBase operator*(const NumericalBase& a, float factor);
-};
+using NumericalBase = Ashgrove::StatBlock;
 
 }  // namespace SrcFramework

@@ -1,5 +1,7 @@
 #include "game/shell/battle/NumericalManager.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "game/data/records/UserinfoData.h"
@@ -14,6 +16,57 @@
 namespace SrcFramework {
 
 namespace {
+
+// One skill's number, by what it is made of.
+struct Formula {
+    enum Kind {
+        Level,       // perLevel x L + constant, integer arithmetic
+        LevelFloat,  // factor x L + constant, single precision, truncated
+        Atk,         // ATK x factor + perLevel x L, single precision, truncated
+        Defence,     // Defence x factor + perLevel x L, single precision, truncated
+    };
+    Kind kind;
+    float factor;
+    int32_t perLevel;
+    int32_t constant;
+};
+
+constexpr int32_t kFirstSkill = 100;
+// Skills 100 to 131 in order (109 and 130 are single precision in the level).
+constexpr Formula kFormulas[] = {
+    {Formula::Level, 0, 4, 10},            // 100
+    {Formula::Atk, 2.2f, 400, 0},          // 101
+    {Formula::Atk, 0.8f, 100, 0},          // 102
+    {Formula::Level, 0, 150, 0},           // 103
+    {Formula::Defence, 5.0f, 750, 0},      // 104
+    {Formula::Defence, 0.45f, 200, 0},     // 105
+    {Formula::Level, 0, 1, 5},             // 106
+    {Formula::Atk, 1.1f, 365, 0},          // 107
+    {Formula::Level, 0, 10, 15},           // 108
+    {Formula::LevelFloat, 75.0f, 0, 250},  // 109
+    {Formula::Level, 0, 1800, 50},         // 110
+    {Formula::Level, 0, 75, 0},            // 111
+    {Formula::Atk, 0.8f, 210, 0},          // 112
+    {Formula::Atk, 1.6f, 100, 0},          // 113
+    {Formula::Level, 0, 1, 30},            // 114
+    {Formula::Level, 0, 10, 20},           // 115
+    {Formula::Atk, 1.3f, 366, 0},          // 116
+    {Formula::Level, 0, 80, 5},            // 117
+    {Formula::Level, 0, 360, 2000},        // 118
+    {Formula::Atk, 0.5f, 800, 0},          // 119
+    {Formula::Level, 0, 5, 150},           // 120
+    {Formula::Atk, 0.85f, 180, 0},         // 121
+    {Formula::Atk, 1.3f, 366, 0},          // 122
+    {Formula::Level, 0, 20, 150},          // 123
+    {Formula::Level, 0, 120, 300},         // 124
+    {Formula::Atk, 1.2f, 1600, 0},         // 125
+    {Formula::Level, 0, 5, 1000},          // 126
+    {Formula::Level, 0, 200, 800},         // 127
+    {Formula::Atk, 1.25f, 100, 0},         // 128
+    {Formula::Level, 0, 5, 1000},          // 129
+    {Formula::LevelFloat, 0.03f, 0, 2},    // 130
+    {Formula::Level, 0, 5, 500},           // 131
+};
 
 // stat x factor + term, in single precision, truncated toward zero.
 int32_t Scaled(int32_t stat, float factor, int32_t term) {
@@ -44,74 +97,21 @@ int32_t NumericalManager::GetSkillNum(int32_t skillID, EntityData& entityData) {
         level = BattleRecords::Current().Player().roles_data[entityData.EntityId]->Level();
     }
     const NumericalBase P = entityData.GetPanelData(level);
-    switch (skillID) {
-        case 100:
-            return 4 * L + 10;
-        case 101:
-            return Scaled(P.ATK, 2.2f, 400 * L);
-        case 102:
-            return Scaled(P.ATK, 0.8f, 100 * L);
-        case 103:
-            return 150 * L;
-        case 104:
-            return Scaled(P.Defence, 5.0f, 750 * L);
-        case 105:
-            return Scaled(P.Defence, 0.45f, 200 * L);
-        case 106:
-            return L + 5;
-        case 107:
-            return Scaled(P.ATK, 1.1f, 365 * L);
-        case 108:
-            return 10 * L + 15;
-        case 109:
-            return platform::FloatToInt<int32_t>(75.0f * static_cast<float>(L) + 250.0f);
-        case 110:
-            return 1800 * L + 50;
-        case 111:
-            return 75 * L;
-        case 112:
-            return Scaled(P.ATK, 0.8f, 210 * L);
-        case 113:
-            return Scaled(P.ATK, 1.6f, 100 * L);
-        case 114:
-            return L + 30;
-        case 115:
-            return 10 * L + 20;
-        case 116:
-            return Scaled(P.ATK, 1.3f, 366 * L);
-        case 117:
-            return 80 * L + 5;
-        case 118:
-            return 360 * L + 2000;
-        case 119:
-            return Scaled(P.ATK, 0.5f, 800 * L);
-        case 120:
-            return 5 * L + 150;
-        case 121:
-            return Scaled(P.ATK, 0.85f, 180 * L);
-        case 122:
-            return Scaled(P.ATK, 1.3f, 366 * L);
-        case 123:
-            return 20 * L + 150;
-        case 124:
-            return 120 * L + 300;
-        case 125:
-            return Scaled(P.ATK, 1.2f, 1600 * L);
-        case 126:
-            return 5 * L + 1000;
-        case 127:
-            return 200 * L + 800;
-        case 128:
-            return Scaled(P.ATK, 1.25f, 100 * L);
-        case 129:
-            return 5 * L + 1000;
-        case 130:
-            return platform::FloatToInt<int32_t>(0.03f * static_cast<float>(L) + 2.0f);
-        case 131:
-            return 5 * L + 500;
-        default:
-            return 0;
+    const int32_t index = skillID - kFirstSkill;
+    if (index < 0 || index >= static_cast<int32_t>(std::size(kFormulas))) return 0;
+    const Formula& f = kFormulas[index];
+    switch (f.kind) {
+        case Formula::Level:
+            return f.perLevel * L + f.constant;
+        case Formula::LevelFloat:
+            return platform::FloatToInt<int32_t>(f.factor * static_cast<float>(L) +
+                                                 static_cast<float>(f.constant));
+        case Formula::Atk:
+            return Scaled(P.ATK, f.factor, f.perLevel * L);
+        case Formula::Defence:
+            return Scaled(P.Defence, f.factor, f.perLevel * L);
     }
+    return 0;
 }
 
 }  // namespace SrcFramework

@@ -14,14 +14,6 @@ namespace {
 
 constexpr int32_t kActionSpeedCap = 800;
 
-Ashgrove::StatBlock ToStats(const NumericalBase& n) {
-    return {n.MaxHP, n.ATK, n.Defence, n.ActionSpeed, n.ArmorPenetration, n.CritRate, n.CriticalDamage};
-}
-
-NumericalBase ToNumerical(const Ashgrove::StatBlock& s) {
-    return {s.MaxHP, s.ATK, s.Defence, s.ActionSpeed, s.ArmorPenetration, s.CritRate, s.CriticalDamage};
-}
-
 const Ashgrove::RoleData& OwnedRole(int32_t roleId) {
     // The player's record of the role; a role the player does not own raises the missing-key error.
     return *BattleRecords::Current().Player().roles_data[roleId];
@@ -65,9 +57,7 @@ void RoleEntityData::RefreshNumerical(int32_t index) {
 }
 
 void RoleEntityData::ReEquipAttr(const Ashgrove::EquipData& equipData) {
-    Ashgrove::StatBlock into = ToStats(EquipNumer);
-    Ashgrove::AddWornItemStats(BattleRecords::Current().Tables(), equipData, ToStats(PercentBase()), into);
-    EquipNumer = ToNumerical(into);
+    Ashgrove::AddWornItemStats(BattleRecords::Current().Tables(), equipData, PercentBase(), EquipNumer);
 }
 
 void RoleEntityData::RePointAttr() {
@@ -94,9 +84,7 @@ void RoleEntityData::ReStarAttr() {
 }
 
 void RoleEntityData::AddPropByType(AttributeType type, int32_t value) {
-    Ashgrove::StatBlock into = ToStats(EquipNumer);
-    Ashgrove::AddPropByType(type, value, ToStats(PercentBase()), into);
-    EquipNumer = ToNumerical(into);
+    Ashgrove::AddPropByType(type, value, PercentBase(), EquipNumer);
 }
 
 std::shared_ptr<const cfg::Skill> RoleEntityData::GetSkillInfo(int32_t index) {

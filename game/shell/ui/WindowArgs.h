@@ -9,10 +9,13 @@
 #include "game/shell/ui/UIArgBase.h"
 #include "platform/engine/Handle.h"
 
+namespace SrcFramework {
+class RoleEntityData;
+}
+
 namespace game {
 
 class RoleItemView;
-class RoleEntityData;
 
 // Which kind of battle produced a result.
 enum class WinType : int32_t { Normal = 0, Boss = 1, Underground = 2, Everyday = 3 };
@@ -40,7 +43,7 @@ public:
 // The role data asset whose skills the skill window shows.
 class UISkillArg : public UIArgBase {
 public:
-    std::shared_ptr<RoleEntityData> data;
+    std::shared_ptr<SrcFramework::RoleEntityData> data;
 };
 
 }  // namespace game

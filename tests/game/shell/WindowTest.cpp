@@ -45,6 +45,8 @@ public:
         Note("Close");
         UIBase::CloseUI();
     }
+    void OnCloseAndDestory() override { ++destroyed; }
+    static inline int destroyed = 0;
 };
 
 class UI_Other final : public UI_Probe {
@@ -193,6 +195,19 @@ TEST(WindowTest, WindowCases) {
         Windows fresh;  // each case starts from a new player
         c.run(fresh);
     }
+}
+
+TEST(WindowTest, QuitDestroysEveryWindowThatStillExistsOnce) {
+    UI_Probe::destroyed = 0;
+    {
+        Windows windows;
+        UIComponent::OpenUI<UI_Probe>();
+        UIComponent::OpenUI<UI_Other>()->DestoryUI(0.5f);
+        windows.scene.engine.RunFrames(30);  // the other window is gone after half a second
+        EXPECT_EQ(UI_Probe::destroyed, 1);
+        EXPECT_EQ(UIComponent::GetPanel<UI_Other>(), nullptr);
+    }
+    EXPECT_EQ(UI_Probe::destroyed, 2);
 }
 
 }  // namespace

@@ -25,29 +25,33 @@ using namespace SrcFramework;
 // The game's configuration tables, with a few files replaced by the tests' own rows.
 inline const cfg::Tables& TestTables() {
     static const cfg::Tables tables([](const std::string& name) {
-        static const std::map<std::string, std::string> replaced{
+        // The game's rows, and a few of the tests' own.
+        static const std::map<std::string, nlohmann::json> added{
             {"tbequip",
-             R"([{"ID": 9001, "Name": "test sword", "Level": 1, "type": 0, "Sort": 0, "SpriteName": "s",
-                  "Desc": "", "career": 0, "prop1": 100, "prop2": 10, "source": []}])"},
-            {"tbgem", R"([{"ID": 7001, "HP": 500, "ATK": 40, "DEF": 0, "ARIT": 0, "CriDamage": 0}])"},
-            {"tbstarup",
-             R"([{"ID": 0, "NeedFragment": 1, "HP": 0, "ATK": 0, "DEF": 0, "ARM": 0, "CriRate": 0, "CriDamage": 0},
-                 {"ID": 1, "NeedFragment": 1, "HP": 300, "ATK": 30, "DEF": 20, "ARM": 10, "CriRate": 5,
-                  "CriDamage": 20}])"},
+             {{"ID", 9001},
+              {"Name", "test sword"},
+              {"Level", 1},
+              {"type", 0},
+              {"Sort", 0},
+              {"SpriteName", "s"},
+              {"Desc", ""},
+              {"career", 0},
+              {"prop1", 100},
+              {"prop2", 10},
+              {"source", nlohmann::json::array()}}},
+            {"tbgem", {{"ID", 7001}, {"HP", 500}, {"ATK", 40}, {"DEF", 0}, {"ARIT", 0}, {"CriDamage", 0}}},
+            // A skill whose id has no formula.
+            {"tbskill",
+             {{"id", 200},
+              {"type", 1},
+              {"roleID", 1000},
+              {"roleName", ""},
+              {"Name", ""},
+              {"description", ""},
+              {"icon", ""}}},
         };
-        auto found = replaced.find(name);
-        if (found != replaced.end()) return cfg::ParseTableText(found->second);
         nlohmann::json table = cfg::TableFolderLoader(TESSERA_ASSETS_DIR "/Config")(name);
-        // A skill whose id has no formula.
-        if (name == "tbskill") {
-            table.push_back({{"id", 200},
-                             {"type", 1},
-                             {"roleID", 1000},
-                             {"roleName", ""},
-                             {"Name", ""},
-                             {"description", ""},
-                             {"icon", ""}});
-        }
+        if (auto found = added.find(name); found != added.end()) table.push_back(found->second);
         return table;
     });
     return tables;

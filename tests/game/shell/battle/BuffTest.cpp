@@ -70,7 +70,7 @@ TEST_F(BuffTest, AFiveSecondBuffTickingEverySecondTicksFiveTimesTheLastInItsEndF
     EXPECT_EQ(ticks, 5);
 }
 
-TEST_F(BuffTest, ARemovalDuringTheWalkPassesNoBuffOver) {
+TEST_F(BuffTest, ARemovalDuringTheWalkPassesNoBuffOverAndBuffsEndingTogetherAllEnd) {
     // The first buff ends, the second is taken away by the first's tick, the third and fourth end in the
     // same frame: both are still examined.
     std::vector<int32_t> ended;

@@ -68,15 +68,22 @@ TEST_F(MeterTest, NoStepWhilePausedOrWaitingBetweenActions) {
 TEST_F(MeterTest, AStepWaitsForTheFirstFrameAtOrAfterItsEndAndTakesOnePerFrame) {
     struct Case {
         float dt;
+        float timeScale;
         int frames;
         int32_t expected;
     };
-    // 1/60 s frames: a step every second frame; 0.05 s frames: still one step per frame.
-    const Case cases[] = {{1.0f / 60, 21, 10 * 500}, {0.05f, 11, 10 * 500}, {0.02f, 11, 10 * 500}};
+    // 1/60 s frames: a step every second frame; 0.05 s frames, or 0.02 s at three times the speed:
+    // still one step per frame; half speed: a step every second frame.
+    const Case cases[] = {{1.0f / 60, 1, 21, 10 * 500},
+                          {0.05f, 1, 11, 10 * 500},
+                          {0.02f, 1, 11, 10 * 500},
+                          {0.02f, 3, 11, 10 * 500},
+                          {0.02f, 0.5f, 21, 10 * 500}};
     for (const Case& c : cases) {
+        engine->Time().SetTimeScale(c.timeScale);
         GameEntity& runner = Runner();
         Frames(c.frames, c.dt);
-        EXPECT_EQ(runner.ActionValue, c.expected) << c.dt;
+        EXPECT_EQ(runner.ActionValue, c.expected) << c.dt << " x" << c.timeScale;
         engine->Destroy(runner.GetSceneObject());
         stage->enemySlots.assign(LocalBattleStage::kSlots, nullptr);
         Frames(1);

@@ -57,7 +57,9 @@ TEST_F(NumericalTest, SkillNumbersFollowTheLevelOfTheSkillsRole) {
     Own(1003, 1, "[2,1,1]");   // 109 is 1003's Start skill
     Own(1008, 1, "[1,34,1]");  // 130 is 1008's UB skill
     Own(1000, 1, "[1,3,1]");   // 101 (UB) and 200 (Start) are 1000's
+    Own(1001, 1, "[1,2,1]");   // 104 is 1001's UB skill
     auto monster = Monster(1, Stats(100, 1000, 200, 0));
+    EXPECT_EQ(NumericalManager::GetSkillNum(104, *monster), 200 * 5 + 750 * 2);
     EXPECT_EQ(NumericalManager::GetSkillNum(109, *monster), 400);
     EXPECT_EQ(NumericalManager::GetSkillNum(130, *monster), 3);
     records().player->roles_data[1008]->SetSkills(std::string("[1,1,1]"));
