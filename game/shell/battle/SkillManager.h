@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/shell/ProtoType.h"
 #include "game/shell/SrcMonoSingleton.h"
 
 namespace cfg {
@@ -25,8 +26,8 @@ class SkillManager : public SrcMonoSingleton<SkillManager> {
 public:
     static constexpr std::string_view kFullTypeName = "SkillManager";
     static constexpr const char* kSkillFolder = "技能数据";
-    // The one-way message of a successful steal (the request number Steal).
-    static constexpr uint16_t kStealRequest = 322;
+    // The one-way message of a successful steal.
+    static constexpr uint16_t kStealRequest = static_cast<uint16_t>(game::ProtoType::Steal);
 
     std::vector<std::shared_ptr<Graphs::SkillGraph>> skills;
 
