@@ -9,7 +9,6 @@
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/SpriteRenderer.h"
-#include "platform/runtime/Event.h"
 
 namespace platform {
 class SceneObject;

@@ -13,7 +13,7 @@ namespace SrcFramework {
 class PerformanceManager : public SrcMonoSingleton<PerformanceManager> {
 public:
     static constexpr std::string_view kFullTypeName = "PerformanceManager";
-    // The slide's length and distance.
+    // The slide's length in seconds of game time.
     static constexpr float kSlideSeconds = 5;
 
     // Scene data: the camera shake's length in seconds and its strength.

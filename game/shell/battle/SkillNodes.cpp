@@ -124,18 +124,18 @@ std::vector<platform::Handle<GameEntity>> TargetSelectNode::GenrateTargets() {
                                      static_cast<int32_t>(TargetType::RD_Monster_1) + 1);
         case TargetType::LowestHPPlayer: {
             // The float ratio as written: the first in slot order wins a tie.
-            const GameEntity* lowest = nullptr;
+            platform::Handle<GameEntity> lowest;
             float lowestRatio = 0;
             for (const auto& player : players) {
                 const float ratio =
                     static_cast<float>(player->HP) / static_cast<float>(player->PanelData.MaxHP);
-                if (lowest == nullptr || ratio < lowestRatio) {
-                    lowest = player.Get();
+                if (!lowest.WasSet() || ratio < lowestRatio) {
+                    lowest = player;
                     lowestRatio = ratio;
                 }
             }
-            if (lowest == nullptr) return {};
-            return {platform::Handle<GameEntity>(const_cast<GameEntity*>(lowest))};
+            if (!lowest.WasSet()) return {};
+            return {lowest};
         }
         case TargetType::Boss: {
             Fighters bosses;
