@@ -4,7 +4,14 @@
 // messages of 32 bytes, 10 every 10 ms (latency from hand-over to delivery). Delay is 30 ms plus up to
 // 32 ms of jitter each way (60-124 ms round trip); loss 0, 1, 10 and 25 % each way.
 //
-// Every run stops after TESSERA_BENCH_BUDGET_S seconds (default 15) and reports what was delivered by
+// The Virtual/ cases run the kernel as it is ("after") and as it was before its sender's rework
+// ("before", bench/kernel/BaselineQuillKernel.h) over the in-process seeded link in virtual time: a
+// stream of 1000 messages of 100-1200 bytes, one every 20 ms, and a 4 MiB bulk in 16 KiB packages, at
+// 0, 10, 25 % loss and 25 % loss with 25 % duplication (60-124 ms round trip), and at 300-400 ms round
+// trip without loss; medians of 10 seeds. Memory/ streams for an hour of virtual time at 10 % loss.
+// ENet runs on real sockets and its own clock, so it appears only in the relay cases.
+//
+// Every relay run stops after TESSERA_BENCH_BUDGET_S seconds (default 15) and reports what was delivered by
 // then ("finished" 0); the kernel's bulk goodput then comes from its last progress report. Each run is
 // one iteration in real time: the figures are the counters.
 
@@ -19,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/kernel/BaselineQuillKernel.h"
+#include "bench/kernel/VirtualLinkRun.h"
 #include "framework/serialization/BufferPool.h"
 #include "tests/support/KernelSocket.h"
 #include "tests/support/SeededRandom.h"
@@ -268,6 +277,105 @@ void RunEnet(benchmark::State& state, double loss, bool bulk) {
     }
 }
 #endif
+
+// ---- Virtual time --------------------------------------------------------------------------------------
+
+constexpr int kSeeds = 10;
+
+LinkProfile VirtualLink(double loss, double duplicate, uint32_t delayMs, uint32_t jitterMs) {
+    LinkProfile p;
+    p.loss = loss;
+    p.duplicate = duplicate;
+    p.delayMs = delayMs;
+    p.jitterMs = jitterMs;
+    return p;
+}
+
+void Report(benchmark::State& state, const bench::kernel::VirtualResult& r, bool bulk, bool memory) {
+    if (!r.ok) state.SkipWithError("delivered content differs from what was sent, or a Send was refused");
+    state.counters["delivered_%"] = r.deliveredShare * 100;
+    state.counters["wire_per_payload"] = r.wirePerPayload;
+    if (bulk) {
+        state.counters["goodput_KiB/s"] = r.goodputKiBs;
+    } else {
+        state.counters["lat_avg_ms"] = r.latAvg;
+        state.counters["lat_p50_ms"] = r.latP50;
+        state.counters["lat_p99_ms"] = r.latP99;
+        state.counters["lat_max_ms"] = r.latMax;
+        state.counters["frames_per_msg"] = r.framesPerMessage;
+    }
+    if (memory) {
+        state.counters["mem_mid_KiB"] = r.memoryMidKiB;
+        state.counters["mem_end_KiB"] = r.memoryEndKiB;
+        state.counters["mem_max_KiB"] = r.memoryMaxKiB;
+        state.counters["undelivered_KiB"] = r.undeliveredKiB;
+    }
+}
+
+template <class Kernel>
+void RunVirtualCase(benchmark::State& state, const bench::kernel::VirtualCase& c, int seeds) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const auto r = bench::kernel::MedianOverSeeds<Kernel>(c, seeds);
+        state.SetIterationTime(MsSince(start) / 1000.0);
+        Report(state, r, c.work == bench::kernel::Work::Bulk, c.sampleMemory);
+    }
+}
+
+const bool registeredVirtual = [] {
+    using bench::kernel::VirtualCase;
+    using bench::kernel::Work;
+    struct Link {
+        const char* name;
+        LinkProfile profile;
+    };
+    const Link links[] = {
+        {"loss:0%", VirtualLink(0, 0, 30, 32)},
+        {"loss:10%", VirtualLink(0.10, 0, 30, 32)},
+        {"loss:25%", VirtualLink(0.25, 0, 30, 32)},
+        {"loss:25%+dup:25%", VirtualLink(0.25, 0.25, 30, 32)},
+        {"rtt:300-400/loss:0%", VirtualLink(0, 0, 150, 50)},
+    };
+    auto add = [](const std::string& name, std::function<void(benchmark::State&)> run) {
+        benchmark::RegisterBenchmark(name.c_str(), run)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    for (Work work : {Work::Stream, Work::Bulk}) {
+        for (const Link& link : links) {
+            for (bool quick : {false, true}) {
+                VirtualCase c;
+                c.work = work;
+                c.link = link.profile;
+                c.quick = quick;
+                c.budgetMs = work == Work::Bulk ? 60'000 : 120'000;
+                const std::string name = std::string("Virtual/") +
+                                         (work == Work::Bulk ? "Bulk4MiB/" : "Stream1000/") + link.name +
+                                         (quick ? "/quick_rto200" : "/default");
+                add(name + "/before", [c](benchmark::State& s) {
+                    RunVirtualCase<Net::Share::Baseline::BaselineQuillKernel>(s, c, kSeeds);
+                });
+                add(name + "/after",
+                    [c](benchmark::State& s) { RunVirtualCase<Net::Share::QuillKernel>(s, c, kSeeds); });
+            }
+        }
+    }
+    // An hour at 50 messages a second and 10 % loss with the defaults: does what the kernels hold stay flat?
+    VirtualCase hour;
+    hour.link = links[1].profile;
+    hour.messages = 180'000;
+    hour.budgetMs = 3'600'000;
+    hour.sampleMemory = true;
+    add("Memory/Stream1h/loss:10%/default/before", [hour](benchmark::State& s) {
+        RunVirtualCase<Net::Share::Baseline::BaselineQuillKernel>(s, hour, 1);
+    });
+    add("Memory/Stream1h/loss:10%/default/after",
+        [hour](benchmark::State& s) { RunVirtualCase<Net::Share::QuillKernel>(s, hour, 1); });
+    return true;
+}();
+
+// ---- Loopback relay ------------------------------------------------------------------------------------
 
 const bool registered = [] {
     for (bool bulk : {true, false}) {

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::pair<int32_t, int32_t>> entries;
     const std::string_view broken = game::ParsePropText(text, entries);
     // A broken entry is a piece of the input.
-    if (!broken.empty() && (broken.data() < text.data() || broken.data() + broken.size() > text.data() + text.size()))
+    if (!broken.empty() &&
+        (broken.data() < text.data() || broken.data() + broken.size() > text.data() + text.size()))
         __builtin_trap();
     if (entries.size() > size / 3 + 1) __builtin_trap();
     return 0;

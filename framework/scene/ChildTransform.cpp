@@ -21,6 +21,8 @@ void ChildTransform::Init(int32_t number) {
 void ChildTransform::Check(ISceneClient& client, const TransformSync::Address& address) {
     const platform::Transform* target = Target();
     if (target == nullptr) return;
+    if (!TransformSync::IsFinite(target->LocalPosition(), target->LocalRotation(), target->LocalScale()))
+        return;
     if (!TransformSync::Differs(target->LocalPosition(), target->LocalRotation(), target->LocalScale(),
                                 {position, rotation, localScale})) {
         return;

@@ -42,8 +42,8 @@ struct ChildTransform {
 
     // Takes the child's number and its current local pose as the last sent.
     void Init(int32_t number);
-    // Sends the local pose through `client` when it moved beyond the tolerances (no periodic send),
-    // under `address` (the object, its template, the component and this child's number).
+    // Sends the local pose through `client` when it moved beyond the tolerances and is finite (no
+    // periodic send), under `address` (the object, its template, the component and this child's number).
     void Check(ISceneClient& client, const TransformSync::Address& address);
     void SyncTransform();
     // Sets the received pose; the last-sent values stay, so a checking copy sends the new pose on.

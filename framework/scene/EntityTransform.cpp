@@ -20,7 +20,12 @@ void EntityTransform::position(const Net::Vector3& value) {
 }
 
 Net::Quaternion EntityTransform::rotation() const {
-    return Matrix4Utils::GetRotation(matrix);
+    // The block's columns without their scale, read by the branch-per-largest-diagonal routine, so a half
+    // turn (trace -1) reads as itself; a block with a zero axis reads as the identity.
+    Net::Vector3 scale, translation;
+    Net::Quaternion result;
+    matrix.Decompose(scale, result, translation);
+    return result;
 }
 
 void EntityTransform::rotation(const Net::Quaternion& value) {
@@ -28,7 +33,12 @@ void EntityTransform::rotation(const Net::Quaternion& value) {
 }
 
 platform::Vector3 EntityTransform::localScale() const {
-    return Matrix4Utils::GetScale(matrix);
+    // The lengths of the axis columns (a row mixes the axes once the block is rotated); a mirrored block
+    // reads a negative x.
+    Net::Vector3 scale, translation;
+    Net::Quaternion turned;
+    matrix.Decompose(scale, turned, translation);
+    return scale;
 }
 
 platform::Quaternion EntityTransform::localRotation() const {
@@ -69,7 +79,21 @@ void EntityTransform::Rotate(const Net::Vector3& eulers, platform::Space relativ
 }
 
 void EntityTransform::LookAt(const Net::Vector3& worldPosition, const Net::Vector3& worldUp) {
-    rotation(Net::Quaternion::LookRotation(position(), worldPosition, worldUp));
+    // The rotation whose forward axis points at the target: the basis itself, not a view matrix (whose
+    // rows are that basis, so reading it as a rotation turns the other way).
+    const Net::Vector3 forward = Net::Vector3::Normalize(worldPosition - position());
+    if (forward.sqrMagnitude() == 0) return;  // looking at its own position: nothing to turn to
+    const Net::Vector3 right = Net::Vector3::Normalize(Net::Vector3::Cross(worldUp, forward));
+    if (right.sqrMagnitude() == 0) {
+        // Straight along the up direction: no roll to keep, the shortest turn of forward.
+        rotation(Net::Quaternion::FromToRotation(Net::Vector3(0, 0, 1), forward));
+        return;
+    }
+    Net::Matrix4x4 basis = Net::Matrix4x4::identityMatrix;
+    basis.right(right);
+    basis.up(Net::Vector3::Cross(forward, right));
+    basis.forward(forward);
+    rotation(Net::Quaternion::MatrixToQuaternion(basis));
 }
 
 }  // namespace Net::Component

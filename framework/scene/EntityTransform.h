@@ -22,7 +22,7 @@ public:
     void position(const Net::Vector3& value);
     Net::Quaternion rotation() const;
     void rotation(const Net::Quaternion& value);
-    // The lengths of the rows of the 3x3 block.
+    // The lengths of the axis columns of the 3x3 block.
     platform::Vector3 localScale() const;
     platform::Quaternion localRotation() const;
     void localRotation(const platform::Quaternion& value);
@@ -57,7 +57,8 @@ public:
     void Rotate(float xAngle, float yAngle, float zAngle) {
         Rotate(Net::Vector3(xAngle, yAngle, zAngle), platform::Space::Self);
     }
-    // Turns toward `worldPosition` with `worldUp` as up; the block becomes a pure rotation.
+    // Turns the forward axis toward `worldPosition` with `worldUp` as up; the block becomes a pure
+    // rotation. A target at the position changes nothing.
     void LookAt(const Net::Vector3& worldPosition, const Net::Vector3& worldUp);
     void LookAt(const Net::Vector3& worldPosition) { LookAt(worldPosition, Net::Vector3::up()); }
 

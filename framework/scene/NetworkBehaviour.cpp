@@ -90,7 +90,7 @@ void NetworkBehaviour::RegisterWithClient() {
 
 void NetworkBehaviour::OnDestroy() {
     if (NetworkObject* object = netObj.Get()) object->RemoveSyncVar(*this);
-    if (auto client = registeredWith_.lock()) client->RemoveRpc(Share::RpcTarget::BoxRef(*this));
+    if (registeredWith_) registeredWith_->RemoveRpc(Share::RpcTarget::BoxRef(*this));
     registeredWith_.reset();
 }
 

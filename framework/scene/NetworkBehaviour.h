@@ -71,8 +71,9 @@ private:
 
     int32_t syncVarID_ = 0;
     // The client registered with; the registration is removed with the component, so no call reaches
-    // a destroyed component. Held weakly: the client view may go first.
-    std::weak_ptr<ISceneClient> registeredWith_;
+    // a destroyed component. Held until then: a client view outlives its client safely (it sees it go),
+    // and the view must still be there to undo the registration.
+    std::shared_ptr<ISceneClient> registeredWith_;
 };
 
 }  // namespace Net::Component

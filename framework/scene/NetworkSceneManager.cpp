@@ -2,14 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <exception>
+
+#include "framework/client/manager/NetworkTime.h"
 #include "framework/scene/ClientSceneView.h"
 #include "framework/scene/Command.h"
 #include "framework/scene/NetworkBehaviour.h"
-#include "framework/client/manager/NetworkTime.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace Net::Component {
 
@@ -48,6 +51,7 @@ bool NetworkSceneManager::WaitConnecting() {
 void NetworkSceneManager::OnConnected() {
     ISceneClient* client = ClientView();
     identities_.Init(kIdentityCapacity, client->UID());
+    rangeUid_ = client->UID();
     client_ = clientView_;
     connected_ = true;
     subscription_ = client_->SubscribeOperationSync(
@@ -100,8 +104,12 @@ void NetworkSceneManager::OnNetworkOperSync(const Share::Operation& opt) {
     }
 }
 
+ISceneClient* NetworkSceneManager::Client() {
+    return client_ ? client_.get() : ClientView();
+}
+
 void NetworkSceneManager::OnCallRpc(const Share::Operation& opt) {
-    ISceneClient* client = client_ ? client_.get() : ClientView();
+    ISceneClient* client = Client();
     if (client == nullptr) return;
     const auto buffer = System::NewByteArray(opt.buffer);
     Share::FuncData call = client->DeserializeRpc(buffer, 0, static_cast<int32_t>(opt.buffer.size()));
@@ -118,7 +126,22 @@ void NetworkSceneManager::OnCallRpc(const Share::Operation& opt) {
 
 NetworkObject* NetworkSceneManager::OnCheckIdentity(const Share::Operation& opt) {
     platform::Handle<NetworkObject> known;
-    if (identitys.TryGetValue(opt.identity, known)) return known.Get();
+    if (identitys.TryGetValue(opt.identity, known)) {
+        NetworkObject* object = known.Get();
+        if (object == nullptr || object->registerObjectIndex == opt.index) return object;
+        if (object->IsLocal()) {
+            platform::Console::Log(fmt::format("identity:{0} 是本地模板{1}的对象, 模板{2}的操作已忽略.",
+                                               opt.identity, object->registerObjectIndex, opt.index));
+            return nullptr;
+        }
+        // The identity names another object now (its user id was handed on): the stale copy goes and
+        // a copy of the operation's template takes its place.
+        platform::Console::Log(fmt::format("identity:{0} 的副本是模板{1}, 操作是模板{2}: 旧副本已销毁.",
+                                           opt.identity, object->registerObjectIndex, opt.index));
+        object->m_identity = -1;
+        identitys.Remove(opt.identity);
+        OnOtherDestroy(*object);
+    }
     if (opt.index < 0 || static_cast<size_t>(opt.index) >= registerObjects.size()) {
         platform::Console::Log(
             fmt::format("identity:{0} 的模板索引{1}超出注册模板范围, 操作已忽略.", opt.identity, opt.index));
@@ -131,6 +154,13 @@ NetworkObject* NetworkSceneManager::OnCheckIdentity(const Share::Operation& opt)
         platform::Console::Log(fmt::format("网络标识{0}无效, 操作已忽略.", opt.identity));
         return nullptr;
     }
+    // A late echo of this client's own operation names an object released here: no copy of it.
+    if (ISceneClient* client = Client(); client != nullptr && opt.uid != 0 && opt.uid == client->UID()) {
+        platform::Console::Log(
+            fmt::format("identity:{0} 的操作来自本客户端, 对象已释放, 不创建副本.", opt.identity));
+        return nullptr;
+    }
+    if (IsRefused(opt.identity)) return nullptr;
     NetworkObject* created = nullptr;
     GetEngine().Objects().InstantiateTemplate(prototype->GetSceneObject(), &GetSceneObject(),
                                               [&](platform::SceneObject& copy) {
@@ -141,10 +171,26 @@ NetworkObject* NetworkSceneManager::OnCheckIdentity(const Share::Operation& opt)
                                                   created->isInit = true;
                                               });
     if (created == nullptr) return nullptr;
-    created->InitAll(opt);
+    try {
+        created->InitAll(opt);
+    } catch (const std::exception& error) {
+        // A copy that cannot bind would stay unmapped, and each later operation would make another.
+        platform::Console::LogError(
+            fmt::format("identity:{0} 的副本(模板{1})无法初始化, 已销毁, {2}秒内不再创建: {3}", opt.identity,
+                        opt.index, kRefusedCopySeconds, platform::FullTextOf(error)));
+        created->m_identity = -1;
+        GetEngine().Destroy(created->GetSceneObject());
+        refusedCopies_[opt.identity] = GetEngine().Time().Time() + kRefusedCopySeconds;
+        return nullptr;
+    }
     identitys.Set(opt.identity, platform::Handle<NetworkObject>(created));
     OnNetworkObjectCreate(opt, *created);
     return created;
+}
+
+bool NetworkSceneManager::IsRefused(int32_t identity) const {
+    const auto refused = refusedCopies_.find(identity);
+    return refused != refusedCopies_.end() && GetEngine().Time().Time() < refused->second;
 }
 
 NetworkObject* NetworkSceneManager::LiveObjectOf(const Share::Operation& opt) {
@@ -178,12 +224,29 @@ void NetworkSceneManager::SyncVarGetHandler(const Share::Operation& opt) {
 
 void NetworkSceneManager::OnNetworkObjectDestroy(const Share::Operation& opt) {
     platform::Handle<NetworkObject> known;
-    if (identitys.TryGetValue(opt.identity, known)) OnPlayerDestroy(known.Get(), false);
+    if (!identitys.TryGetValue(opt.identity, known)) return;
+    NetworkObject* object = known.Get();
+    // Only the owner destroys an object; this client is its owner.
+    if (object != nullptr && object->IsLocal() && !object->IsDispose) {
+        platform::Console::Log(fmt::format("identity:{0} 是本客户端的对象, 销毁操作已忽略.", opt.identity));
+        return;
+    }
+    OnPlayerDestroy(object, false);
 }
 
 void NetworkSceneManager::OnPlayerExit(const Share::Operation& opt) {
+    // The user id of a player who left may already be this client's.
+    if (ISceneClient* client = Client(); client != nullptr && opt.identity == client->UID()) {
+        platform::Console::Log(fmt::format("玩家{0}的退出操作指向本客户端, 已忽略.", opt.identity));
+        return;
+    }
+    // What a player left behind are copies here; this client's own objects stay whatever their identity.
+    const auto copyOf = [](const platform::Handle<NetworkObject>& handle) {
+        NetworkObject* object = handle.Get();
+        return object != nullptr && !object->IsLocal() ? object : nullptr;
+    };
     platform::Handle<NetworkObject> known;
-    if (identitys.TryGetValue(opt.identity, known)) OnPlayerDestroy(known.Get(), true);
+    if (identitys.TryGetValue(opt.identity, known)) OnPlayerDestroy(copyOf(known), true);
     if (!onExitDelectAll) return;
     const int32_t start = identities_.GetUserIdOffset(opt.identity);
     std::vector<platform::Handle<NetworkObject>> inRange;
@@ -191,7 +254,7 @@ void NetworkSceneManager::OnPlayerExit(const Share::Operation& opt) {
         if (NetworkIdentityRange::InRange(entry.Key, start, identities_.Capacity))
             inRange.push_back(entry.Value);
     }
-    for (const auto& object : inRange) OnPlayerDestroy(object.Get(), false);
+    for (const auto& object : inRange) OnPlayerDestroy(copyOf(object), false);
 }
 
 void NetworkSceneManager::OnPlayerDestroy(NetworkObject* identity, bool isPlayer) {
@@ -212,6 +275,7 @@ void NetworkSceneManager::ExitSceneHandler() {
 
 void NetworkSceneManager::OnFrame() {
     if (waiting_) WaitConnecting();
+    if (client_ && client_->Connected() && client_->UID() != rangeUid_) RetakeRange(client_->UID());
     if (NetworkTime::CanSent()) {
         std::vector<platform::Handle<NetworkObject>> objects;
         for (const auto& entry : identitys) objects.push_back(entry.Value);
@@ -239,8 +303,26 @@ void NetworkSceneManager::ReleaseDueIdentities() {
         platform::Handle<NetworkObject> holder;
         if (identitys.TryGetValue(entry.identity, holder) && holder.Alive() && !holder->IsDispose) continue;
         identitys.Remove(entry.identity);
-        if (entry.isPush) identities_.PushIdentity(entry.identity);
+        if (entry.isPush && !InRetiredRange(entry.identity)) identities_.PushIdentity(entry.identity);
     }
+    std::erase_if(refusedCopies_, [now](const auto& refused) { return now >= refused.second; });
+}
+
+void NetworkSceneManager::RetakeRange(int32_t uid) {
+    platform::Console::Log(fmt::format("用户ID由{0}变为{1}, 网络标识范围已按新ID重新分配.", rangeUid_, uid));
+    // Identities of the old range belong to the old user id: once released they are not reused.
+    retiredRangeStarts_.push_back(identities_.GetUserIdOffset(rangeUid_));
+    identities_.Init(kIdentityCapacity, uid);
+    rangeUid_ = uid;
+}
+
+bool NetworkSceneManager::InRetiredRange(int32_t identity) const {
+    const int32_t start = identities_.GetUserIdOffset(rangeUid_);
+    if (NetworkIdentityRange::InRange(identity, start, identities_.Capacity)) return false;
+    for (int32_t retired : retiredRangeStarts_) {
+        if (NetworkIdentityRange::InRange(identity, retired, kIdentityCapacity)) return true;
+    }
+    return false;
 }
 
 void NetworkSceneManager::Unsubscribe() {
@@ -252,6 +334,7 @@ void NetworkSceneManager::Unsubscribe() {
 void NetworkSceneManager::OnDestroy() {
     identities_.UnInit();
     Unsubscribe();
+    clientView_.reset();
 }
 
 }  // namespace Net::Component

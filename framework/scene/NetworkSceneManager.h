@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/base/collections/MyDictionary.h"
@@ -16,10 +17,15 @@
 namespace Net::Component {
 
 // The scene's operation dispatcher. It waits up to 10 s of wall clock for a connected client, then
-// sets this client's identity range (capacity 5000) and subscribes to its operation batches; every
-// received operation is dispatched by command on the main thread. Operations naming an identity this
-// client does not hold create a remote copy of the registered template named by `index` (and nothing
-// that is not a registered template); component operations then reach the slot named by `index1`. On
+// sets this client's identity range (capacity 5000; taken again when the client reconnects under
+// another user id) and subscribes to its operation batches; every received operation is dispatched by
+// command on the main thread. Operations naming an identity this client does not hold create a remote
+// copy of the registered template named by `index` (and nothing that is not a registered template, nor
+// anything for an operation carrying this client's own user id); component operations then reach the
+// slot named by `index1`. A copy that fails to bind is destroyed and its identity makes no copy for
+// kRefusedCopySeconds; a copy of another template than the operation names is stale (its user id was
+// handed on) and is replaced. Only the owner destroys: a Destroy for a local object is ignored, a player
+// exit destroys copies only, and one naming this client's own user id is ignored. On
 // every send tick each registered object sends its changed variables and polls its components; the
 // identities of destroyed objects are released one second of frame time after their destruction.
 // The identity map holds handles, which read empty once their object is destroyed.
@@ -32,6 +38,8 @@ public:
     static constexpr int32_t kIdentityCapacity = 5000;
     static constexpr uint64_t kConnectWaitMs = 10000;
     static constexpr double kReleaseDelaySeconds = 1.0;
+    // How long an identity whose copy failed to bind makes no new copy (frame time).
+    static constexpr double kRefusedCopySeconds = 10.0;
 
     using ClientProvider = std::function<std::shared_ptr<ISceneClient>()>;
 
@@ -86,10 +94,16 @@ protected:
     virtual void OnOtherOperator(const Share::Operation& opt) { (void)opt; }
 
 private:
+    // The client subscribed to, else the provider's.
+    ISceneClient* Client();
     void OnCallRpc(const Share::Operation& opt);
+    bool IsRefused(int32_t identity) const;
     // The live, not disposed object of `opt`, created from its template when needed; null otherwise.
     NetworkObject* LiveObjectOf(const Share::Operation& opt);
     void ReleaseDueIdentities();
+    // The client reconnected under another user id: the range is taken again from it.
+    void RetakeRange(int32_t uid);
+    bool InRetiredRange(int32_t identity) const;
     void Unsubscribe();
 
     ClientProvider clientProvider_;
@@ -98,8 +112,14 @@ private:
     std::shared_ptr<ISceneClient> client_;
     ISceneClient::Subscription subscription_ = 0;
     NetworkIdentityRange identities_;
+    // Identities whose copy failed to bind, with the frame time until which they make none.
+    std::unordered_map<int32_t, double> refusedCopies_;
     bool waiting_ = false;
     bool connected_ = false;
+    // The user id the identity range was taken from.
+    int32_t rangeUid_ = 0;
+    // The starts of the ranges of earlier user ids of this client.
+    std::vector<int32_t> retiredRangeStarts_;
     uint64_t connectDeadline_ = 0;
 };
 

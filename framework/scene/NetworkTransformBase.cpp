@@ -17,6 +17,7 @@ void NetworkTransformBase::OnNetworkObjectInit(int32_t identity) {
 }
 
 void NetworkTransformBase::OnNetworkObjectCreate(const Share::Operation& opt) {
+    if (!CarriesFinitePose(opt)) return;
     if (opt.cmd == Command::Transform) {
         if (!NamesSenderMode(opt)) return;
         currMode = ModeAdoptedFrom(static_cast<SyncMode>(opt.cmd1));
@@ -35,7 +36,16 @@ bool NetworkTransformBase::AcceptsOperation(const Share::Operation& opt) {
     if (opt.cmd != Command::Transform) return false;
     ISceneClient* client = Client();
     if (client != nullptr && opt.uid == client->UID()) return false;
-    return NamesSenderMode(opt);
+    // The owner never takes its pose from a copy (copies that snap send theirs once a second); only an
+    // owner that is set to follow does.
+    if (IsLocal() && currMode != SyncMode::Synchronized) return false;
+    return NamesSenderMode(opt) && CarriesFinitePose(opt);
+}
+
+bool NetworkTransformBase::CarriesFinitePose(const Share::Operation& opt) {
+    if (TransformSync::IsFinite(opt)) return true;
+    platform::Console::Log(fmt::format("identity:{0} 的变换操作含有非有限数值, 操作已忽略.", opt.identity));
+    return false;
 }
 
 bool NetworkTransformBase::NamesSenderMode(const Share::Operation& opt) {
@@ -79,6 +89,8 @@ void NetworkTransformBase::Check() {
     const platform::Vector3 nowPosition = transform.Position();
     const platform::Quaternion nowRotation = transform.Rotation();
     const platform::Vector3 nowScale = transform.LocalScale();
+    // A pose that is not finite is nothing a peer would take: it is not sent, and not taken as sent.
+    if (!TransformSync::IsFinite(nowPosition, nowRotation, nowScale)) return;
     const double now = FrameTime();
     const bool changed =
         TransformSync::Differs(nowPosition, nowRotation, nowScale, {position, rotation, localScale}) ||
@@ -126,6 +138,8 @@ void NetworkTransformBase::SyncControlTransform() {
 
 void NetworkTransformBase::OnDestroy() {
     NetworkBehaviour::OnDestroy();
+    // Only the owner destroys the object for everyone; a copy going away is this client's own affair.
+    if (!IsLocal()) return;
     ISceneClient* client = Client();
     if (client == nullptr || !SnapsToReceived(currMode) || !HasIdentity() || !client->Connected()) return;
     client->AddOperation(Share::Operation(Command::Destroy, NetObj()->Identity()));

@@ -16,7 +16,9 @@ namespace Net::Component {
 // `cmd1`, at creation or with its first operation. A sending mode checks `rate` times a second and
 // sends on a change beyond the tolerances, or once per `fixedSendTime` with `fixedSync`; a received
 // operation holds the copy's own checks off for `interval`. A Synchronized copy never sends and moves
-// `lerpSpeed` of the remaining way each frame. Times are engine frame time in seconds. Main thread.
+// `lerpSpeed` of the remaining way each frame. The owner (a local object) takes no received pose unless
+// its mode is Synchronized; a received pose that is not finite is logged and dropped, and a pose that is
+// not finite is never sent. Times are engine frame time in seconds. Main thread.
 class NetworkTransformBase : public NetworkBehaviour {
 public:
     void SetNetworkPosition(const Net::Vector3& value) { netPosition = value; }
@@ -55,8 +57,8 @@ public:
 
 protected:
     void OnFrame() override;
-    // The NetworkBehaviour destroy step; then a copy that snaps (or an owner in such a mode) sends
-    // Destroy for its object while connected.
+    // The NetworkBehaviour destroy step; then an owner in a snapping mode sends Destroy for its object
+    // while connected (a copy sends none).
     void OnDestroy() override;
 
     virtual void Check();
@@ -70,9 +72,12 @@ protected:
     virtual void FollowFrame() { SyncTransform(); }
     virtual void CheckFrame() { Check(); }
 
-    // Whether `opt` is a Transform operation of another client with a sender mode that is one; an
-    // operation from the wire that names no mode is logged and dropped.
+    // Whether `opt` is a Transform operation of another client, with a sender mode that is one and a
+    // finite pose, that this component takes (an owner only while it follows); an operation from the
+    // wire that names no mode or carries a non-finite value is logged and dropped.
     bool AcceptsOperation(const Share::Operation& opt);
+    // Whether the pose fields of `opt` are finite; logs the operation as dropped when they are not.
+    static bool CarriesFinitePose(const Share::Operation& opt);
     // Whether `cmd1` names a mode; logs the operation as dropped when it does not.
     static bool NamesSenderMode(const Share::Operation& opt);
     // Records the root pose of `opt` and applies it as the current mode asks (or takes a mode).

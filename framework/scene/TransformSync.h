@@ -46,10 +46,16 @@ struct Address {
 // A Transform operation carrying `pose`, each part zero unless it takes part.
 Share::Operation MakeOperation(const Address& address, SyncMode mode, const Pose& pose, PoseFlags flags);
 
-// One step from `current` toward `target` covering the fraction `factor` (clamped to [0, 1]).
+// One step from `current` toward `target` covering the fraction `factor` (clamped to [0, 1]). Finite
+// inputs give a finite step (the far ends of the float range are blended in double precision).
 platform::Vector3 StepToward(const platform::Vector3& current, const Net::Vector3& target, float factor);
 platform::Quaternion StepToward(const platform::Quaternion& current, const Net::Quaternion& target,
                                 float factor);
+
+// Whether every component of a pose (of an operation's position, rotation and direction) is finite.
+bool IsFinite(const platform::Vector3& position, const platform::Quaternion& rotation,
+              const platform::Vector3& localScale);
+bool IsFinite(const Share::Operation& opt);
 
 // A received rotation that is exactly the identity carries no rotation to follow.
 bool IsExactIdentity(const Net::Quaternion& rotation);

@@ -82,6 +82,8 @@ public:
         if (!client || client->SceneHash.load() != hash()) return;
         OnBeginExit(client);
         Players.Remove(client);
+        // The player-exit operation (114): the others drop its objects before its user id is handed on.
+        AddOperation(Share::Operation(114, client->UserID.load()));
         OnExit(client);
         client->OnExit();
         client->SetScene(nullptr);

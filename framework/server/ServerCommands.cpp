@@ -35,6 +35,17 @@ bool ReadLeading32(const Share::RPCModel& model, uint32_t& value) {
     return true;
 }
 
+// A client asks who it is only while its handshake runs, with a new reliable-UDP kernel. On a record
+// already logged in it has started over from the same address (its farewell was lost): the record's
+// kernel starts over too, or each would take the other's new packages for old ones.
+void RenewKernelOfAClientStartingOver(const ServerCore::PlayerPtr& client) {
+    const std::shared_ptr<Share::IQuill> kernel = client->Quill;
+    if (!kernel || !client->Login.load()) return;
+    kernel->Dispose();
+    kernel->SetRemotePoint(client->RemotePoint);
+    NDebug::Log(fmt::format("[{0}]客户端重新握手, 可靠传输重新开始", client->ToString()));
+}
+
 // An echo of a received record: the same kind and body under `cmd`.
 Share::RPCModel Echo(const Share::RPCModel& model, uint8_t cmd) {
     return Share::RPCModel(cmd, model.Buffer(), model.kernel, false);
@@ -89,6 +100,7 @@ void ServerCore::DataHandle(const PlayerPtr& client, Share::RPCModel& model, Sys
             CommandHandle(client, model, segment);
             return;
         case NetCmd::Identify:
+            RenewKernelOfAClientStartingOver(client);
             SetClientIdentity(client);
             return;
         case NetCmd::Disconnect:
@@ -187,6 +199,7 @@ void ServerCore::CommandHandle(const PlayerPtr& client, Share::RPCModel& model, 
             break;
         }
         case NetCmd::Identify:
+            RenewKernelOfAClientStartingOver(client);
             SetClientIdentity(client);
             break;
         case NetCmd::OperationSync: {

@@ -164,10 +164,12 @@ void Global::OnAddNewEquip(std::shared_ptr<Ashgrove::EquipData> data, bool isSho
                 icon = sprite;
                 break;
             }
-        const auto& colors = Configs::Q_Color();
-        Net::Color color = Net::Color::white();
-        colors.TryGetValue(quality, color);
-        PopMsg::I()->ShowMsg(icon, ColorTag(color) + row->Name() + "</color>", "获得新装备!");
+        // A quality without a colour (5 has none) loses its popup, not the item.
+        Net::Color color;
+        if (Configs::Q_Color().TryGetValue(quality, color))
+            PopMsg::I()->ShowMsg(icon, ColorTag(color) + row->Name() + "</color>", "获得新装备!");
+        else
+            Drop("OnAddNewEquip", fmt::format("品质{0}没有颜色, 不显示获得提示", quality));
     }
     if (hooks) hooks->RefreshEquipGrid();
 }

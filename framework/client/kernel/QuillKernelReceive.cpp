@@ -69,11 +69,27 @@ bool QuillKernel::InputFrame(const System::ByteArray& buffer, const QuillFrame::
             std::memcpy(package.revderBuffer->Buffer()->data() + at, buffer->data() + head.payloadOffset,
                         static_cast<size_t>(head.payloadLength));
             package.finish = package.revderHashCount == package.revderFrameEnd;
+            Arrived(false);
+        } else {
+            Arrived(true);
         }
         DeliverInOrder(package.revderFrameEnd, package.revderHashCount);
+    } else {
+        Arrived(true);
+        LogOld(head);
     }
     // Also for a package already delivered: its sender lost our first acknowledgement.
     Emit(QuillFrame::EncodeAck(head.package, head.index, head.total));
+    // A frame received twice means an acknowledgement was lost (or the link copies datagrams): for a
+    // while each acknowledgement also carries the one before it again, so that one lost acknowledgement
+    // no longer costs the peer a resend.
+    const QuillFrame::Header previous = lastAck_;
+    if (tick_ < repeatAcksUntil_ && hasLastAck_ &&
+        (previous.package != head.package || previous.index != head.index)) {
+        Emit(QuillFrame::EncodeAck(previous.package, previous.index, previous.total));
+    }
+    lastAck_ = head;
+    hasLastAck_ = true;
     return true;
 }
 
@@ -101,11 +117,13 @@ void QuillKernel::InputAck(const QuillFrame::Header& head) {
     if (SendPackage* pending = Pending(head.package)) {
         if (head.index >= pending->frames.size()) {
             Drop("确认的帧序号超出数据包", head, true);
+        } else if (pending->frames[head.index].sends == 0) {
+            // No peer can have a frame never sent: the acknowledgement is from an earlier conversation
+            // (or made up), and taking it would leave the frame unsent for good.
+            Drop("确认的帧尚未发送", head, false);
         } else if (DataFrame& frame = pending->frames[head.index]; !frame.acked) {
-            frame.acked = true;
-            frame.buffer.reset();
             --pending->remaining;
-            ++ackNumber_;
+            Acknowledged(frame);
             while (pending->firstPending < pending->frames.size() &&
                    pending->frames[pending->firstPending].acked) {
                 ++pending->firstPending;
@@ -113,6 +131,7 @@ void QuillKernel::InputAck(const QuillFrame::Header& head) {
         }
         left = pending->remaining;
         if (left == 0) {
+            sendBacklog_ -= pending->total;
             pending->frames = {};
             while (!senderDict_.empty() && senderDict_.front().remaining == 0) {
                 senderDict_.pop_front();
@@ -128,6 +147,34 @@ void QuillKernel::InputAck(const QuillFrame::Header& head) {
         }
     }
     FastRetransmit(senderPackage_);
+}
+
+// A few frames arriving twice may be needless resends; when they were a share of what arrived in the
+// last period, acknowledgements are being lost.
+void QuillKernel::Arrived(bool twice) {
+    if (tick_ >= arrivalPeriodEnd_) {
+        if (arrivedTwice_ >= 2 && arrivedTwice_ * RepeatAcksAtShare >= arrivedFrames_) {
+            repeatAcksUntil_ = tick_ + RepeatAcksMs;
+        }
+        arrivalPeriodEnd_ = tick_ + PeriodMs;
+        arrivedFrames_ = 0;
+        arrivedTwice_ = 0;
+    }
+    ++arrivedFrames_;
+    arrivedTwice_ += twice;
+}
+
+// Most are late copies of frames whose acknowledgement was lost; a steady stream of them means the peer
+// numbers its packages from an older start than this kernel (one side renewed its kernel, the other not).
+void QuillKernel::LogOld(const QuillFrame::Header& head) {
+    ++oldSinceLog_;
+    if (tick_ < nextOldLog_) return;
+    nextOldLog_ = tick_ + PeriodMs;
+    Event::NDebug::Log(
+        fmt::format("[{0}]可靠传输帧属于已交付的数据包(包{1}, 下一个应交付包{2}), 已确认并丢弃, "
+                    "自上次报告起共{3}帧",
+                    ToString(), head.package, revderPackage_, oldSinceLog_));
+    oldSinceLog_ = 0;
 }
 
 bool QuillKernel::Drop(std::string_view reason, const QuillFrame::Header& head, bool malformed) {

@@ -157,6 +157,11 @@ void ComponentWrapperBase::ScheduleResends(const MethodEntry& method, const Outg
 }
 
 void ComponentWrapperBase::OnNetworkOperationHandler(const Operation& opt) {
+    // Another command in this slot (a Transform's child number) names no member of the table.
+    if (opt.cmd != Net::Component::Command::BuildComponent) {
+        Note(opt.index2, fmt::format("不是组件操作(指令{0}), 操作已忽略.", opt.cmd));
+        return;
+    }
     const MemberEntry* row = table_.Find(opt.index2);
     if (row == nullptr) {
         Note(opt.index2, "不是可同步的属性或方法, 操作已忽略.");

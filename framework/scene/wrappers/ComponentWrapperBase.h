@@ -24,8 +24,8 @@ struct CallOptions {
 // through the wrapper changes the engine object at once and sends its value (command BuildComponent,
 // the sender's user id) unless it equals the cached one; a synced method only sends its call, and every
 // peer, the caller included, runs it when the operation comes back. Received operations reach only the
-// table's rows: any other member id, a payload that does not decode, or arguments of another type or
-// number are logged and dropped.
+// table's rows: another command than BuildComponent, any other member id, a payload that does not decode, or
+// arguments of another type or number are logged and dropped.
 //
 // Timed re-sends run on the thread that steps the shared timer (by default the event thread). They hold
 // the call's prepared operation, its arguments and the wrapper's cache weakly: once the wrapper is

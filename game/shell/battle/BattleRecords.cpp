@@ -1,5 +1,6 @@
 #include "game/shell/battle/BattleRecords.h"
 
+#include "game/shell/Global.h"
 #include "platform/engine/Engine.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -10,14 +11,13 @@ BattleRecords& BattleRecords::Current() {
 }
 
 const cfg::Tables& BattleRecords::Tables() const {
-    if (tables == nullptr)
-        throw platform::InvalidOperationException("The configuration tables are not loaded.");
-    return *tables;
+    return tables != nullptr ? *tables : game::Global::tables();
 }
 
 Ashgrove::UserinfoData& BattleRecords::Player() const {
-    if (!player) throw platform::InvalidOperationException("No player record is loaded.");
-    return *player;
+    const std::shared_ptr<Ashgrove::UserinfoData>& signedIn = player ? player : game::Global::player();
+    if (!signedIn) throw platform::InvalidOperationException("No player record is loaded.");
+    return *signedIn;
 }
 
 }  // namespace SrcFramework

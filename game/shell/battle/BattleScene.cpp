@@ -117,8 +117,8 @@ void BattleScene::Build(platform::Engine& engine) {
     Ensure<SkillManager>([](SkillManager&) {});
     Ensure<BattleStage>([&](BattleStage& stage) {
         if (auto icon = engine.Assets().LoadSprite(kPoisonIcon)) stage.BuffIcons.push_back(icon);
-        stage.Buffs().isStart = true;
     });
+    Ensure<BuffManager>([](BuffManager& buffs) { buffs.isStart = true; });
 }
 
 }  // namespace SrcFramework

@@ -13,7 +13,6 @@
 #include "game/shell/battle/PerformanceManager.h"
 #include "game/shell/battle/SkillManager.h"
 #include "platform/engine/Console.h"
-#include "platform/engine/Random.h"
 
 namespace SrcFramework {
 
@@ -109,16 +108,7 @@ void BattleStage::ReleaseSkill(GameEntity& attacker, const std::shared_ptr<const
 }
 
 BuffManager& BattleStage::Buffs() {
-    if (!buffs) {
-        auto& made = GetEngine().CreateObject("BuffManager", &GetSceneObject()).AddComponent<BuffManager>();
-        made.isStart = true;
-        buffs = made;
-    }
-    return *buffs;
-}
-
-int32_t BattleStage::Range(int32_t minInclusive, int32_t maxExclusive) {
-    return platform::Random::Of(GetEngine()).Range(minInclusive, maxExclusive);
+    return *BuffManager::I();
 }
 
 }  // namespace SrcFramework

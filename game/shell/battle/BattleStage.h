@@ -14,7 +14,7 @@ class BuffManager;
 
 // The game's battle stage: what the fighters need of the battle scene, answered by its managers (the
 // action queue of BattleManager, the slots, displays and pause flag of GameManager, the spawner, the
-// effect pools, the camera effects, the skill graphs, the named event "GameEnd") and the engine's random.
+// effect pools, the camera effects, the skill graphs, the buffs, the named event "GameEnd").
 // Attaches itself to its engine when created. Main thread only.
 class BattleStage : public SrcMonoSingleton<BattleStage>, public IBattleStage {
 public:
@@ -23,7 +23,6 @@ public:
 
     // Scene data: the game's buff icons (the boss poison shows the first).
     std::vector<std::shared_ptr<const platform::Sprite>> BuffIcons;
-    platform::Handle<BuffManager> buffs;
 
     void OnInit() override;
 
@@ -47,7 +46,6 @@ public:
     void GameEnd(bool victory) override;
     void ReleaseSkill(GameEntity& attacker, const std::shared_ptr<const cfg::Skill>& model) override;
     BuffManager& Buffs() override;
-    int32_t Range(int32_t minInclusive, int32_t maxExclusive) override;
 
 protected:
     void OnDestroy() override;

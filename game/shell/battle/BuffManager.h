@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "framework/base/collections/MyDictionary.h"
+#include "game/shell/SrcMonoSingleton.h"
 #include "game/shell/battle/BufferModel.h"
-#include "platform/engine/Component.h"
 
 namespace SrcFramework {
 
 // Keeps the buffs of every battle entity on its own clock: applies and refreshes them, ticks them,
 // drains their icons and ends them. Entries are keyed by the bearer's engine instance id and walked
 // in the map's order, each bearer's buffs in order of application. The clock starts at 0 and is never
-// reset; it and all processing run only while `isStart`. One per battle scene; main thread only.
-class BuffManager : public platform::Component {
+// reset; it and all processing run only while `isStart`. A scene singleton; main thread only.
+class BuffManager : public SrcMonoSingleton<BuffManager> {
 public:
+    static constexpr std::string_view kFullTypeName = "BuffManager";
+
     using BuffList = std::vector<std::shared_ptr<BufferModel>>;
 
     // Bearer instance id -> its buffs.

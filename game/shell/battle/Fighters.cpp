@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "game/shell/ArrayExtention.h"
 #include "game/shell/battle/BuffManager.h"
 #include "game/shell/battle/IBattleStage.h"
 #include "game/shell/battle/NumericalManager.h"
@@ -54,14 +55,13 @@ void Archer::Attack() {
         Archer* archer = self.Get();
         if (archer == nullptr) return;
         IBattleStage& stage = archer->Stage();
-        const Fighters enemies = Living(stage.enemy());
-        if (enemies.empty()) {
+        const std::span<platform::Handle<GameEntity>> slots = stage.enemy();
+        GameEntity* target = ArrayExtention::FindRandomNotNull(Fighters(slots.begin(), slots.end())).Get();
+        if (target == nullptr) {
             platform::Console::LogError("目标消失");
             return;
         }
-        GameEntity& target =
-            *enemies[static_cast<size_t>(stage.Range(0, static_cast<int32_t>(enemies.size())))];
-        Strike(stage, *archer, target);
+        Strike(stage, *archer, *target);
         Trigger(*archer, "atk");
     });
     const int32_t id = dataConfig ? dataConfig->EntityId : 0;

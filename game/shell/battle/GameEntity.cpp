@@ -10,6 +10,7 @@
 #include "game/shell/battle/NumericalManager.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/runtime/FloatToInt.h"
 #include "platform/tasks/FrameAwaiters.h"
 #include "platform/tween/Tweens.h"
@@ -138,7 +139,7 @@ void GameEntity::Hert(const HitSource& attacker, int32_t Damage) {
     FlashHit();
     if (anim) anim->Play("Hert");
 
-    const int32_t roll = stage.Range(0, 1000);
+    const int32_t roll = platform::Random::Of(GetEngine()).Range(0, 1000);
     bool crit;
     if (auto sure = stage.Buffs().FindBuff(attacker.instanceId, kSureCritBuff)) {
         crit = true;

@@ -86,8 +86,6 @@ public:
     // Plays the skill graph of `model` for `attacker` (nothing when `model` is null).
     virtual void ReleaseSkill(GameEntity& attacker, const std::shared_ptr<const cfg::Skill>& model) = 0;
     virtual BuffManager& Buffs() = 0;
-    // The engine's random draw: from `minInclusive` up to but not including `maxExclusive`.
-    virtual int32_t Range(int32_t minInclusive, int32_t maxExclusive) = 0;
 };
 
 }  // namespace SrcFramework

@@ -8,6 +8,7 @@
 #include "game/shell/battle/GameEntity.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/tasks/FrameAwaiters.h"
 
 namespace SrcFramework {
@@ -130,16 +131,8 @@ BuffManager& LocalBattleStage::Buffs() {
     return *buffs_;
 }
 
-int32_t LocalBattleStage::Range(int32_t minInclusive, int32_t maxExclusive) {
-    if (!rolls.empty()) {
-        const int32_t roll = rolls.front();
-        rolls.pop_front();
-        return roll;
-    }
-    if (maxExclusive <= minInclusive) return minInclusive;
-    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    const uint64_t offset = (static_cast<uint64_t>(random_()) * span) >> 32;
-    return static_cast<int32_t>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(offset));
+void LocalBattleStage::Seed(uint32_t seed) {
+    platform::Random::Of(GetEngine()).InitState(seed);
 }
 
 void LocalBattleStage::Record(const std::string& line) {

@@ -4,7 +4,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,9 @@ class BuffManager;
 class GameEntity;
 
 // A small in-process battle stage for tests and the benchmark: an action queue with its wait, the
-// pause flag, four slots a side at fixed formation positions, the entity templates, a buff manager, a
-// seeded random draw, and an event log of everything the fighters show (texts, effects, skills, the end
-// event) stamped with the frame. Nothing is drawn. Attaches itself to its engine when created. Main
-// thread only.
+// pause flag, four slots a side at fixed formation positions, the entity templates, a buff manager and
+// an event log of everything the fighters show (texts, effects, skills, the end event) stamped with the
+// frame. Nothing is drawn. Attaches itself to its engine when created. Main thread only.
 class LocalBattleStage : public platform::Component, public IBattleStage {
 public:
     static constexpr size_t kSlots = 4;
@@ -38,16 +36,14 @@ public:
     std::vector<std::shared_ptr<const platform::Sprite>> buffIcons;
     // Stands in for the skill graphs: called for every role skill released (may be empty).
     std::function<void(GameEntity&, const std::shared_ptr<const cfg::Skill>&)> onReleaseSkill;
-    // Draws handed out before the seeded ones (tests script crit rolls with them).
-    std::deque<int32_t> rolls;
     // Every outcome of "GameEnd", in order.
     std::vector<bool> gameEnds;
     // One line per thing shown or done, "frame: what".
     std::vector<std::string> log;
     bool logEnabled = true;
 
-    // Seeds the random draw (the same formula as the engine's random).
-    void Seed(uint32_t seed) { random_.seed(seed); }
+    // Seeds the engine's random.
+    void Seed(uint32_t seed);
     // A fighter of `data` put into the first empty slot of its side; null when the side is full.
     GameEntity* AddFighter(const std::shared_ptr<EntityData>& data, bool isPlayer, int32_t level);
     size_t QueuedActions() const { return actions_.size(); }
@@ -75,7 +71,6 @@ public:
     void GameEnd(bool victory) override;
     void ReleaseSkill(GameEntity& attacker, const std::shared_ptr<const cfg::Skill>& model) override;
     BuffManager& Buffs() override;
-    int32_t Range(int32_t minInclusive, int32_t maxExclusive) override;
 
     int32_t cameraShakes = 0;
 
@@ -89,7 +84,6 @@ private:
     platform::Task<> Wait();
 
     std::deque<std::function<void()>> actions_;
-    std::mt19937 random_{1};
     platform::Handle<BuffManager> buffs_;
     platform::Task<> wait_;
 };

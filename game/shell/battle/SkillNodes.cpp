@@ -13,6 +13,7 @@
 #include "game/shell/battle/SkillGraph.h"
 #include "game/shell/battle/SkillManager.h"
 #include "platform/engine/Console.h"
+#include "platform/engine/Random.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FloatToInt.h"
 
@@ -194,7 +195,7 @@ void BehaviorNode::Execute() {
 
 void BehaviorNode::Steal(GameEntity& target, IBattleStage& stage) const {
     if (!target.dataConfig) throw platform::NullReferenceException("The steal's target has no data asset.");
-    const int32_t roll = stage.Range(1, kStealRolls + 1);
+    const int32_t roll = platform::Random::Of(target.GetEngine()).Range(1, kStealRolls + 1);
     const platform::Vector3 at = target.GetTransform().Position();
     if (roll <= NumericalManager::GetSkillNum(kStealSkill, *target.dataConfig)) {
         stage.ShowText(TextDisplay::BF_Text, "偷窃成功", at, kBlack);

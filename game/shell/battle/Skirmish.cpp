@@ -5,6 +5,7 @@
 
 #include "game/data/config/rows/Skill.h"
 #include "game/data/records/UserinfoData.h"
+#include "game/shell/ArrayExtention.h"
 #include "game/shell/battle/BattleRecords.h"
 #include "game/shell/battle/BuffManager.h"
 #include "game/shell/battle/GameEntity.h"
@@ -55,19 +56,16 @@ std::shared_ptr<Data> Asset(int32_t id, const NumericalBase& base, const Numeric
     return data;
 }
 
-GameEntity* RandomLiving(LocalBattleStage& stage, std::span<platform::Handle<GameEntity>> side) {
-    std::vector<GameEntity*> living;
-    for (const auto& slot : side) {
-        if (GameEntity* fighter = slot.Get()) living.push_back(fighter);
-    }
-    if (living.empty()) return nullptr;
-    return living[static_cast<size_t>(stage.Range(0, static_cast<int32_t>(living.size())))];
+GameEntity* RandomLiving(std::span<platform::Handle<GameEntity>> side) {
+    return ArrayExtention::FindRandomNotNull(
+               std::vector<platform::Handle<GameEntity>>(side.begin(), side.end()))
+        .Get();
 }
 
 // Stands in for the skill graphs of the next layer: what the graph nodes would do, in their order.
 void PlaySkill(LocalBattleStage& stage, GameEntity& caster, const cfg::Skill& skill) {
     const int32_t number = NumericalManager::GetSkillNum(skill.Id(), *caster.dataConfig);
-    GameEntity* target = RandomLiving(stage, caster.IsEnemySide() ? stage.player() : stage.enemy());
+    GameEntity* target = RandomLiving(caster.IsEnemySide() ? stage.player() : stage.enemy());
     if (skill.Type() != cfg::SkillType::Passivity) {
         if (target == nullptr) return;
         stage.Spawn(PoolType::技能1, target->GetTransform().Position(), 2);

@@ -60,5 +60,53 @@ TEST_F(ClientSceneViewTest, TheManagerWorksWithTheCurrentClientThroughItsView) {
     EXPECT_TRUE(client.OnOperationSync.Empty());
 }
 
+TEST_F(ClientSceneViewTest, AComponentThatOutlivesItsManagerStillUnregistersFromTheClient) {
+    platform::SceneObject& root = engine->CreateObject("Scene");
+    root.AddComponent<NetworkSceneManager>();
+    platform::SceneObject& apart = engine->CreateObject("Apart");  // not below the manager
+    apart.AddComponent<NetworkObject>();
+    apart.AddComponent<Testing::Health>();
+    Frames(1);
+    ASSERT_EQ(client.RpcTargetHash().Count(), 1);
+    engine->Destroy(root);
+    Frames(1);
+    engine->Destroy(apart);
+    Frames(1);
+    EXPECT_EQ(client.RpcTargetHash().Count(), 0);
+    EXPECT_TRUE(client.OnOperationSync.Empty());
+}
+
+TEST_F(ClientSceneViewTest, ASceneDestroyedAfterItsClientTouchesTheClientNoMore) {
+    auto going = std::make_unique<Client::ClientBase>();
+    going->UID.store(10001);
+    going->Connected.store(true);
+    Client::ClientBase::SetInstance(going.get());
+    platform::SceneObject& root = engine->CreateObject("Scene");
+    NetworkSceneManager& manager = root.AddComponent<NetworkSceneManager>();
+    platform::SceneObject& local = engine->CreateObject("Local", &root);
+    local.AddComponent<NetworkObject>();
+    local.AddComponent<Testing::Health>().hp = 4;
+    Frames(3);
+    ASSERT_EQ(going->RpcDic().Count(), 1);
+    ASSERT_FALSE(going->OnOperationSync.Empty());
+
+    // The client goes first; the scene runs on without it, then goes too (its components unregister,
+    // the manager unsubscribes: nothing reaches the destroyed client).
+    going.reset();
+    EXPECT_EQ(Client::ClientBase::Instance(), nullptr);
+    local.GetComponent<Testing::Health>()->hp = 5;
+    Frames(3);
+    EXPECT_EQ(manager.ClientView(), nullptr);
+    engine->Destroy(root);
+    Frames(1);
+
+    // A client made afterwards gets a view of its own.
+    Client::ClientBase::SetInstance(&client);
+    const auto view = ClientSceneView::OfCurrent();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->UID(), 10000);
+    EXPECT_EQ(static_cast<ClientSceneView&>(*view).Client(), &client);
+}
+
 }  // namespace
 }  // namespace Net::Component

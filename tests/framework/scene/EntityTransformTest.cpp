@@ -101,5 +101,51 @@ TEST(EntityTransformTest, RotateTurnsAboutTheOwnAxesOrTheWorlds) {
     ExpectNear(own.position(), Net::Vector3::zero());
 }
 
+TEST(EntityTransformTest, HalfTurnsScaledRotationsAndTargetsBehindReadAndTurnSoundly) {
+    const Net::Quaternion halfTurn = Net::Quaternion::Euler(0, 180, 0);
+    struct Case {
+        const char* name;
+        std::function<void(EntityTransform&)> operation;
+        Net::Vector3 forward;
+        Net::Vector3 scale;
+    };
+    const Case cases[] = {
+        {"a half turn reads as itself", [&](EntityTransform& t) { t.rotation(halfTurn); },
+         Net::Vector3(0, 0, -1), Net::Vector3(1)},
+        {"a half turn turned about the world's x",
+         [&](EntityTransform& t) {
+             t.rotation(halfTurn);
+             t.Rotate(90, 0, 0, platform::Space::World);
+         },
+         Net::Vector3(0, 1, 0), Net::Vector3(1)},
+        {"a rotated block keeps its per-axis scale",
+         [](EntityTransform& t) {
+             t.matrix = Net::Matrix4x4::TRS(Net::Vector3::zero(), Net::Quaternion::Euler(0, 0, 90),
+                                            Net::Vector3(1, 2, 3));
+         },
+         Net::Vector3(0, 0, 3), Net::Vector3(1, 2, 3)},
+        {"looking at a point behind", [](EntityTransform& t) { t.LookAt(Net::Vector3(0, 0, -5)); },
+         Net::Vector3(0, 0, -1), Net::Vector3(1)},
+        {"looking at a point to the right", [](EntityTransform& t) { t.LookAt(Net::Vector3(3, 0, 0)); },
+         Net::Vector3(1, 0, 0), Net::Vector3(1)},
+        {"looking straight up", [](EntityTransform& t) { t.LookAt(Net::Vector3(0, 7, 0)); },
+         Net::Vector3(0, 1, 0), Net::Vector3(1)},
+        {"looking at its own position", [](EntityTransform& t) { t.LookAt(Net::Vector3::zero()); },
+         Net::Vector3(0, 0, 1), Net::Vector3(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntityTransform t;
+        c.operation(t);
+        const Net::Quaternion r = t.rotation();
+        ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) && std::isfinite(r.w));
+        EXPECT_NEAR(Net::Quaternion::Dot(r, r), 1, 1e-5f);
+        ExpectNear(t.forward(), c.forward);
+        ExpectNear(t.localScale(), c.scale);
+        // The rotation read back rebuilds the block's axes.
+        ExpectNear(Net::Quaternion::Rotate(r, Net::Vector3(0, 0, 1)) * c.scale.z, t.forward());
+    }
+}
+
 }  // namespace
 }  // namespace Net::Component

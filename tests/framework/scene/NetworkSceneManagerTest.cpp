@@ -151,6 +151,102 @@ TEST_F(NetworkSceneManagerTest, APlayerExitDestroysItsObjectAndItsWholeRange) {
     EXPECT_TRUE(peer.Mapped(25001));
 }
 
+TEST_F(NetworkSceneManagerTest, ACopyThatCannotBindIsDestroyedAndItsIdentityRefusedForAWhile) {
+    // Template 3 carries two components with one authored id: no copy of it can bind.
+    platform::SceneObject& broken = AddTemplate("Broken", 3);
+    broken.AddComponent<Probe>().netComponentID = 0;
+    broken.AddComponent<Probe>().netComponentID = 0;
+    peer.manager.registerObjects.push_back(broken.GetComponent<NetworkObject>());
+    // The failure ends neither the batch nor the next operations of other identities.
+    peer.client->Receive({Op(Command::Transform, 20001, 3), Op(Command::Transform, 20002, 0)});
+    EXPECT_EQ(Logged("无法初始化"), 1u);
+    EXPECT_FALSE(peer.manager.identitys.ContainsKey(20001));
+    EXPECT_NE(peer.Mapped(20002), nullptr);
+    for (int i = 0; i < 90; ++i) peer.client->Receive({Op(Command::BuildComponent, 20001, 3)});
+    Frames(1);
+    EXPECT_EQ(peer.root.ChildCount(), 1u);  // the copy of 20002 alone
+    EXPECT_EQ(Logged("无法初始化"), 1u);
+    EXPECT_EQ(Manager().creates, (std::vector<int32_t>{20002}));
+    // After the while, the identity is tried once more.
+    Seconds(NetworkSceneManager::kRefusedCopySeconds);
+    peer.client->Receive({Op(Command::Transform, 20001, 3), Op(Command::Transform, 20001, 3)});
+    Frames(1);
+    EXPECT_EQ(Logged("无法初始化"), 2u);
+    EXPECT_EQ(peer.root.ChildCount(), 1u);
+}
+
+TEST_F(NetworkSceneManagerTest, ALateEchoOfThisClientsOwnObjectMakesNoGhostCopy) {
+    platform::SceneObject& mine = peer.AddLocal("Mine");
+    Frames(1);
+    const int32_t identity = mine.GetComponent<NetworkObject>()->Identity();
+    Share::Operation echo = Op(Command::Transform, identity, 0);
+    echo.uid = 10000;
+    engine->Destroy(mine);
+    Seconds(1.1);
+    ASSERT_FALSE(peer.manager.identitys.ContainsKey(identity));
+    for (uint8_t cmd : {Command::Transform, Command::SyncVarNetObj, Command::BuildComponent}) {
+        echo.cmd = cmd;
+        peer.client->Receive({echo});
+    }
+    EXPECT_FALSE(peer.manager.identitys.ContainsKey(identity));
+    EXPECT_EQ(Logged("来自本客户端"), 3u);
+    // Another client's operation for that identity still makes a copy.
+    echo.uid = 10001;
+    peer.client->Receive({echo});
+    EXPECT_NE(peer.Mapped(identity), nullptr);
+}
+
+TEST_F(NetworkSceneManagerTest, AnIdentityHandedOnWithAnotherTemplateReplacesTheStaleCopy) {
+    peer.client->Receive({Op(Command::Transform, 20005, 0)});
+    platform::Handle<NetworkObject> stale = peer.Mapped(20005);
+    ASSERT_TRUE(stale.Alive());
+    peer.client->Receive({Op(Command::Transform, 20005, 2, 1)});
+    NetworkObject* fresh = peer.Mapped(20005);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->registerObjectIndex, 2);
+    EXPECT_EQ(Logged("旧副本已销毁"), 1u);
+    Frames(1);
+    EXPECT_FALSE(stale.Alive());
+    // The stale copy's release leaves the new copy mapped.
+    Seconds(1.1);
+    EXPECT_EQ(peer.Mapped(20005), fresh);
+    EXPECT_EQ(peer.root.ChildCount(), 1u);
+
+    // An operation naming a local object with another template is refused; a player exit that names
+    // this client's own user id (it was another player's before) is ignored, and one whose range wraps
+    // onto this client's own destroys none of its objects.
+    platform::Handle<NetworkObject> mine = peer.AddLocal("Mine").GetComponent<NetworkObject>();
+    Frames(1);
+    const int32_t identity = mine->Identity();
+    ASSERT_EQ(NetworkIdentityRange::Offset(10000 + (1 << 29), 5000), identity);
+    peer.client->Receive({Op(Command::Transform, identity, 1), Op(Command::OnPlayerExit, 10000),
+                          Op(Command::OnPlayerExit, 10000 + (1 << 29))});
+    Frames(1);
+    ASSERT_TRUE(mine.Alive());
+    EXPECT_EQ(peer.Mapped(identity), mine.Get());
+    EXPECT_EQ(Logged("是本地模板0的对象"), 1u);
+    EXPECT_EQ(Logged("指向本客户端"), 1u);
+}
+
+TEST_F(NetworkSceneManagerTest, AReconnectionUnderAnotherUserIdTakesTheRangeAgain) {
+    platform::SceneObject& first = peer.AddLocal("First");
+    Frames(1);
+    EXPECT_EQ(first.GetComponent<NetworkObject>()->Identity(), 15000);
+    peer.client->uid = 10003;
+    Frames(1);
+    EXPECT_EQ(Logged("重新分配"), 1u);
+    platform::SceneObject& second = peer.AddLocal("Second");
+    Frames(1);
+    EXPECT_EQ(second.GetComponent<NetworkObject>()->Identity(), 30000);
+    // An identity of the old range is not reused once released.
+    engine->Destroy(first);
+    Seconds(1.1);
+    EXPECT_TRUE(peer.manager.Identities().IDENTITY_POOL.empty());
+    NetworkObject& third = *peer.AddLocal("Third").GetComponent<NetworkObject>();
+    Frames(1);
+    EXPECT_EQ(third.Identity(), 30001);
+}
+
 TEST_F(NetworkSceneManagerTest, CallsInOperationsReachRegisteredHandlersOnlyAndOtherCommandsTheHook) {
     platform::SceneObject& local = peer.AddLocal("Local");
     Testing::Health& health = local.AddComponent<Testing::Health>();

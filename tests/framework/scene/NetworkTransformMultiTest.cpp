@@ -121,12 +121,13 @@ TEST_F(NetworkTransformMultiTest, OnlyTheChildThatMovedIsSentInLocalCoordinatesB
 
 TEST_F(NetworkTransformMultiTest, AChildNumberThatNamesNoChildIsLoggedAndIgnored) {
     UseMultiTemplate(SyncMode::Control, SyncMode::Control);
-    platform::SceneObject& object = a.AddLocal("Owned");
-    AddMulti(object, {SyncMode::Control, SyncMode::Control}).syncMode = SyncMode::Control;
-    Frames(1);
+    b.client->Receive({FromOwner(SyncMode::Control, {0, 0, 0})});
+    NetworkTransformMulti* copy = CopyOf<NetworkTransformMulti>();
+    ASSERT_NE(copy, nullptr);
+    platform::SceneObject& object = copy->GetSceneObject();
     for (int32_t number : {3, -1, 1000}) {
         SCOPED_TRACE(number);
-        a.client->Receive({ToChild(number, SyncMode::Control, {9, 9, 9})});
+        b.client->Receive({ToChild(number, SyncMode::Control, {9, 9, 9})});
         EXPECT_EQ(Logged(fmt::format("子节点编号{}无效", number)), 1u);
     }
     EXPECT_TRUE(object.GetTransform().Position() == Net::Vector3::zero());
@@ -134,8 +135,43 @@ TEST_F(NetworkTransformMultiTest, AChildNumberThatNamesNoChildIsLoggedAndIgnored
         EXPECT_TRUE(object.Child(i).GetTransform().LocalPosition() == Net::Vector3::zero());
     }
     // A number that names a child reaches it (a Control child snaps).
-    a.client->Receive({ToChild(2, SyncMode::Control, {9, 9, 9})});
+    b.client->Receive({ToChild(2, SyncMode::Control, {9, 9, 9})});
     EXPECT_TRUE(object.Child(1).GetTransform().LocalPosition() == Net::Vector3(9, 9, 9));
+}
+
+TEST_F(NetworkTransformMultiTest, ACopysSendsNeverRevertTheOwnersRootOrChildren) {
+    UseMultiTemplate(SyncMode::Control, SyncMode::Control);
+    platform::SceneObject& object = a.AddLocal("Owned");
+    AddMulti(object, {SyncMode::Control, SyncMode::Control}).syncMode = SyncMode::Control;
+    Frames(1);
+    object.GetTransform().SetPosition({1, 0, 0});
+    Frames(3);
+    Relay(a, {&a, &b});
+    ASSERT_EQ(CopyOf<NetworkTransformMulti>()->currMode, SyncMode::SynchronizedAll);
+    Frames(1);  // the copy starts
+    object.Child(0).GetTransform().SetLocalPosition({0, 1, 0});
+    Frames(3);
+    Relay(a, {&a, &b});
+    ASSERT_TRUE(CopyChild(1).LocalPosition() == Net::Vector3(0, 1, 0));
+
+    // The owner moves on while the copy, which has not heard of it, sends what it holds.
+    object.GetTransform().SetPosition({2, 0, 0});
+    object.Child(0).GetTransform().SetLocalPosition({0, 2, 0});
+    size_t fromCopy = 0;
+    size_t childrenFromCopy = 0;
+    for (int i = 0; i < 75; ++i) {
+        Frames(1);
+        a.client->TakeSent();
+        for (const auto& opt : TransformsSent(b)) {
+            ++fromCopy;
+            childrenFromCopy += opt.index2 != 0 ? 1 : 0;
+        }
+        Relay(b, {&a, &b});
+    }
+    ASSERT_GE(fromCopy, 2u);
+    ASSERT_GE(childrenFromCopy, 1u);
+    EXPECT_TRUE(object.GetTransform().Position() == Net::Vector3(2, 0, 0));
+    EXPECT_TRUE(object.Child(0).GetTransform().LocalPosition() == Net::Vector3(0, 2, 0));
 }
 
 TEST_F(NetworkTransformMultiTest, AChildOperationLeavesTheComponentsModeAndMovesTheCopysOwnChild) {

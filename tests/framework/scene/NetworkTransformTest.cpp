@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/engine/Handle.h"
 #include "tests/framework/scene/TransformFixture.h"
@@ -12,6 +13,7 @@ namespace Net::Component {
 namespace {
 
 using Testing::Probe;
+using Testing::Relay;
 
 class NetworkTransformTest : public Testing::TransformFixture {
 protected:
@@ -166,26 +168,35 @@ TEST_F(NetworkTransformTest, TheOperationCarriesTheModeTheAddressAndOnlyTheSynch
     }
 }
 
-TEST_F(NetworkTransformTest, AnOperationWithTheOwnUserIdChangesNothingNotEvenTheHoldOff) {
-    NetworkTransform& mover = AddOwned(SyncMode::Control);
-    Frames(1);
-    const Share::Operation own = FromOwner(SyncMode::Control, {50, 0, 0});
-    a.client->Receive({own});
-    EXPECT_FLOAT_EQ(mover.GetTransform().Position().x, 0);
-    a.client->TakeSent();
-    Run(mover, 0.1, 0.02f, true);
-    EXPECT_FALSE(TransformsSent(a).empty());
-
-    // Another client's operation is snapped to and holds the owner's checks off for 0.5 s.
-    Share::Operation foreign = own;
-    foreign.uid = 10001;
-    a.client->Receive({foreign});
-    EXPECT_FLOAT_EQ(mover.GetTransform().Position().x, 50);
-    a.client->TakeSent();
-    Run(mover, 0.48, 0.02f, true);
-    EXPECT_TRUE(TransformsSent(a).empty());
-    Run(mover, 0.04, 0.02f, true);
-    EXPECT_EQ(TransformsSent(a).size(), 1u);
+TEST_F(NetworkTransformTest, AnOwnerTakesNoPoseFromItsEchoNorFromACopyNotEvenTheHoldOff) {
+    // Its own echo, and another client's operation (a snapping copy's periodic send), in every mode in
+    // which the owner sends.
+    struct Case {
+        SyncMode mode;
+        int32_t uid;
+    };
+    const Case cases[] = {{SyncMode::Control, 10000},
+                          {SyncMode::Control, 10001},
+                          {SyncMode::SynchronizedAll, 10001},
+                          {SyncMode::Local, 10001},
+                          {SyncMode::Authorize, 10001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " from " << c.uid);
+        NetworkTransform& mover = AddOwned(c.mode);
+        Frames(1);
+        Share::Operation received = FromOwner(SyncMode::SynchronizedAll, {50, 0, 0});
+        received.identity = mover.NetObj()->Identity();
+        received.uid = c.uid;
+        a.client->Receive({received});
+        EXPECT_FLOAT_EQ(mover.GetTransform().Position().x, 0);
+        a.client->TakeSent();
+        Run(mover, 0.1, 0.02f, true);
+        EXPECT_FALSE(TransformsSent(a).empty());
+        EXPECT_LT(mover.GetTransform().Position().x, 1);
+        engine->Destroy(mover.GetSceneObject());
+        Frames(1);
+        a.client->TakeSent();
+    }
 }
 
 TEST_F(NetworkTransformTest, ACopyCreatedByATransformOperationTakesItsModeFromTheSenderAndSnaps) {
@@ -212,14 +223,13 @@ TEST_F(NetworkTransformTest, ACopyCreatedByATransformOperationTakesItsModeFromTh
         EXPECT_TRUE(copy->GetTransform().Rotation() ==
                     Net::Quaternion(platform::Quaternion::Euler(0, 30, 0)));
     }
-    // Creation takes the pose whoever sent it (a late operation of this client's own released object).
+    // A late operation of this client's own (released) object makes no copy of it.
     Share::Operation late = FromOwner(SyncMode::Control, {7, 0, 0});
     late.uid = 10001;
     late.identity = ++identity;
     b.client->Receive({late});
-    ASSERT_NE(CopyAt(identity), nullptr);
-    EXPECT_EQ(CopyAt(identity)->currMode, SyncMode::SynchronizedAll);
-    EXPECT_FLOAT_EQ(CopyAt(identity)->GetTransform().Position().x, 7);
+    EXPECT_EQ(b.Mapped(identity), nullptr);
+    EXPECT_EQ(Logged("来自本客户端"), 1u);
     // A sender mode that names no mode is logged and dropped: the copy stays without a mode and unmoved.
     Share::Operation bad = FromOwner(SyncMode::Local, {4, 5, 6});
     bad.cmd1 = 9;
@@ -379,14 +389,116 @@ TEST_F(NetworkTransformTest, DestroyingASnappingTransformSendsADestroyOfItsOwn) 
         for (const auto& opt : destroys) EXPECT_EQ(opt.identity, identity);
         a.client->TakeSent();
     }
-    // A remote copy sends only the component's own.
-    Share::Operation create = FromOwner(SyncMode::Control, {1, 0, 0});
-    b.client->Receive({create});
-    ASSERT_NE(CopyOf<NetworkTransform>(), nullptr);
-    b.client->TakeSent();
-    engine->Destroy(CopyOf<NetworkTransform>()->GetSceneObject());
+}
+
+TEST_F(NetworkTransformTest, OnlyTheOwnerDestroysAnObjectForEveryone) {
+    // A spectator destroying its snapping copy (or unloading it with its scene) sends nothing.
+    NetworkTransform& mover = AddOwned(SyncMode::Control);
     Frames(1);
-    EXPECT_EQ(b.client->SentOf(Command::Destroy).size(), 1u);
+    Run(mover, 0.1, 0.02f, true);
+    Relay(a, {&a, &b});
+    NetworkTransform* copy = CopyAt(mover.NetObj()->Identity());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->currMode, SyncMode::SynchronizedAll);
+    b.client->TakeSent();
+    engine->Destroy(copy->GetSceneObject());
+    Frames(1);
+    EXPECT_TRUE(b.client->SentOf(Command::Destroy).empty());
+
+    // A Destroy naming the owner's object that another peer sends anyway is logged and ignored.
+    a.client->Receive({Share::Operation(Command::Destroy, mover.NetObj()->Identity())});
+    Frames(1);
+    ASSERT_TRUE(platform::Handle<NetworkObject>(mover.NetObj()).Alive());
+    EXPECT_EQ(Logged("是本客户端的对象, 销毁操作已忽略"), 1u);
+    // The owner's own destroy goes out (from the object and its transform); its echo here logs nothing.
+    a.client->TakeSent();
+    engine->Destroy(mover.GetSceneObject());
+    Frames(1);
+    EXPECT_EQ(a.client->SentOf(Command::Destroy).size(), 2u);
+    Relay(a, {&a});
+    EXPECT_EQ(Logged("销毁操作已忽略"), 1u);
+}
+
+TEST_F(NetworkTransformTest, PosesThatAreNotFiniteAreRefusedOnReceiptAndNeverSent) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        SyncMode sender;  // the copy follows (Local) or snaps (Control)
+        std::function<void(Share::Operation&)> spoil;
+    };
+    const Case cases[] = {
+        {"NaN position to a follower", SyncMode::Local, [&](Share::Operation& o) { o.position.y = nan; }},
+        {"infinite rotation to a follower", SyncMode::Local,
+         [&](Share::Operation& o) { o.rotation.w = inf; }},
+        {"NaN position to a snapper", SyncMode::Control, [&](Share::Operation& o) { o.position.x = nan; }},
+        {"infinite scale to a snapper", SyncMode::Control,
+         [&](Share::Operation& o) { o.direction.z = -inf; }},
+    };
+    b.manager.registerObjects[0]->GetSceneObject().GetComponent<NetworkTransform>()->syncScale = true;
+    int32_t identity = 15000;
+    size_t logged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Share::Operation create = FromOwner(c.sender, {1, 0, 0});
+        create.direction = Net::Vector3(1, 1, 1);
+        create.identity = ++identity;
+        b.client->Receive({create});
+        NetworkTransform* copy = CopyAt(identity);
+        ASSERT_NE(copy, nullptr);
+        Share::Operation bad = FromOwner(c.sender, {5, 5, 5});
+        bad.identity = identity;
+        c.spoil(bad);
+        b.client->Receive({bad});
+        EXPECT_EQ(Logged("非有限数值"), ++logged);
+        b.client->TakeSent();
+        RunFor(1.0, 0.02f);
+        EXPECT_TRUE(IsFinite(copy->GetTransform().Position()));
+        EXPECT_TRUE(copy->GetTransform().Position() == Net::Vector3(1, 0, 0));
+        // A snapping copy sends its pose once a second, no more, and never a value that is not finite.
+        EXPECT_LE(TransformsSent(b).size(), 2u);
+        for (const auto& opt : TransformsSent(b)) EXPECT_TRUE(std::isfinite(opt.position.x));
+        // A valid pose afterwards is taken as ever.
+        Share::Operation good = FromOwner(c.sender, {3, 0, 0});
+        good.identity = identity;
+        b.client->Receive({good});
+        RunFor(0.5, 0.02f);
+        EXPECT_NEAR(copy->GetTransform().Position().x, 3, 1e-3);
+    }
+    // A copy created by such an operation exists, but stays on the zero pose.
+    Share::Operation create = FromOwner(SyncMode::Control, {nan, 0, 0});
+    create.identity = ++identity;
+    b.client->Receive({create});
+    ASSERT_NE(CopyAt(identity), nullptr);
+    EXPECT_TRUE(IsFinite(CopyAt(identity)->GetTransform().Position()));
+    EXPECT_EQ(Logged("非有限数值"), logged + 2);  // at creation and as the delivered operation
+
+    // An owner whose own transform is not finite sends nothing until it is again.
+    NetworkTransform& mover = AddOwned(SyncMode::Control);
+    Frames(1);
+    a.client->TakeSent();
+    mover.GetTransform().SetPosition({nan, 0, 0});
+    RunFor(2.0, 0.02f);
+    EXPECT_TRUE(TransformsSent(a).empty());
+    mover.GetTransform().SetPosition({2, 0, 0});
+    Frames(2);
+    EXPECT_EQ(TransformsSent(a).size(), 1u);
+}
+
+TEST_F(NetworkTransformTest, FollowingTheFarEndsOfTheFloatRangeStaysFinite) {
+    const float far = std::numeric_limits<float>::max();
+    Share::Operation create =
+        FromOwner(SyncMode::Local, {-far, far, 0}, Net::Quaternion(far, -far, far, far));
+    b.client->Receive({create});
+    NetworkTransform* copy = CopyOf<NetworkTransform>();
+    ASSERT_NE(copy, nullptr);
+    Share::Operation moved =
+        FromOwner(SyncMode::Local, {far, -far, 0}, Net::Quaternion(-far, far, -far, far));
+    b.client->Receive({moved});
+    Frames(3);
+    EXPECT_TRUE(IsFinite(copy->GetTransform().Position()));
+    const platform::Quaternion r = copy->GetTransform().Rotation();
+    EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) && std::isfinite(r.w));
 }
 
 }  // namespace

@@ -16,19 +16,15 @@
 #include "framework/scene/SyncMode.h"
 #include "framework/serialization/share/NetCmd.h"
 #include "framework/server/transports/TcpServer.h"
+#include "tests/framework/scene/PoseDistance.h"
 #include "tests/framework/scene/SceneFixture.h"
 
 namespace Net::Component {
 namespace {
 
-// Below this squared distance a transform counts as standing still.
-constexpr float kTolerance = 9.99999944e-11f;
+using Testing::SquaredDistance;
+constexpr float kTolerance = Testing::kStandingTolerance;
 constexpr int kMaxSteps = 3000;
-
-float SquaredDistance(const platform::Vector3& a, const platform::Vector3& b) {
-    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-    return x * x + y * y + z * z;
-}
 
 class TwoClientsOverServerTest : public Testing::SceneFixture {
 protected:

@@ -267,7 +267,7 @@ TEST_F(ServerCommandsTest, AnOperationBatchGoesToTheSendersSceneAndIsDroppedOuts
 
     server.ExitScene(client, false);
     From(client, batch);
-    EXPECT_EQ(main->OperationCount(), 2);
+    EXPECT_EQ(main->OperationCount(), 3);  // the batch, and the exit of the player who left
 }
 
 TEST_F(ServerCommandsTest, ReliableTransportFramesFeedTheClientsKernelAndItsRecordsAreRouted) {

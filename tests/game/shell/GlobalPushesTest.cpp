@@ -212,6 +212,16 @@ const PushCase kCases[] = {
          EXPECT_EQ(shown[0].second, Global::ColorTag(Configs::Q_Color()[1]) + row->Name() + "</color>");
          EXPECT_EQ(t.hooks.gridRefreshes, 1);
      }},
+    {"EquipmentOfAQualityWithoutColourKeepsTheItem",
+     [] {
+         return std::vector<Push>{{"OnAddNewEquip", 0, {Boxed::From(Item(94, 5001, 5)), Boxed::From(true)}}};
+     },
+     [](GlobalPushesTest& t) {
+         EXPECT_TRUE(t.Player().equips_data_inbag.ContainsKey(94));
+         EXPECT_TRUE(t.game.IconToasts().empty());
+         EXPECT_EQ(t.ConsoleErrors("OnAddNewEquip"), 1);
+         EXPECT_EQ(t.hooks.gridRefreshes, 1);
+     }},
     {"EquipmentOfAnUnknownRowIsDropped",
      [] {
          return std::vector<Push>{{"OnAddNewEquip", 0, {Boxed::From(Item(93, 1, 1)), Boxed::From(true)}}};

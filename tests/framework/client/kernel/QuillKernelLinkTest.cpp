@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/framework/client/kernel/KernelTestSupport.h"
@@ -63,6 +64,8 @@ struct LinkCase {
     int32_t rto;
     size_t packages;
     LinkProfile profile;
+    uint16_t mtu = QuillKernel::DefaultMTU;
+    int32_t mtps = QuillKernel::DefaultMTPS;
 };
 
 class QuillKernelLink : public ::testing::TestWithParam<LinkCase> {};
@@ -74,6 +77,8 @@ TEST_P(QuillKernelLink, PackagesCrossExactAndInOrder) {
     for (QuillKernel* k : {&pair.a, &pair.b}) {
         k->SetFlowControl(c.flow);
         k->SetRTO(c.rto);
+        k->SetMTU(c.mtu);
+        k->SetMTPS(c.mtps);
     }
     const auto toB = MixedPackages(c.packages, 1);
     const auto toA = MixedPackages(c.packages, 2);
@@ -117,6 +122,39 @@ INSTANTIATE_TEST_SUITE_P(Kernel, QuillKernelLink,
                                                     Lossy(0.25, 0.25, 0.25, 0, 2026)},
                                            LinkCase{"NormalBursts", FlowControlMode::Normal, 100, 100,
                                                     Lossy(0.10, 0.25, 0.25, 0.02, 7)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Settings and links drawn from one seed: whatever the sender decides, every package crosses once, whole
+// and in order.
+std::vector<LinkCase> SeededCases(size_t count, uint64_t seed) {
+    static std::vector<std::string> names;
+    SeededRandom random(seed);
+    auto between = [&](double low, double high) { return low + (high - low) * random.NextDouble(); };
+    std::vector<LinkCase> cases;
+    names.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        names.push_back("Seeded" + std::to_string(i));
+        LinkProfile p;
+        p.loss = between(0.01, 0.4);
+        p.duplicate = between(0, 0.4);
+        p.reorder = between(0.05, 0.4);
+        p.delayMs = static_cast<uint32_t>(random.NextBelow(150));
+        p.jitterMs = static_cast<uint32_t>(random.NextBelow(80));
+        p.reorderDelayMs = static_cast<uint32_t>(10 + random.NextBelow(60));
+        p.burstEnter = random.Chance(0.3) ? between(0.001, 0.03) : 0;
+        p.burstLeave = between(0.2, 0.6);
+        p.seed = seed * 1000 + i;
+        LinkCase c{names.back().c_str(),
+                   random.Chance(0.5) ? FlowControlMode::Quick : FlowControlMode::Normal,
+                   static_cast<int32_t>(20 + random.NextBelow(1500)), 150, p};
+        c.mtu = static_cast<uint16_t>(200 + random.NextBelow(1200));
+        c.mtps = static_cast<int32_t>(64 * 1024 + random.NextBelow(1024 * 1024));
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Random, QuillKernelLink, ::testing::ValuesIn(SeededCases(32, 61)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

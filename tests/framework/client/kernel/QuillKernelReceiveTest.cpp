@@ -85,6 +85,51 @@ TEST_F(QuillKernelReceive, FrameOfADeliveredPackageIsOnlyAcknowledged) {
     EXPECT_EQ(Drain(kernel).size(), 1u);
 }
 
+// Frames arriving twice, in a share of a period's frames, mean acknowledgements are being lost: for a
+// while after that period every acknowledgement is followed by the one before it again. A frame of a
+// delivered package is logged as old, at most once per second.
+TEST_F(QuillKernelReceive, AfterFramesArriveTwiceAcksRepeatTheOneBeforeAndOldFramesAreLogged) {
+    std::vector<std::string> info;
+    Event::NDebug::LogHandle.Add(Event::LogHandler(&info, [&](const std::string& l) { info.push_back(l); }));
+    auto frames = FramesOf({Pattern(10, 1), Pattern(10, 2), Pattern(10, 3), Pattern(10, 4)});
+    auto packagesAcked = [&] {
+        std::vector<uint32_t> packages;
+        for (const auto& head : out.Heads()) {
+            EXPECT_EQ(head.kind, QuillFrame::Ack);
+            packages.push_back(head.package);
+        }
+        out.Take();
+        return packages;
+    };
+    for (int i : {0, 1, 0, 0}) EXPECT_TRUE(Feed(kernel, frames[i][0]));
+    EXPECT_EQ(packagesAcked(), (std::vector<uint32_t>{0, 1, 0, 0}));  // no repeats within the period
+    kernel.Update(QuillKernel::PeriodMs);
+    EXPECT_TRUE(Feed(kernel, frames[2][0]));
+    EXPECT_EQ(packagesAcked(), (std::vector<uint32_t>{2, 0}));
+    kernel.Update(QuillKernel::PeriodMs + QuillKernel::RepeatAcksMs);
+    EXPECT_TRUE(Feed(kernel, frames[3][0]));
+    EXPECT_EQ(packagesAcked(), (std::vector<uint32_t>{3}));  // the while is over
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_NE(info[0].find("已交付"), std::string::npos) << info[0];
+    Event::NDebug::LogHandle.Clear();
+    EXPECT_EQ(Drain(kernel).size(), 4u);
+}
+
+// A kernel that starts over repeats no acknowledgement of the old numbering: the peer's new package of
+// that number would count as received.
+TEST_F(QuillKernelReceive, DisposeForgetsTheAcknowledgementToRepeat) {
+    auto frames = FramesOf({Pattern(10, 1), Pattern(10, 2)});
+    for (int i : {0, 0, 0}) EXPECT_TRUE(Feed(kernel, frames[i][0]));
+    kernel.Update(QuillKernel::PeriodMs);
+    EXPECT_TRUE(Feed(kernel, frames[1][0]));
+    EXPECT_EQ(out.Take().size(), 5u);  // 0, 0, 0, then 1 with 0 repeated
+    kernel.Dispose();
+    EXPECT_TRUE(Feed(kernel, frames[0][0]));
+    const auto heads = out.Heads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].package, 0u);
+}
+
 // Frames a peer may not make this kernel hold are dropped without an acknowledgement, so that their
 // sender tries again later; malformed ones likewise.
 TEST_F(QuillKernelReceive, RefusedFramesAreNotAcknowledged) {

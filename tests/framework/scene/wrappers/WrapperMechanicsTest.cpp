@@ -241,6 +241,7 @@ TEST_F(WrapperMechanicsTest, BadOperationsFromAPeerAreLoggedAndDropped) {
         int32_t member;
         std::vector<uint8_t> buffer;
         const char* logged;
+        uint8_t cmd = Command::BuildComponent;
     };
     const Case cases[] = {
         {"a float property cut short", 9, {4, 1}, "无法解析"},
@@ -249,10 +250,13 @@ TEST_F(WrapperMechanicsTest, BadOperationsFromAPeerAreLoggedAndDropped) {
         {"an argument of another type", 20, call({std::string("Blend"), 2.0}), "第2个参数的类型不符"},
         {"too many arguments", 48, call({std::string("Jump"), 1}), "只需要1个"},
         {"a null where a float goes", 20, call({std::string("Blend"), platform::Boxed()}), "第2个参数"},
+        {"a Transform operation in the wrapper's slot (its child number 9)", 9,
+         Net::Serialize::NetConvertFast2::SerializeObject(7.0f)->ToArray(true), "不是组件操作",
+         Command::Transform},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Operation opt(Command::BuildComponent, 15000);
+        Operation opt(c.cmd, 15000);
         opt.index2 = c.member;
         opt.uid = 10000;
         opt.buffer = c.buffer;

@@ -82,7 +82,8 @@ protected:
         seat.client->OnOperationSync.Add([&seat](const Share::OperationList& list) {
             std::lock_guard lock(seat.mutex);
             seat.frames.push_back(list.frame);
-            for (const auto& op : list.operations) seat.received.push_back(op.identity);
+            for (const auto& op : list.operations)
+                if (op.cmd == kOpCmd) seat.received.push_back(op.identity);
         });
         auto done = seat.client->Connect("127.0.0.1", server.LocalPort());
         if (!Until([&] { return done.IsCompleted(); }) || !done.Result()) return false;
@@ -171,7 +172,8 @@ TEST_F(SceneFanOutOverTcpTest, APlayerThatSwitchesScenesGetsOnlyItsNewScenesBatc
     // Player 0 moves from the first scene to the second: 2 players stay, 4 are there now.
     ASSERT_NE(server.SwitchScene(seats[0]->record, SceneName(1)), nullptr);
     SendOperations();
-    ASSERT_TRUE(ScenesHold({{SceneName(0), 2 * kOpsPerPlayer},
+    // The scene left also holds the player-exit operation of the one who moved.
+    ASSERT_TRUE(ScenesHold({{SceneName(0), 2 * kOpsPerPlayer + 1},
                             {SceneName(1), 4 * kOpsPerPlayer},
                             {SceneName(2), 3 * kOpsPerPlayer}}));
     server.Step();

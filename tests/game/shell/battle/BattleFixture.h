@@ -16,6 +16,7 @@
 #include "game/shell/battle/GameEntity.h"
 #include "game/shell/battle/LocalBattleStage.h"
 #include "game/shell/battle/RoleEntityData.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/TestEngine.h"
 
 namespace battle_test {
@@ -113,6 +114,18 @@ public:
     }
 
     void Frames(int count, float dt = 0.02f) { engine.RunFrames(count, dt); }
+
+    // Seeds the engine's random so that its next draw from 0 to 999 is `roll`.
+    void NextRoll(int32_t roll) {
+        platform::Random& random = platform::Random::Of(*engine);
+        for (uint32_t seed = 0; seed < 1000000; ++seed) {
+            random.InitState(seed);
+            if (random.Range(0, 1000) != roll) continue;
+            random.InitState(seed);
+            return;
+        }
+        FAIL() << "no seed draws " << roll;
+    }
 
     // Whether the stage's event log holds a line with `fragment`.
     bool Logged(const std::string& fragment) const {

@@ -59,7 +59,7 @@ TEST_F(HertTest, CritsByRollRateAndSureCritBuff) {
         GameEntity& attacker = Spawn(Monster(1, Stats(1000, 100, 0, 0, 0, c.critRate, 1500)), true);
         GameEntity& target = Spawn(Monster(2, Stats(1000, 0, 0, 0)), false);
         if (c.sureCrit) stage->Buffs().AddBuffer(MakeBuff(GameEntity::kSureCritBuff, attacker));
-        stage->rolls = {c.roll};
+        NextRoll(c.roll);
         target.Hert(attacker, 200);
         EXPECT_TRUE(Logged(c.text)) << c.name;
         // The sure crit is used up: its buff and icon are gone.

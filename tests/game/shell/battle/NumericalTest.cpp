@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "game/shell/Global.h"
 #include "game/shell/battle/NumericalComponent.h"
 #include "game/shell/battle/NumericalManager.h"
 #include "game/shell/battle/SkillManager.h"
@@ -80,6 +81,16 @@ TEST_F(NumericalTest, SkillLevelOfAnUnownedRoleOrAShortSkillsColumnIsAClearError
     EXPECT_THROW(SkillManager::GetSkillLevelBySkillID(110), platform::IndexOutOfRangeException);
     Own(1003, 1, "not json");
     EXPECT_THROW(SkillManager::GetSkillLevelBySkillID(109), platform::IndexOutOfRangeException);
+}
+
+TEST_F(NumericalTest, WithoutARecordOfItsOwnTheBattleReadsTheSignedInPlayer) {
+    Own(1003, 1, "[6,1,1]");
+    std::shared_ptr<Ashgrove::UserinfoData> signedIn = records().player;
+    records().player = nullptr;
+    EXPECT_THROW(SkillManager::GetSkillLevelBySkillID(109), platform::InvalidOperationException);
+    game::Global::SetPlayer(signedIn);
+    EXPECT_EQ(SkillManager::GetSkillLevelBySkillID(109), 6);
+    game::Global::SetPlayer(nullptr);
 }
 
 TEST_F(NumericalTest, NumericStorePartsMakeTheFinalValue) {

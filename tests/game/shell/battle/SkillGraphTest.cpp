@@ -5,6 +5,7 @@
 #include "game/shell/battle/SkillManager.h"
 #include "game/shell/battle/SkillNodes.h"
 #include "tests/game/shell/battle/BattleFixture.h"
+#include "tests/game/shell/battle/SeededDraw.h"
 
 namespace battle_test {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(SkillGraphTest, PercentDamageIsTheShareOfTheTargetsTotalMaxHpAndSkipsTheA
     auto graph =
         Load(101, "\"t\"",
              N("t", Target("AllMonster"), "\"d\"") + "," + N("d", Behavior("Damage", "PercentNum", 0.1f)));
-    stage->rolls = {999};  // no crit
+    NextRoll(999);  // no crit
     Play(*graph, caster);
     EXPECT_EQ(target.HP, 4600 - 460);
     EXPECT_EQ(stage->TotalDamage, 460);
@@ -211,10 +212,11 @@ TEST_F(SkillGraphTest, StealAtLevelOneSucceedsOnARollOf505InTenThousand) {
     GameEntity& mark = Spawn(Monster(2001, Stats(1000, 0, 0, 0)), false);
     mark.GetTransform().SetPosition({3, 0, 0});
     auto graph = Load(131, "\"t\"", N("t", Target("AllMonster"), "\"s\"") + "," + N("s", Behavior("Steal")));
-    stage->rolls = {505, 506};
+    SeedNextDraw(*engine, 1, 10001, 505);
     Play(*graph, thief);
     EXPECT_TRUE(Logged("BF 偷窃成功 at 3.00"));
     EXPECT_FALSE(Logged("偷窃失败"));
+    SeedNextDraw(*engine, 1, 10001, 506);
     Play(*graph, thief);
     EXPECT_TRUE(Logged("BF 偷窃失败 at 3.00"));
     EXPECT_EQ(mark.HP, 1000);

@@ -4,6 +4,7 @@
 #include "game/shell/battle/SkillManager.h"
 #include "game/shell/battle/SkillNodes.h"
 #include "tests/game/shell/battle/BattleFixture.h"
+#include "tests/game/shell/battle/SeededDraw.h"
 #include "tests/tools/fixture_server/FixtureTestSupport.h"
 
 namespace battle_test {
@@ -34,9 +35,9 @@ TEST_F(StealFixtureTest, ASuccessfulStealSendsTheOneWayMessageAndAFailedOneNothi
     auto graph = engine->Assets().Data().Load<Graphs::SkillGraph>("技能数据/131");
     ASSERT_NE(graph, nullptr);
 
-    stage.rolls = {506};  // 505 in 10000 at skill level 1: 506 fails
+    SeedNextDraw(*engine, 1, 10001, 506);  // 505 in 10000 at skill level 1: 506 fails
     graph->root->PlaySkill(thief, TestTables().TBSkill[131]);
-    stage.rolls = {505};
+    SeedNextDraw(*engine, 1, 10001, 505);
     graph->root->PlaySkill(thief, TestTables().TBSkill[131]);
     ASSERT_TRUE(Until([&] { return !server->Journal().Of(fixture::FixtureJournal::Kind::OneWay).empty(); }));
     const auto oneWay = server->Journal().Of(fixture::FixtureJournal::Kind::OneWay);
