@@ -1,6 +1,7 @@
-// A seeded four-against-four battle (Skirmish on the local stage) run headless at 1/60 s frames to its
-// end: wall time per battle and how many times faster than real time it runs. The peer in the same run
-// is the same number of frames on an engine with no battle (the frame loop's own floor).
+// A seeded four-against-four battle (Skirmish on the local stage, and StageBattle on the game's battle
+// stage with its skill graphs) run headless at 1/60 s frames to its end: wall time per battle and how
+// many times faster than real time it runs. The peer in the same run is the same number of frames on an
+// engine with no battle (the frame loop's own floor).
 
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,9 @@
 #include "game/shell/battle/BattleRecords.h"
 #include "game/shell/battle/LocalBattleStage.h"
 #include "game/shell/battle/Skirmish.h"
+#include "game/shell/battle/StageBattle.h"
 #include "platform/engine/Console.h"
+#include "platform/engine/TemporaryFolder.h"
 #include "platform/engine/TestEngine.h"
 
 namespace {
@@ -22,19 +25,24 @@ using namespace SrcFramework;
 constexpr float kFrame = 1.0f / 60;
 constexpr double kLongest = 600;
 
-// The game's configuration tables: the first "assets/Config" above the program (or the working folder).
-const cfg::Tables& GameTables() {
-    static const cfg::Tables tables([] {
+// The game's asset folder: the first "assets" with configuration tables above the program (or the
+// working folder).
+const std::filesystem::path& GameAssets() {
+    static const std::filesystem::path assets = [] {
         for (std::filesystem::path start :
              {std::filesystem::read_symlink("/proc/self/exe"), std::filesystem::current_path()}) {
             for (std::filesystem::path dir = start; dir.has_relative_path(); dir = dir.parent_path()) {
-                if (std::filesystem::exists(dir / "assets" / "Config" / "tbprop.json")) {
-                    return cfg::TableFolderLoader(dir / "assets" / "Config");
-                }
+                if (std::filesystem::exists(dir / "assets" / "Config" / "tbprop.json")) return dir / "assets";
             }
         }
-        return cfg::TableFolderLoader("assets/Config");
-    }());
+        return std::filesystem::path("assets");
+    }();
+    return assets;
+}
+
+// The game's configuration tables.
+const cfg::Tables& GameTables() {
+    static const cfg::Tables tables(cfg::TableFolderLoader(GameAssets() / "Config"));
     return tables;
 }
 
@@ -102,6 +110,41 @@ void BM_SkirmishToEnd(benchmark::State& state) {
     state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SkirmishToEnd)->Arg(42)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same kind of battle on the game's battle stage (the scene "Game" and its managers) with the
+// game's role and monster assets and their skill graphs (StageBattle); making and tearing down each
+// player, which loads the assets, is not timed.
+void BM_StageBattleToEnd(benchmark::State& state) {
+    const auto seed = static_cast<uint32_t>(state.range(0));
+    double gameSeconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<platform::TemporaryFolder>("tessera-bench");
+        platform::EngineOptions options;
+        options.persistentDataPath = folder->Path() / "persistent";
+        options.assetsRoot = GameAssets();
+        auto engine = std::make_unique<platform::Engine>(std::move(options));
+        engine->Service<BattleRecords>().tables = &GameTables();
+        StageBattle::SetUp(*engine, seed);
+        const int32_t first = engine->Time().FrameCount();
+        state.ResumeTiming();
+        const StageBattle::Result battle = StageBattle::RunToEnd(*engine, kFrame, kLongest);
+        state.PauseTiming();
+        if (!battle.ended) state.SkipWithError("the battle did not end");
+        gameSeconds += battle.seconds;
+        frames += engine->Time().FrameCount() - first;
+        engine.reset();
+        folder.reset();
+        platform::Console::ClearCaptured();
+        state.ResumeTiming();
+    }
+    state.counters["game_s_per_battle"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["frames_per_battle"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StageBattleToEnd)->Arg(42)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: as many frames of an engine with nothing in it.
 void BM_EmptyFramesOfABattle(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/DataAssets.h"
 
 namespace platform {
 
@@ -32,6 +33,8 @@ public:
     using TemplateBuilder = std::function<void(SceneObject& root)>;
 
     explicit Resources(std::filesystem::path root);
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
 
     const std::filesystem::path& Root() const { return root_; }
 
@@ -50,6 +53,9 @@ public:
 
     // An in-memory text asset that shadows any file of the same path (tests, generated data).
     void AddText(std::string_view path, std::string text);
+
+    // Typed data assets (JSON text assets of a registered kind), loaded once and shared.
+    DataAssets& Data() { return data_; }
 
     // Object templates: the builder fills a new root object (named after the last path segment).
     void RegisterTemplate(std::string_view path, TemplateBuilder builder);
@@ -75,6 +81,7 @@ private:
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::map<std::string, TemplateBuilder> templates_;
+    DataAssets data_{*this};
 };
 
 }  // namespace platform
