@@ -84,7 +84,9 @@ platform::Task<std::optional<store::StoreProfile>> TapTapLoginHelper::LoginAsync
         auto answer = std::make_shared<std::optional<std::optional<store::StoreError>>>();
         account.Login({"public_profile"},
                       [answer](const std::optional<store::StoreError>& error) { *answer = error; });
-        co_await platform::WaitUntil([answer] { return answer->has_value(); });
+        // A named awaiter: GCC 12 destroys a temporary awaiter that owns a capture twice.
+        auto answered = platform::WaitUntil([answer] { return answer->has_value(); });
+        co_await answered;
         if (const auto& error = **answer) {
             LogStoreError(*error);
             co_return std::nullopt;
@@ -102,7 +104,8 @@ platform::Task<std::optional<store::StoreProfile>> TapTapLoginHelper::LoginAsync
         fetched->error = error;
         fetched->done = true;
     });
-    co_await platform::WaitUntil([fetched] { return fetched->done; });
+    auto fetchedNow = platform::WaitUntil([fetched] { return fetched->done; });
+    co_await fetchedNow;
     if (!fetched->profile) {
         LogStoreError(fetched->error.value_or(store::StoreError{-1, "no profile"}));
         co_return std::nullopt;

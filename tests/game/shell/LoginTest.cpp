@@ -84,7 +84,11 @@ protected:
         // As the entry component does: the window manager's singleton keeps the UI root across loads.
         UIComponent::I();
     }
-    void TearDown() override { GameStateTest::TearDown(); }
+    // The scripted store must not outlive its engine: the engine's services hold the last handle.
+    void TearDown() override {
+        store.reset();
+        GameStateTest::TearDown();
+    }
 
     // Presses the login button and waits for the sequence to end (moving the clock by `waitMs` first).
     bool Login(uint64_t waitMs = 0) {
