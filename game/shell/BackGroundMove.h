@@ -1,27 +1,28 @@
 #pragma once
 
+#include <string_view>
+
+#include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/SpriteRenderer.h"
 
-namespace SrcFramework {
+namespace game {
 
-// A scrolling background layer: while enabled, each frame moves its sprite renderer's texture offset
-// along x by `MoveSpeed` times the frame's game time. Main thread only.
-class BackGroundMove : public platform::Component {
+// Scrolls the texture of the sprite renderer on its own object sideways: each frame while `isEnable`,
+// the material's main texture offset moves by MoveSpeed x the frame's game time along x. Main thread
+// only.
+class BackGroundMove final : public platform::Component {
 public:
+    static constexpr std::string_view kFullTypeName = "BackGroundMove";
+
     bool isEnable = false;
-    // Texture units per second.
-    float MoveSpeed = 0.05f;
+    // Texture units per second of game time.
+    float MoveSpeed = 0;
+    // The renderer's material, taken when the component starts.
+    platform::Material* material = nullptr;
 
 protected:
-    void OnFrame() override {
-        if (!isEnable) return;
-        auto* renderer = GetSceneObject().GetComponent<platform::SpriteRenderer>();
-        if (renderer == nullptr) return;
-        platform::Material& material = renderer->GetMaterial();
-        material.mainTextureOffset.x += MoveSpeed * GetEngine().Time().DeltaTime();
-    }
+    void OnStart() override;
+    void OnFrame() override;
 };
 
-}  // namespace SrcFramework
+}  // namespace game

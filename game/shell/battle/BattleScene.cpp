@@ -33,6 +33,8 @@ constexpr float kShakeSeconds = 0.2f;
 constexpr float kShakeStrength = 0.3f;
 constexpr float kDesignAspect = 0.5625f;
 constexpr float kDesignSize = 10;
+// Texture units per second of game time that the background layers scroll while the battle runs.
+constexpr float kBackgroundSpeed = 0.05f;
 constexpr platform::Vector3 kCameraHome{0, 0, -50};
 constexpr const char* kPoisonIcon = "图标/Buff/Buff_30030";
 
@@ -84,7 +86,7 @@ void BattleScene::Build(platform::Engine& engine) {
     for (const char* name : EntityPosManager::kLayerNames) {
         platform::SceneObject& layer = engine.CreateObject(name);
         layer.AddComponent<platform::SpriteRenderer>();
-        layer.AddComponent<BackGroundMove>();
+        layer.AddComponent<game::BackGroundMove>().MoveSpeed = kBackgroundSpeed;
     }
 
     Ensure<BattleManager>([](BattleManager& queue) {

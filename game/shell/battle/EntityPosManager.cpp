@@ -53,7 +53,7 @@ void EntityPosManager::InitBG() {
             platform::Console::LogError(fmt::format("The background layer '{0}' is missing.", name));
             continue;
         }
-        bgMoves.push_back(layer->GetComponent<BackGroundMove>());
+        bgMoves.push_back(layer->GetComponent<game::BackGroundMove>());
         bgImgs.push_back(layer->GetComponent<platform::SpriteRenderer>());
     }
 }

@@ -14,9 +14,11 @@ namespace platform {
 class SceneObject;
 }
 
-namespace SrcFramework {
-
+namespace game {
 class BackGroundMove;
+}
+
+namespace SrcFramework {
 
 // The formation and the background: the slots' local positions under the two origins "PlayerOri" and
 // "MonsterOri" (children of this manager's object, under which fighters are made), and the five
@@ -33,7 +35,7 @@ public:
     // Scene data: the formation slots' local positions.
     std::vector<platform::Vector3> enemy;
     std::vector<platform::Vector3> player;
-    std::vector<platform::Handle<BackGroundMove>> bgMoves;
+    std::vector<platform::Handle<game::BackGroundMove>> bgMoves;
     std::vector<platform::Handle<platform::SpriteRenderer>> bgImgs;
     // Scene data: five per background, background n using entries 5n to 5n + 4.
     std::vector<std::shared_ptr<const platform::Sprite>> bgSprites;
