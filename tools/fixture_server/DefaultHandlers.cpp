@@ -1,0 +1,568 @@
+// The fixture's default answer to every request number the game sends: result code 0 with the values
+// the sender reads, a world that follows along where the answer is simple to keep true (items moved,
+// props spent, roles levelled), and the pushes a server sends after such a change. The rules that
+// decide failures in earnest belong to the requests' own work; here a request on something the player
+// does not hold gets the sender's "not found" code.
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "framework/base/logging/NDebug.h"
+#include "framework/serialization/FrameworkTypes.h"
+#include "game/data/records/Records.h"
+#include "platform/runtime/Exceptions.h"
+#include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/RequestNumbers.h"
+
+namespace fixture {
+
+using Ashgrove::EquipData;
+using Ashgrove::RoleData;
+using Ashgrove::UserinfoData;
+using platform::Boxed;
+using Progress = FixtureWorld::Progress;
+
+void RegisterReplyTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Net::Serialize::RegisterFrameworkTypes();
+        if (platform::TypeOf<IntMap>() == nullptr)
+            platform::RegisterDictionary<IntMap>(
+                platform::TypeRegistry::Instance().FindByName("System.Collections.Generic.Dictionary`2"));
+    });
+}
+
+namespace {
+
+Boxed I(int32_t value) {
+    return Boxed::From(value);
+}
+
+Answer Code(int32_t code, std::vector<Boxed> more = {}, std::vector<Push> pushes = {}) {
+    Answer answer;
+    answer.values.push_back(I(code));
+    for (Boxed& value : more) answer.values.push_back(std::move(value));
+    answer.pushes = std::move(pushes);
+    return answer;
+}
+
+Answer OneWay() {
+    Answer answer;
+    answer.reply = false;
+    return answer;
+}
+
+template <class T>
+T Arg(Request& request) {
+    return request.call.To<T>();
+}
+
+// Runs `change` on the player's graph and answers what it returns.
+template <class F>
+Answer Change(Request& request, F change) {
+    Answer answer = Code(-1);
+    request.server.World().Change(request.account, [&](UserinfoData& player, Progress& progress) {
+        answer = change(player, progress);
+    });
+    return answer;
+}
+
+std::shared_ptr<EquipData> BagItem(UserinfoData& player, int32_t id) {
+    std::shared_ptr<EquipData> item;
+    player.equips_data_inbag.TryGetValue(id, item);
+    return item;
+}
+
+std::shared_ptr<RoleData> Role(UserinfoData& player, int32_t rid) {
+    std::shared_ptr<RoleData> role;
+    player.roles_data.TryGetValue(rid, role);
+    return role;
+}
+
+Boxed Copied(const std::shared_ptr<EquipData>& item) {
+    return Boxed::From(FixtureWorld::Copy(item));
+}
+Boxed Copied(const std::shared_ptr<RoleData>& role) {
+    return Boxed::From(FixtureWorld::Copy(role));
+}
+
+Push RoleChanged(const std::shared_ptr<RoleData>& role) {
+    return Push{"OnRoleInfoChange", 0, {Copied(role)}};
+}
+
+// Takes `count` of prop `pid`; false when the player holds fewer.
+bool TakeProps(UserinfoData& player, int32_t pid, int32_t count) {
+    std::shared_ptr<Ashgrove::PropData> stack;
+    if (count <= 0 || !player.props_data.TryGetValue(pid, stack) || stack->Count() < count) return false;
+    stack->SetCount(stack->Count() - count);
+    if (stack->Count() == 0) player.props_data.Remove(pid);
+    return true;
+}
+
+void GiveProps(FixtureWorld& world, UserinfoData& player, int32_t pid, int32_t count) {
+    std::shared_ptr<Ashgrove::PropData> stack;
+    if (!player.props_data.TryGetValue(pid, stack)) {
+        stack = std::make_shared<Ashgrove::PropData>();
+        stack->SetId(world.NextRowId());
+        stack->SetUid(player.Uid());
+        stack->SetPid(pid);
+        player.props_data.Add(pid, stack);
+    }
+    stack->SetCount(stack->Count() + count);
+}
+
+// The gem holes text {"Holes":[...],"GemIds":[...]}, changed by `edit`; false when the text or the index
+// does not fit.
+template <class F>
+bool EditHoles(EquipData& item, F edit) {
+    nlohmann::json holes = {{"Holes", nlohmann::json::array()}, {"GemIds", nlohmann::json::array()}};
+    if (const auto text = item.Holes(); text && !text->empty()) {
+        holes = nlohmann::json::parse(*text, nullptr, false);
+        if (!holes.is_object() || !holes["Holes"].is_array() || !holes["GemIds"].is_array() ||
+            holes["Holes"].size() != holes["GemIds"].size())
+            return false;
+    }
+    if (!edit(holes["Holes"], holes["GemIds"])) return false;
+    item.SetHoles(holes.dump());
+    return true;
+}
+
+Boxed HolesOf(const EquipData& item) {
+    return Boxed::From(item.Holes().value_or(std::string()));
+}
+
+// ---- the handlers ----
+
+Answer Login(Request& request) {
+    const auto openid = Arg<std::string>(request);
+    const auto version = Arg<std::string>(request);
+    (void)version;
+    if (openid.empty()) throw platform::ArgumentException("empty open id");
+    FixtureServer& server = request.server;
+    const int32_t uid = server.World().SignIn(openid);
+    // The account signed in elsewhere before: that connection is told and signed out.
+    if (const auto previous = server.ConnectionOf(openid); previous && previous != request.player) {
+        server.SignOutAccount(openid, true);
+        server.SignOut(previous);
+    }
+    request.player->SetAccount(openid, uid);
+    return Code(0, {Boxed::From(server.World().Snapshot(openid))});
+}
+
+Answer Sign(Request& request) {
+    const bool doubled = Arg<int32_t>(request) == 1;
+    FixtureWorld& world = request.server.World();
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        player.SetSign_index(player.Sign_index() + 1);
+        GiveProps(world, player, 1055, doubled ? 800 : 400);
+        GiveProps(world, player, 1061, 5);
+        GiveProps(world, player, 1062, 5);
+        return Code(0, {I(player.Sign_index())});
+    });
+}
+
+Answer NormalLevelReward(Request& request) {
+    const int32_t levelId = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress& progress) {
+        if (levelId >= player.level_data->Level_id()) {
+            progress.rewardedLevel = levelId;
+            progress.levelStepOpen = progress.offlineStepOpen = true;
+        }
+        return Code(0, {Boxed::From(IntList{}), Boxed::From(IntMap{})});
+    });
+}
+
+Answer BossLevelReward(Request& request) {
+    const int32_t bossId = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData&, Progress& progress) {
+        progress.rewardedBoss = std::max(progress.rewardedBoss, bossId);
+        return Code(0, {Boxed::From(IntList{}), Boxed::From(IntMap{})});
+    });
+}
+
+Answer WithPropMap(Request&) {
+    return Code(0, {Boxed::From(IntMap{})});
+}
+
+Answer CodeOnly(Request&) {
+    return Code(0);
+}
+
+Answer Equip(Request& request) {
+    const int32_t rid = Arg<uint16_t>(request);
+    const int32_t id = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto item = BagItem(player, id);
+        if (!item || !Role(player, rid) || item->Equip_type() < 0 || item->Equip_type() >= 6) return Code(-1);
+        UserinfoData::WornItems worn;
+        player.equips_data_role_wear.TryGetValue(rid, worn);
+        worn.resize(UserinfoData::kWornSlots);
+        player.equips_data_inbag.Remove(id);
+        if (const auto& slot = worn[item->Equip_type()]) {
+            slot->SetEquipRoleid(0);
+            player.equips_data_inbag.Set(slot->Id(), slot);
+        }
+        item->SetEquipRoleid(static_cast<int16_t>(rid));
+        worn[item->Equip_type()] = item;
+        player.equips_data_role_wear.Set(rid, std::move(worn));
+        return Code(0);
+    });
+}
+
+Answer TakeOff(Request& request) {
+    const int32_t rid = Arg<uint16_t>(request);
+    const int32_t slot = Arg<uint16_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        std::vector<std::shared_ptr<EquipData>> worn;
+        if (!player.equips_data_role_wear.TryGetValue(rid, worn) ||
+            slot >= static_cast<int32_t>(worn.size()) || !worn[slot])
+            return Code(-1);
+        const auto item = worn[slot];
+        item->SetEquipRoleid(0);
+        worn[slot] = nullptr;
+        player.equips_data_role_wear.Set(rid, std::move(worn));
+        player.equips_data_inbag.Set(item->Id(), item);
+        return Code(0);
+    });
+}
+
+Answer ChangeRoleGridType(Request& request) {
+    const int32_t rid = Arg<int32_t>(request);
+    const int32_t state = Arg<int32_t>(request);
+    const int32_t pos = Arg<int32_t>(request);
+    request.server.World().Change(request.account, [&](UserinfoData& player, Progress&) {
+        if (const auto role = Role(player, rid)) {
+            role->SetState(static_cast<int16_t>(state));
+            role->SetPos(pos);
+        }
+    });
+    return OneWay();
+}
+
+Answer AddPoint(Request& request) {
+    const int32_t rid = Arg<int32_t>(request);
+    const int32_t index = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto role = Role(player, rid);
+        if (!role) return Code(-1);
+        if (role->TalentPoint() <= 0 || index < 1 || index > 3) return Code(-2);
+        role->SetTalentPoint(role->TalentPoint() - 1);
+        if (index == 1) role->SetStrength(role->Strength() + 1);
+        if (index == 2) role->SetEndurance(role->Endurance() + 1);
+        if (index == 3) role->SetLuck(role->Luck() + 1);
+        return Code(0);
+    });
+}
+
+Answer StarLevelUp(Request& request) {
+    const int32_t rid = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto role = Role(player, rid);
+        if (!role) return Code(-1);
+        role->SetRank(static_cast<int16_t>(role->Rank() + 1));
+        return Code(0);
+    });
+}
+
+Answer SpendProps(Request& request, int32_t shortCode) {
+    const int32_t pid = Arg<int32_t>(request);
+    const int32_t count = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        return TakeProps(player, pid, count) ? Code(0) : Code(shortCode);
+    });
+}
+
+Answer SellProp(Request& request) {
+    return SpendProps(request, -1);
+}
+Answer UseProp(Request& request) {
+    return SpendProps(request, -2);
+}
+
+// Polish (302) and the raise of an item (326): the item as it stands.
+Answer ItemAsItIs(Request& request) {
+    const int32_t id = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto item = BagItem(player, id);
+        return item ? Code(0, {Copied(item)}) : Code(-1);
+    });
+}
+
+Answer Promote(Request& request) {
+    const int32_t id = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto item = BagItem(player, id);
+        if (!item) return Code(-1);
+        if (item->Quality() >= 4) return Code(-3);
+        item->SetQuality(static_cast<int16_t>(item->Quality() + 1));
+        return Code(0, {Copied(item)});
+    });
+}
+
+Answer Intensify(Request& request) {
+    const int32_t id = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto item = BagItem(player, id);
+        if (!item) return Code(-1);
+        if (item->Enhance() >= 22) return Code(-3);
+        item->SetEnhance(item->Enhance() + 1);
+        item->SetScore(item->Score() + 10);
+        return Code(0);
+    });
+}
+
+// A task moves from `from` to `from` + 1 (finished 0 to 1, rewarded 1 to 2).
+Answer TaskStep(Request& request, int32_t from) {
+    const int32_t tid = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        std::shared_ptr<Ashgrove::TaskData> task;
+        if (!player.task_data.TryGetValue(tid, task) || task->State() != from) return Code(-1);
+        task->SetState(from + 1);
+        return Code(0);
+    });
+}
+Answer GetTaskReward(Request& request) {
+    return TaskStep(request, 1);
+}
+Answer FinishTask(Request& request) {
+    return TaskStep(request, 0);
+}
+
+Answer ExchangeCdk(Request& request) {
+    (void)Arg<std::string>(request);
+    return Code(0);
+}
+
+Answer CreateRole(Request& request) {
+    const int32_t rid = Arg<int32_t>(request);
+    FixtureWorld& world = request.server.World();
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        if (rid <= 0 || rid > 32767 || Role(player, rid)) return Code(-1);
+        auto role = std::make_shared<RoleData>();
+        role->SetId(world.NextRowId());
+        role->SetUid(player.Uid());
+        role->SetRid(static_cast<int16_t>(rid));
+        role->SetLevel(1);
+        role->SetRank(1);
+        role->SetSkills("[1,1,1]");
+        player.roles_data.Add(rid, role);
+        player.equips_data_role_wear.Set(rid, UserinfoData::WornItems(UserinfoData::kWornSlots));
+        return Code(0, {}, {Push{"OnAddNewRole", 0, {Copied(role)}}});
+    });
+}
+
+// One draw: an item, one resolve material.
+Answer Extract(Request& request) {
+    FixtureWorld& world = request.server.World();
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        GiveProps(world, player, 1033, 1);
+        Answer answer = Code(1, {I(1033), I(1)});
+        return answer;
+    });
+}
+
+Answer ResolveEquip(Request& request) {
+    const int32_t id = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        if (!BagItem(player, id)) return Code(-1);
+        player.equips_data_inbag.Remove(id);
+        return Code(0);
+    });
+}
+
+Answer UpgradeSkill(Request& request) {
+    const int32_t rid = Arg<int32_t>(request);
+    const int32_t index = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto role = Role(player, rid);
+        if (!role) return Code(-2);
+        auto skills = nlohmann::json::parse(role->Skills().value_or("[]"), nullptr, false);
+        if (!skills.is_array() || index < 0 || index >= static_cast<int32_t>(skills.size()) ||
+            !skills[index].is_number_integer())
+            return Code(-2);
+        skills[index] = skills[index].get<int32_t>() + 1;
+        role->SetSkills(skills.dump());
+        return Code(0, {Boxed::From(*role->Skills())});
+    });
+}
+
+Answer EverydayLevelReward(Request& request) {
+    const int32_t index = Arg<int32_t>(request);
+    (void)Arg<int32_t>(request);
+    return index == 1 ? Code(0, {Boxed::From(IntMap{})}) : Code(0);
+}
+
+Answer RoleUpgrade(Request& request) {
+    const int32_t rid = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto role = Role(player, rid);
+        if (!role) return Code(-1);
+        role->SetLevel(static_cast<int16_t>(role->Level() + 1));
+        role->SetTalentPoint(role->TalentPoint() + 1);
+        return Code(0, {}, {RoleChanged(role)});
+    });
+}
+
+Answer RoleReset(Request& request) {
+    const int32_t rid = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto role = Role(player, rid);
+        if (!role) return Code(-1);
+        role->SetLevel(1);
+        role->SetTalentPoint(0);
+        role->SetStrength(0);
+        role->SetEndurance(0);
+        role->SetLuck(0);
+        return Code(0, {}, {RoleChanged(role)});
+    });
+}
+
+Answer OfflineReward(Request& request) {
+    (void)Arg<bool>(request);
+    return Code(0);
+}
+
+Answer Sweep(Request& request) {
+    (void)Arg<int32_t>(request);
+    (void)Arg<int32_t>(request);
+    return Code(0, {Boxed::From(IntMap{})});
+}
+
+Answer InlayGem(Request& request) {
+    const int32_t id = Arg<int32_t>(request);
+    const int32_t gem = Arg<int32_t>(request);
+    const int32_t index = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto item = BagItem(player, id);
+        if (!item) return Code(-1);
+        bool placed = false;
+        const bool fits = EditHoles(*item, [&](nlohmann::json& holes, nlohmann::json& gems) {
+            if (index < 0 || index >= static_cast<int32_t>(holes.size())) return false;
+            if (!TakeProps(player, gem, 1)) return true;
+            holes[index] = true;
+            gems[index] = gem;
+            placed = true;
+            return true;
+        });
+        if (!fits) return Code(-1);
+        return placed ? Code(0, {HolesOf(*item)}) : Code(-2);
+    });
+}
+
+Answer OpenHole(Request& request) {
+    const int32_t id = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto item = BagItem(player, id);
+        if (!item) return Code(-1);
+        if (player.Diamond() < 1000) return Code(-2);
+        const bool opened = EditHoles(*item, [](nlohmann::json& holes, nlohmann::json& gems) {
+            if (holes.size() >= 5) return false;
+            holes.push_back(false);
+            gems.push_back(0);
+            return true;
+        });
+        if (!opened) return Code(-3);
+        player.SetDiamond(player.Diamond() - 1000);
+        return Code(
+            0, {HolesOf(*item)},
+            {Push{"OnUserInfoChange",
+                  0,
+                  {Boxed::From(AshgroveHashProto::USERINFO_DIAMOND), Boxed::From(player.Diamond())}}});
+    });
+}
+
+Answer RemoveHole(Request& request) {
+    const int32_t id = Arg<int32_t>(request);
+    const int32_t index = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto item = BagItem(player, id);
+        if (!item) return Code(-1);
+        const bool removed = EditHoles(*item, [&](nlohmann::json& holes, nlohmann::json& gems) {
+            if (index < 0 || index >= static_cast<int32_t>(holes.size())) return false;
+            holes[index] = false;
+            gems[index] = 0;
+            return true;
+        });
+        return removed ? Code(0, {HolesOf(*item)}) : Code(-2);
+    });
+}
+
+Answer ResetRolePoint(Request& request) {
+    const int32_t rid = Arg<int32_t>(request);
+    return Change(request, [&](UserinfoData& player, Progress&) {
+        const auto role = Role(player, rid);
+        if (!role) return Code(-2);
+        if (!TakeProps(player, 1032, 1)) return Code(-1);
+        role->SetTalentPoint(role->TalentPoint() + role->Strength() + role->Endurance() + role->Luck());
+        role->SetStrength(0);
+        role->SetEndurance(0);
+        role->SetLuck(0);
+        return Code(0, {Copied(role)});
+    });
+}
+
+Answer Ignored(Request&) {
+    return OneWay();
+}
+
+const std::map<uint16_t, Handler>& Table() {
+    static const std::map<uint16_t, Handler> table = {
+        {286, Login},
+        {287, Ignored},
+        {288, Sign},
+        {289, NormalLevelReward},
+        {290, BossLevelReward},
+        {291, WithPropMap},
+        {292, Equip},
+        {293, TakeOff},
+        {294, ChangeRoleGridType},
+        {295, AddPoint},
+        {296, StarLevelUp},
+        {297, CodeOnly},
+        {298, CodeOnly},
+        {301, SellProp},
+        {302, ItemAsItIs},
+        {303, Promote},
+        {304, Intensify},
+        {305, GetTaskReward},
+        {306, FinishTask},
+        {307, ExchangeCdk},
+        {308, UseProp},
+        {309, CreateRole},
+        {310, Extract},
+        {311, ResolveEquip},
+        {313, UpgradeSkill},
+        {315, CodeOnly},
+        {316, EverydayLevelReward},
+        {317, RoleUpgrade},
+        {318, RoleReset},
+        {319, OfflineReward},
+        {320, Ignored},
+        {321, Sweep},
+        {322, Ignored},
+        {323, InlayGem},
+        {324, OpenHole},
+        {325, RemoveHole},
+        {326, ItemAsItIs},
+        {327, ResetRolePoint},
+    };
+    return table;
+}
+
+}  // namespace
+
+const Handler* FixtureServer::DefaultHandler(uint16_t number) {
+    const auto& table = Table();
+    const auto found = table.find(number);
+    return found == table.end() ? DisplayHandler(number) : &found->second;
+}
+
+bool FixtureServer::IsOneWay(uint16_t number) {
+    return number == 287 || number == 294 || number == 320 || number == 322;
+}
+
+}  // namespace fixture

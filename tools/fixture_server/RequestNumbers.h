@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "framework/base/collections/MyDictionary.h"
+#include "platform/runtime/List.h"
+
+namespace fixture {
+
+// The game's request numbers as the fixture serves them (the client's own table names them too).
+inline constexpr uint16_t kLogin = 286;
+inline constexpr uint16_t kChat = 287;
+inline constexpr uint16_t kFirstRequest = 286;
+inline constexpr uint16_t kLastRequest = 327;
+inline constexpr uint16_t kSignOut = 314;
+
+// The containers replies and pushes carry besides records: a list of ints ("List`1[Int32]", built in)
+// and a map from int to int, which the peer writes as its generic dictionary and which walks in the
+// order it was written.
+using IntList = platform::List<int32_t>;
+using IntMap = Net::System::MyDictionary<int32_t, int32_t>;
+
+// Registers IntMap under the generic dictionary's name, unless something registered it first. Once per
+// process, before the first call is decoded.
+void RegisterReplyTypes();
+
+struct Request;
+struct Answer;
+// The handlers whose answers carry the display records (DisplayHandlers.cpp): the day's goods and
+// the rank lists; null for other numbers.
+const std::function<Answer(Request&)>* DisplayHandler(uint16_t number);
+
+}  // namespace fixture
