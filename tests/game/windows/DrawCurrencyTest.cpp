@@ -73,6 +73,24 @@ TEST_F(DrawCurrencyTest, TenDrawsShowTheirRepliesInOrderAndTheThresholdsHold) {
     EXPECT_EQ(Cells(window), 0u);
 }
 
+TEST_F(DrawCurrencyTest, ABrokenDrawReplyIsLoggedAndShowsNothing) {
+    const std::vector<std::vector<Boxed>> replies = {
+        {Boxed::From(int32_t{1}), Boxed::From(std::string("x"))},
+        {Boxed::From(int32_t{1}), Boxed::From(int32_t{424242}), Boxed::From(int32_t{1})},
+        {Boxed::From(int32_t{2}), Boxed::From(int32_t{1031})},
+    };
+    std::atomic<size_t> next{0};
+    server->ScriptHandler(Number(ProtoType::Extract),
+                          [&](fixture::Request&) { return fixture::Answer{true, replies.at(next++), {}}; });
+    UI_Extract& window = Open<UI_Extract>();
+    Global::player()->SetDiamond(5000);
+    const size_t errors = game.scene.Console().Count(platform::LogLevel::Error);
+    for (size_t i = 0; i < replies.size(); ++i) ASSERT_TRUE(Click(window.extractBtn));
+    ASSERT_TRUE(game.Until([&] { return game.scene.Console().Count(platform::LogLevel::Error) >= errors + 3; }));
+    EXPECT_EQ(Cells(window), 0u);
+    EXPECT_FALSE(Global::player()->props_data.ContainsKey(424242));
+}
+
 TEST_F(DrawCurrencyTest, TheChosenCareerIsSentAndTheWindowCloses) {
     auto& select = Open<UI_CareerSelect>();
     ASSERT_TRUE(WidgetDriver::Click(*select.careerTogs[2]));
