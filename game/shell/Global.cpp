@@ -106,10 +106,11 @@ Global::~Global() = default;
 void Global::OnInit() {
     RegisterRpcTable();
     // 1. Follow the connection.
-    if (auto* manager = Net::Component::ClientManager::I())
-        manager->client()->BindNetworkHandle(
-            std::shared_ptr<Net::Share::INetworkHandle>(std::shared_ptr<void>(), this));
-    else
+    if (auto* manager = Net::Component::ClientManager::I()) {
+        const auto& client = manager->client();
+        client->BindNetworkHandle(NetworkSelf());
+        boundClient_ = client;
+    } else
         Console::LogError("场景中没有网络客户端管理器, Global未绑定网络事件");
     // 2. The tables: a broken one ends start-up rather than letting the game run on without tables.
     // The tables have logged the one error that names its file, row and column.
@@ -179,7 +180,13 @@ void Global::StartRpc() {
     Console::Log("添加RPC");
 }
 
+std::shared_ptr<Net::Share::INetworkHandle> Global::NetworkSelf() {
+    // Not owned: the client drops it when this holder goes (OnDestroy).
+    return std::shared_ptr<Net::Share::INetworkHandle>(std::shared_ptr<void>(), this);
+}
+
 void Global::OnDestroy() {
+    if (const auto client = boundClient_.lock()) client->RemoveNetworkHandle(NetworkSelf());
     if (rpcStarted_ && Net::Component::ClientManager::I() != nullptr)
         Net::Component::ClientManager::RemoveRpc(SelfTarget(this));
     IGameLookups::Set(nullptr);

@@ -18,6 +18,10 @@
 #include "platform/engine/Resources.h"
 #include "platform/runtime/Boxed.h"
 
+namespace Net::Client {
+class ClientBase;
+}
+
 namespace game {
 
 // The game-state holder: the one global player record, the configuration tables, the entity templates
@@ -103,7 +107,9 @@ protected:
 private:
     // The dialog of a lost connection or a forced sign-out: either button quits.
     void ShowQuitDialog(const std::string& text, const std::string& title);
+    std::shared_ptr<Net::Share::INetworkHandle> NetworkSelf();
     bool rpcStarted_ = false;
+    std::weak_ptr<Net::Client::ClientBase> boundClient_;
 };
 
 }  // namespace game

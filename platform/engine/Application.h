@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -36,6 +38,11 @@ public:
     void Quit() { quitRequested_.store(true); }
     bool QuitRequested() const { return quitRequested_.load(); }
 
+    // Opens a link outside the player (a web page, a chat group's join link). Headless, nothing opens:
+    // the address is kept, in call order, for OpenedURLs.
+    void OpenURL(std::string url) { openedUrls_.push_back(std::move(url)); }
+    const std::vector<std::string>& OpenedURLs() const { return openedUrls_; }
+
     // The per-application writable folder (settings, framework files); created at start.
     const std::filesystem::path& PersistentDataPath() const { return persistentDataPath_; }
     // The application's own data folder (the folder that holds the assets).
@@ -50,6 +57,7 @@ private:
     int32_t screenWidth_ = 1080;
     int32_t screenHeight_ = 1920;
     std::atomic<bool> quitRequested_{false};
+    std::vector<std::string> openedUrls_;
 };
 
 }  // namespace platform

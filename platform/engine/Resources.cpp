@@ -54,6 +54,18 @@ std::string Resources::Normalise(std::string_view path) {
     return result;
 }
 
+std::vector<std::string> Resources::ObjectPaths(std::string_view rawFolder, std::type_index type) const {
+    const std::string folder = Normalise(rawFolder);
+    std::vector<std::string> paths;
+    for (const auto& [path, stored] : objects_) {
+        const bool inside =
+            folder.empty() || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                               path[folder.size()] == '/');
+        if (inside && stored.type == type) paths.push_back(path);
+    }
+    return paths;
+}
+
 std::filesystem::path Resources::Locate(std::string_view path, Kind kind) const {
     std::error_code error;
     for (const auto& extension : Extensions(static_cast<int>(kind))) {

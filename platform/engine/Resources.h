@@ -51,6 +51,22 @@ public:
     // An in-memory text asset that shadows any file of the same path (tests, generated data).
     void AddText(std::string_view path, std::string text);
 
+    // In-memory data assets of any type (entity data and other game records), by path: the game's data
+    // loaders and tests add them. Unlike the assets above they are shared, not const, as the game keeps
+    // computed parts in them. LoadAllObjects gives those of exactly type T in the folder and its
+    // subfolders, ordered by path; a path added again replaces its asset.
+    template <class T>
+    void AddObject(std::string_view path, std::shared_ptr<T> object) {
+        objects_[Normalise(path)] = {std::move(object), typeid(T)};
+    }
+    template <class T>
+    std::vector<std::shared_ptr<T>> LoadAllObjects(std::string_view folder) const {
+        std::vector<std::shared_ptr<T>> found;
+        for (const std::string& path : ObjectPaths(folder, typeid(T)))
+            found.push_back(std::static_pointer_cast<T>(objects_.at(path).object));
+        return found;
+    }
+
     // Object templates: the builder fills a new root object (named after the last path segment).
     void RegisterTemplate(std::string_view path, TemplateBuilder builder);
     bool HasTemplate(std::string_view path) const;
@@ -67,6 +83,8 @@ private:
     std::vector<std::shared_ptr<const Asset>> LoadAllOf(
         std::string_view folder, Kind kind,
         std::shared_ptr<const Asset> (Resources::*load)(std::string_view));
+    // Paths of the in-memory objects of `type` in the folder and below, ordered.
+    std::vector<std::string> ObjectPaths(std::string_view folder, std::type_index type) const;
     static bool IsSafePath(std::string_view path);
     static std::string Normalise(std::string_view path);
 
@@ -75,6 +93,11 @@ private:
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::map<std::string, TemplateBuilder> templates_;
+    struct StoredObject {
+        std::shared_ptr<void> object;
+        std::type_index type = typeid(void);
+    };
+    std::map<std::string, StoredObject> objects_;
 };
 
 }  // namespace platform

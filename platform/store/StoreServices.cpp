@@ -1,5 +1,6 @@
 #include "platform/store/StoreServices.h"
 
+#include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/ScriptedAdService.h"
 #include "platform/store/ScriptedStore.h"
@@ -35,6 +36,18 @@ INoticeBoard& StoreServices::NoticeBoard() {
 IAdService& StoreServices::Ads() {
     if (!ads_) ads_ = std::make_shared<ScriptedAdService>(engine_);
     return *ads_;
+}
+
+const StoreSettings& StoreServices::Settings() {
+    if (!settings_) {
+        std::string error;
+        settings_ = LoadStoreSettings(StoreSettingsPath(engine_.App().PersistentDataPath()), &error);
+        if (!settings_) {
+            Console::LogError(error);
+            settings_.emplace();
+        }
+    }
+    return *settings_;
 }
 
 }  // namespace platform::store

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/store/AdService.h"
 #include "platform/store/RealNameCheck.h"
 #include "platform/store/StoreAccount.h"
+#include "platform/store/StoreSettings.h"
 
 namespace platform {
 class Engine;
@@ -29,6 +31,12 @@ public:
     INoticeBoard& NoticeBoard();
     IAdService& Ads();
 
+    // The ids, keys, endpoints, support group and server hosts the game starts the services with: read
+    // on first use from the settings file (StoreSettingsPath of the persistent-data folder). A missing
+    // or bad file gives one error line naming the file and the field, never a value, and empty settings.
+    const StoreSettings& Settings();
+    void SetSettings(StoreSettings settings) { settings_ = std::move(settings); }
+
     void SetAccount(std::shared_ptr<IStoreAccount> account) { account_ = std::move(account); }
     void SetRealName(std::shared_ptr<IRealNameCheck> realName) { realName_ = std::move(realName); }
     void SetNoticeBoard(std::shared_ptr<INoticeBoard> noticeBoard) { noticeBoard_ = std::move(noticeBoard); }
@@ -49,6 +57,7 @@ private:
     std::shared_ptr<IRealNameCheck> realName_;
     std::shared_ptr<INoticeBoard> noticeBoard_;
     std::shared_ptr<IAdService> ads_;
+    std::optional<StoreSettings> settings_;
 };
 
 }  // namespace platform::store

@@ -54,6 +54,56 @@ bool ReadFlag(const Json& object, const char* name, bool& out, std::string& erro
     return true;
 }
 
+bool ReadHosts(const Json& object, const char* name, std::vector<std::string>& out, std::string& error) {
+    auto it = object.find(name);
+    if (it == object.end()) return true;
+    if (!it->is_array() || it->size() > kMaxServerHosts) {
+        error = fmt::format("'{}' must be a list of at most {} hosts", name, kMaxServerHosts);
+        return false;
+    }
+    for (const Json& host : *it) {
+        if (!host.is_string() || host.get_ref<const std::string&>().empty()) {
+            error = fmt::format("'{}' must hold non-empty texts", name);
+            return false;
+        }
+        out.push_back(host.get<std::string>());
+    }
+    return true;
+}
+
+bool ReadSupport(const Json& root, StoreSettings& settings, std::string& error) {
+    auto support = root.find("support");
+    if (support == root.end()) return true;
+    if (!support->is_object()) {
+        error = "'support' must be an object";
+        return false;
+    }
+    return ReadText(*support, "groupNumber", false, settings.supportGroupNumber, error) &&
+           ReadText(*support, "groupLink", false, settings.supportGroupLink, error);
+}
+
+bool ReadServers(const Json& root, StoreSettings& settings, std::string& error) {
+    auto servers = root.find("servers");
+    if (servers == root.end()) return true;
+    if (!servers->is_object()) {
+        error = "'servers' must be an object";
+        return false;
+    }
+    if (!ReadHosts(*servers, "hosts", settings.serverHosts, error) ||
+        !ReadHosts(*servers, "choices", settings.serverChoices, error)) {
+        return false;
+    }
+    auto type = servers->find("type");
+    if (type == servers->end()) return true;
+    if (!type->is_number_integer() || type->get<int64_t>() < 0 ||
+        type->get<int64_t>() >= static_cast<int64_t>(settings.serverHosts.size())) {
+        error = "'type' must index 'hosts'";
+        return false;
+    }
+    settings.serverType = static_cast<int32_t>(type->get<int64_t>());
+    return true;
+}
+
 bool Read(const Json& root, StoreSettings& settings, std::string& error) {
     if (!root.is_object()) {
         error = "the settings must be a JSON object";
@@ -77,7 +127,8 @@ bool Read(const Json& root, StoreSettings& settings, std::string& error) {
            ReadId(*ad, "rewardPlacementId", settings.adRewardPlacementId, error) &&
            ReadText(*ad, "mediaVersion", false, settings.adMediaVersion, error) &&
            ReadText(*ad, "channel", false, settings.adChannel, error) &&
-           ReadFlag(*ad, "debugLog", settings.adDebugLog, error);
+           ReadFlag(*ad, "debugLog", settings.adDebugLog, error) && ReadSupport(root, settings, error) &&
+           ReadServers(root, settings, error);
 }
 
 std::string Presence(const std::string& value) {
@@ -89,9 +140,10 @@ std::string Presence(const std::string& value) {
 std::string StoreSettings::Describe() const {
     return fmt::format(
         "clientId={} clientToken={} serverUrl={} noticeBoardUrl={} region={} adMediaId={} adMediaKey={} "
-        "adRewardPlacementId={}",
+        "adRewardPlacementId={} supportGroupNumber={} supportGroupLink={} serverHosts={} serverChoices={}",
         Presence(clientId), Presence(clientToken), Presence(serverUrl), Presence(noticeBoardUrl), region,
-        adMediaId > 0 ? "set" : "missing", Presence(adMediaKey), adRewardPlacementId > 0 ? "set" : "missing");
+        adMediaId > 0 ? "set" : "missing", Presence(adMediaKey), adRewardPlacementId > 0 ? "set" : "missing",
+        Presence(supportGroupNumber), Presence(supportGroupLink), serverHosts.size(), serverChoices.size());
 }
 
 std::optional<StoreSettings> ParseStoreSettings(std::string_view text, std::string* error) {

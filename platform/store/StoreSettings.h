@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::store {
 
@@ -29,20 +30,35 @@ struct StoreSettings {
     std::string adChannel = "taptap2";
     bool adDebugLog = true;
 
+    // The support chat group: its number, quoted in the login window's texts, and its join link.
+    std::string supportGroupNumber;
+    std::string supportGroupLink;
+
+    // Game-server hosts: one per server kind (0 this machine, 1 test, 2 production) with the kind the
+    // client connects to, and the list of the server-choice window.
+    std::vector<std::string> serverHosts;
+    int32_t serverType = 0;
+    std::vector<std::string> serverChoices;
+
     // "clientId=set(18) clientToken=set(40) ..." with lengths only, for logs.
     std::string Describe() const;
 };
 
 // Largest settings file read; anything longer is refused before parsing.
 inline constexpr size_t kMaxStoreSettingsBytes = 64 * 1024;
+// Longest list of server hosts.
+inline constexpr size_t kMaxServerHosts = 16;
 
 // Reads the JSON settings text:
 //   {"clientId": "...", "clientToken": "...", "serverUrl": "...", "noticeBoardUrl": "...", "region": "CN",
 //    "ad": {"mediaId": 1, "mediaName": "...", "mediaKey": "...", "rewardPlacementId": 1,
-//           "mediaVersion": "1", "channel": "...", "debugLog": true}}
+//           "mediaVersion": "1", "channel": "...", "debugLog": true},
+//    "support": {"groupNumber": "...", "groupLink": "..."},
+//    "servers": {"type": 0, "hosts": ["127.0.0.1", "...", "..."], "choices": ["..."]}}
 // The four account texts, "ad", its "mediaId", "mediaKey" and "rewardPlacementId" are required; the ids
-// are positive integers, the texts non-empty. On failure returns nothing and, when `error` is given,
-// says which field is wrong (never a value from the file).
+// are positive integers, the texts non-empty. "support" and "servers" may be left out; host lists hold at
+// most kMaxServerHosts non-empty texts and "type" indexes "hosts". On failure returns nothing and, when
+// `error` is given, says which field is wrong (never a value from the file).
 std::optional<StoreSettings> ParseStoreSettings(std::string_view text, std::string* error = nullptr);
 std::optional<StoreSettings> LoadStoreSettings(const std::filesystem::path& path,
                                                std::string* error = nullptr);

@@ -44,6 +44,29 @@ TEST_F(ResourcesTest, LoadAllByFolderIncludesSubfoldersInPathOrder) {
     EXPECT_TRUE(engine->Assets().LoadAllText("Nothing").empty());
 }
 
+TEST_F(ResourcesTest, InMemoryObjectsLoadByFolderAndExactTypeInPathOrder) {
+    struct Role {
+        int id;
+    };
+    struct Monster {
+        int id;
+    };
+    auto& assets = engine->Assets();
+    assets.AddObject("Data/Role/b", std::make_shared<Role>(Role{2}));
+    assets.AddObject("Data/Role/a", std::make_shared<Role>(Role{1}));
+    assets.AddObject("Data/Roles/c", std::make_shared<Role>(Role{3}));  // another folder, same prefix
+    assets.AddObject("Data/Role/m", std::make_shared<Monster>(Monster{9}));
+    auto roles = assets.LoadAllObjects<Role>("Data/Role/");
+    ASSERT_EQ(roles.size(), 2u);
+    EXPECT_EQ(roles[0]->id, 1);
+    EXPECT_EQ(roles[1]->id, 2);
+    roles[0]->id = 10;  // shared: the next load sees the change
+    EXPECT_EQ(assets.LoadAllObjects<Role>("Data")[0]->id, 10);
+    EXPECT_EQ(assets.LoadAllObjects<Role>("").size(), 3u);
+    EXPECT_EQ(assets.LoadAllObjects<Monster>("Data/Role").size(), 1u);
+    EXPECT_TRUE(assets.LoadAllObjects<Role>("Data/Ro").empty());
+}
+
 TEST_F(ResourcesTest, PathsThatLeaveTheResourceFolderAreRefused) {
     for (const char* path : {"../secret", "/etc/passwd", "Config/../../secret", "Config\\..\\..\\secret"}) {
         SCOPED_TRACE(path);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +159,21 @@ TEST_F(ScriptedSessionTest, TheEngineServesScriptedStandInsUntilOthersAreInstall
     services.SetStore(mine);
     EXPECT_EQ(&services.NoticeBoard(), static_cast<INoticeBoard*>(mine.get()));
     EXPECT_NE(dynamic_cast<ScriptedAdService*>(&services.Ads()), nullptr);
+}
+
+TEST_F(ScriptedSessionTest, SettingsComeFromTheFileOnceOrAreEmptyWithOneErrorLine) {
+    unsetenv("TESSERA_STORE_SETTINGS");
+    StoreServices& services = StoreServices::Of(*engine);
+    EXPECT_TRUE(services.Settings().clientId.empty());
+    EXPECT_EQ(engine.ConsoleLines().Count(LogLevel::Error, "store settings: cannot open"), 1u);
+    services.Settings();
+    EXPECT_EQ(engine.ConsoleLines().Count(LogLevel::Error), 1u);
+
+    engine.Restart();
+    std::filesystem::copy_file(TESSERA_STORE_SETTINGS_EXAMPLE,
+                               StoreSettingsPath(engine->App().PersistentDataPath()));
+    EXPECT_EQ(StoreServices::Of(*engine).Settings().serverHosts.size(), 3u);
+    EXPECT_EQ(engine.ConsoleLines().Count(LogLevel::Error), 1u);
 }
 
 }  // namespace

@@ -84,6 +84,47 @@ TEST(StoreSettingsTest, DescribeShowsOnlyWhetherEachSecretIsSet) {
     }
 }
 
+TEST(StoreSettingsTest, TheCommittedExampleReadsWithTheSupportGroupAndServers) {
+    std::string error;
+    auto settings = LoadStoreSettings(TESSERA_STORE_SETTINGS_EXAMPLE, &error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_FALSE(settings->supportGroupNumber.empty());
+    EXPECT_FALSE(settings->supportGroupLink.empty());
+    EXPECT_EQ(settings->serverHosts.size(), 3u);
+    EXPECT_EQ(settings->serverType, 0);
+    EXPECT_EQ(settings->serverChoices.size(), 2u);
+    const std::string text = settings->Describe();
+    for (const std::string& value : {settings->supportGroupNumber, settings->supportGroupLink,
+                                     settings->serverHosts[1], settings->serverChoices[1]}) {
+        EXPECT_EQ(text.find(value), std::string::npos) << text;
+    }
+}
+
+TEST(StoreSettingsTest, RefusesBadSupportAndServerEntries) {
+    const std::string head = kValid.substr(0, kValid.rfind('}'));
+    std::string many;
+    for (size_t i = 0; i < kMaxServerHosts; ++i) many += R"("h", )";
+    const struct {
+        std::string extra;
+        std::string expected;
+    } cases[] = {
+        {R"("support": 5)", "'support' must be an object"},
+        {R"("support": {"groupNumber": 12345})", "'groupNumber' must be a non-empty text"},
+        {R"("servers": [])", "'servers' must be an object"},
+        {R"("servers": {"hosts": "h"})", "'hosts' must be a list"},
+        {R"("servers": {"hosts": ["h", ""]})", "'hosts' must hold non-empty texts"},
+        {R"("servers": {"choices": [1]})", "'choices' must hold non-empty texts"},
+        {R"("servers": {"hosts": ["h"], "type": 1})", "'type' must index 'hosts'"},
+        {R"("servers": {"type": 0})", "'type' must index 'hosts'"},
+        {R"("servers": {"hosts": [)" + many + R"("h"]})", "at most 16 hosts"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseStoreSettings(head + ", " + c.extra + "}", &error)) << c.extra;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.extra << ": " << error;
+    }
+}
+
 TEST(StoreSettingsTest, LoadsFromTheFileOutsideTheRepository) {
     unsetenv("TESSERA_STORE_SETTINGS");
     TemporaryFolder folder("tessera-store");
