@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "game/data/constants/Configs.h"
+#include "game/shell/AdsManager.h"
 #include "game/shell/Global.h"
 #include "game/shell/PopMessageMananger.h"
 #include "game/shell/Requests.h"
-#include "game/windows/LobbyServices.h"
 #include "platform/engine/Console.h"
 
 namespace game {
@@ -63,12 +63,9 @@ void UI_Currency::GetADWithType(int32_t type) {
                 fmt::format("每天最多观看{0}次, 今日已达上限!", Configs::AD_NUM));
             return;
         }
-        ILobbyServices* services = ILobbyServices::Get();
-        if (services == nullptr) {
-            platform::Console::LogWarning("No ad manager to play a rewarded ad");
-            return;
-        }
-        services->PlayRewardedAd([type] { ReqGetCurrency(type); });
+        AdsManager* ads = AdsManager::I();
+        ads->AddListener([type] { ReqGetCurrency(type); });
+        ads->PlayAd();
     });
 }
 

@@ -5,8 +5,8 @@
 #include "game/shell/Global.h"
 #include "game/shell/PopMessageMananger.h"
 #include "game/shell/Requests.h"
+#include "game/shell/RoleManager.h"
 #include "game/shell/battle/RoleEntityData.h"
-#include "game/windows/LobbyServices.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
@@ -119,8 +119,9 @@ platform::Task<> UI_Extract::ReqExtract() {
     } else if (code == 2) {
         const int32_t roleId = reply->AsInt();
         const auto prop = props.GetOrDefault(roleId);
-        ILobbyServices* services = ILobbyServices::Get();
-        const auto asset = services != nullptr ? services->RoleAsset(roleId) : nullptr;
+        std::shared_ptr<SrcFramework::RoleEntityData> asset;
+        for (const auto& role : RoleManager::I()->allRoles)
+            if (role != nullptr && role->EntityId == roleId) asset = role;
         if (prop == nullptr || asset == nullptr) {
             platform::Console::LogError(
                 fmt::format("The draw reply names role {0}, which is not known", roleId));

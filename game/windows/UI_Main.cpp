@@ -12,8 +12,9 @@
 #include "game/shell/EventComponent.h"
 #include "game/shell/Global.h"
 #include "game/shell/PopMessageMananger.h"
+#include "game/shell/RoleManager.h"
+#include "game/shell/TaskManager.h"
 #include "game/shell/UIComponent.h"
-#include "game/windows/LobbyServices.h"
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
@@ -102,10 +103,14 @@ void UI_Main::RegisterHeaderEvents() {
 
 void UI_Main::OpenUI(std::shared_ptr<UIArgBase> arg) {
     UIBase::OpenUI(std::move(arg));
-    if (ILobbyServices* services = ILobbyServices::Get()) services->RefreshRedPoint();
+    TaskManager::RefreshRedPoint();
     const auto& player = Global::player();
     if (player != nullptr && player->roles_data.Count() == 0)
         UIComponent::OpenUI<UI_CareerSelect>(UILayerType::Middle);
+}
+
+platform::SceneObject* UI_Main::TaskButton() {
+    return Btn_Task ? &Btn_Task->GetSceneObject() : nullptr;
 }
 
 void UI_Main::OnEnable() {
@@ -146,15 +151,10 @@ void UI_Main::Reflash_PlayerModel() {
 platform::Task<> UI_Main::PlayerDataInit() {
     try {
         Reflash_PlayerModel();
-        ILobbyServices* services = ILobbyServices::Get();
-        if (services == nullptr) {
-            platform::Console::LogWarning("The lobby's start work found no game managers");
-            co_return;
-        }
-        services->InitRoles();
-        services->FinishTask(kFirstLoginTask);
+        RoleManager::I()->Init();
+        TaskManager::I()->FinishTask(kFirstLoginTask);
         co_await platform::Delay(kSecondLoginTaskDelay);
-        if (ILobbyServices* later = ILobbyServices::Get()) later->FinishTask(kSecondLoginTask);
+        TaskManager::I()->FinishTask(kSecondLoginTask);
     } catch (const std::exception& error) {
         // The steps already done stay done; the player is not told.
         platform::Console::LogWarning(fmt::format("The lobby's start work stopped: {0}", error.what()));
@@ -162,8 +162,8 @@ platform::Task<> UI_Main::PlayerDataInit() {
 }
 
 bool UI_Main::isHaveRoleBattle() {
-    ILobbyServices* services = ILobbyServices::Get();
-    if (services != nullptr && !services->BattleFormation().empty()) return true;
+    for (const auto& role : RoleManager::I()->roleList_Battle)
+        if (role != nullptr) return true;
     PopMessageMananger::I()->ShowTextMsg("请先在角色背包中选择至少1名角色出战");
     return false;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "game/shell/LobbyHooks.h"
 #include "game/shell/UIBase.h"
 #include "platform/engine/Handle.h"
 #include "platform/tasks/Task.h"
@@ -18,7 +19,7 @@ namespace game {
 // starts the per-login work; every open recomputes the task dot and, while the player owns no role,
 // opens the career choice over it; every activation resets the time scale, plays the lobby music and
 // redraws the header. Main thread only.
-class UI_Main final : public SrcFramework::UI::UIBase {
+class UI_Main final : public SrcFramework::UI::UIBase, public ITaskButtonHolder {
 public:
     static constexpr std::string_view kFullTypeName = "UI_Main";
     using ButtonRef = platform::Handle<platform::ui::Button>;
@@ -41,6 +42,7 @@ public:
 
     void OnInit() override;
     void OpenUI(std::shared_ptr<UIArgBase> arg) override;
+    platform::SceneObject* TaskButton() override;
 
     // The per-login start work: header, roster, task 1001 at once and task 1002 after 300 s of game time.
     platform::Task<> PlayerDataInit();

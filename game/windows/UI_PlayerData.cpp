@@ -4,8 +4,9 @@
 
 #include "game/data/constants/IntExtension.h"
 #include "game/shell/Global.h"
+#include "game/shell/RoleManager.h"
 #include "game/shell/battle/RoleEntityData.h"
-#include "game/windows/LobbyServices.h"
+#include "platform/engine/Console.h"
 
 namespace game {
 namespace {
@@ -19,12 +20,18 @@ std::string UI_PlayerData::DateText(const platform::DateTime& time) {
 }
 
 int32_t UI_PlayerData::PlayerBattlePower() {
-    ILobbyServices* services = ILobbyServices::Get();
-    if (services == nullptr) return 0;
+    const auto& player = Global::player();
+    if (player == nullptr) return 0;
     int32_t sum = 0;
-    for (const auto& role : services->BattleFormation()) {
-        if (role.asset == nullptr || role.data == nullptr) continue;
-        sum += SrcFramework::PanelBattleScore(role.asset->GetPanelData(role.data->Level()));
+    for (const auto& role : RoleManager::I()->roleList_Battle) {
+        if (role == nullptr) continue;
+        std::shared_ptr<Ashgrove::RoleData> data;
+        if (!player->roles_data.TryGetValue(role->EntityId, data) || data == nullptr) {
+            platform::Console::LogWarning(
+                fmt::format("The formation holds role {0}, which the player lacks", role->EntityId));
+            continue;
+        }
+        sum += SrcFramework::PanelBattleScore(role->GetPanelData(data->Level()));
     }
     return sum;
 }

@@ -22,7 +22,8 @@ class DrawCurrencyTest : public LobbyTest {
 protected:
     void SetUp() override {
         LobbyTest::SetUp();
-        ASSERT_TRUE(LogIn());
+        ASSERT_TRUE(Enter());
+        RoleManager::I()->Init();
     }
     size_t Cells(UI_Extract& window) {
         game.Turn();
@@ -40,7 +41,6 @@ TEST_F(DrawCurrencyTest, TenDrawsShowTheirRepliesInOrderAndTheThresholdsHold) {
         return fixture::Answer{
             true, {Boxed::From(int32_t{1}), Boxed::From(int32_t{1000}), Boxed::From(n)}, {}};
     });
-    lobby.assets[1001] = careers[1];
     UI_Extract& window = Open<UI_Extract>();
     Global::player()->SetDiamond(10000);
     ASSERT_TRUE(Click(window.extractBtn10));
@@ -80,13 +80,15 @@ TEST_F(DrawCurrencyTest, ABrokenDrawReplyIsLoggedAndShowsNothing) {
         {Boxed::From(int32_t{2}), Boxed::From(int32_t{1031})},
     };
     std::atomic<size_t> next{0};
-    server->ScriptHandler(Number(ProtoType::Extract),
-                          [&](fixture::Request&) { return fixture::Answer{true, replies.at(next++), {}}; });
+    server->ScriptHandler(Number(ProtoType::Extract), [&](fixture::Request&) {
+        return fixture::Answer{true, replies.at(next++), {}};
+    });
     UI_Extract& window = Open<UI_Extract>();
     Global::player()->SetDiamond(5000);
     const size_t errors = game.scene.Console().Count(platform::LogLevel::Error);
     for (size_t i = 0; i < replies.size(); ++i) ASSERT_TRUE(Click(window.extractBtn));
-    ASSERT_TRUE(game.Until([&] { return game.scene.Console().Count(platform::LogLevel::Error) >= errors + 3; }));
+    ASSERT_TRUE(
+        game.Until([&] { return game.scene.Console().Count(platform::LogLevel::Error) >= errors + 3; }));
     EXPECT_EQ(Cells(window), 0u);
     EXPECT_FALSE(Global::player()->props_data.ContainsKey(424242));
 }
@@ -112,20 +114,20 @@ TEST_F(DrawCurrencyTest, TheAdDialogTheDayLimitAndTheExchange) {
     EXPECT_EQ(game.DialogText(), "需要观看一段完整广告, 是否开始?(每日最多观看20次,今日已看3次)");
     EXPECT_EQ(game.DialogTitle(), "广告提示");
     ASSERT_TRUE(WidgetDriver::Click(*game.toasts->Dialog_Cancel_Btn));
-    EXPECT_EQ(lobby.adsPlayed, 0);
 
     player.SetAd_num(20);
     ASSERT_TRUE(Click(window.Btn_Blue));
     ASSERT_TRUE(WidgetDriver::Click(*game.toasts->Dialog_Ok_Btn));
-    EXPECT_EQ(lobby.adsPlayed, 0);
     EXPECT_EQ(game.Toasts().back(), "每天最多观看20次, 今日已达上限!");
+    Settle();
+    EXPECT_TRUE(Calls(Number(ProtoType::GetCurrency)).empty());
 
     player.SetAd_num(19);
     ASSERT_TRUE(Click(window.Btn_Blue));
     ASSERT_TRUE(WidgetDriver::Click(*game.toasts->Dialog_Ok_Btn));
-    EXPECT_EQ(lobby.adsPlayed, 1);
-    ASSERT_TRUE(game.Until([&] { return !Calls(Number(ProtoType::GetCurrency)).empty(); }));
-    EXPECT_EQ(Calls(Number(ProtoType::GetCurrency)).front().values.at(0).Get<int32_t>(), 3);
+    // The ad-free player is granted at once.
+    ASSERT_TRUE(
+        game.Until([&] { return FirstValues(Number(ProtoType::GetCurrency)) == std::vector<int32_t>{3}; }));
 
     for (int64_t diamonds : {99, 100}) {
         player.SetDiamond(diamonds);

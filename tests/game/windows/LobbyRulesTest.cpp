@@ -20,7 +20,7 @@ using platform::ui::WidgetDriver;
 class LobbyRulesTest : public LobbyTest {};
 
 TEST_F(LobbyRulesTest, TheCareerChoiceBringsTheRoleByPushAndOnlyOnce) {
-    ASSERT_TRUE(LogIn("bob"));
+    ASSERT_TRUE(Enter("bob"));
     Open<UI_Main>();
     ASSERT_TRUE(Shown<UI_CareerSelect>());
     auto& select = *SrcFramework::Runtime::Component::UIComponent::GetPanel<UI_CareerSelect>();
@@ -40,7 +40,7 @@ TEST_F(LobbyRulesTest, TheCareerChoiceBringsTheRoleByPushAndOnlyOnce) {
 }
 
 TEST_F(LobbyRulesTest, ADrawIsPaidAndCountedByPushes) {
-    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(Enter());
     auto& window = Open<UI_Extract>();
     EXPECT_EQ(window.accumulated_Text->text, "已累计:0次");
     ASSERT_TRUE(Click(window.extractBtn));
@@ -54,7 +54,7 @@ TEST_F(LobbyRulesTest, ADrawIsPaidAndCountedByPushes) {
 }
 
 TEST_F(LobbyRulesTest, TheServerKeepsItsOwnAdLimitAndTheExchangeReachesTheHeader) {
-    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(Enter());
     auto& main = Open<UI_Main>();
     UI_Currency::ReqGetCurrency(3);
     ASSERT_TRUE(game.Until([&] { return Global::player()->Ad_num() == 1; }));
@@ -68,8 +68,11 @@ TEST_F(LobbyRulesTest, TheServerKeepsItsOwnAdLimitAndTheExchangeReachesTheHeader
 
     auto& currency = Open<UI_Currency>();
     ASSERT_TRUE(Click(currency.DiamondExchangeCoinBtn));
-    ASSERT_TRUE(game.Until([&] { return main.DiamondTmp->text == IntExtension::ToCurrency(int64_t{1100}); }));
-    EXPECT_EQ(main.CoinTmp->text, IntExtension::ToCurrency(int64_t{60500}));
+    // Both pushed columns reach the header, whichever frame each arrives in.
+    ASSERT_TRUE(game.Until([&] {
+        return main.DiamondTmp->text == IntExtension::ToCurrency(int64_t{1100}) &&
+               main.CoinTmp->text == IntExtension::ToCurrency(int64_t{60500});
+    }));
 }
 
 }  // namespace

@@ -1,43 +1,21 @@
 #pragma once
 
-// The lobby over the fixture server: the game-state scene with the lobby's templates, stand-in game
-// managers that record what the windows ask of them, and the player logged in.
+// The lobby over the fixture server: the game-state scene with the lobby's templates, the role data
+// assets of three careers (1000 to 1002) and of two equal roles 8 and 9, and an ad-free player.
 
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "game/shell/AdsManager.h"
+#include "game/shell/RoleManager.h"
+#include "game/shell/battle/BattleRecords.h"
 #include "game/shell/battle/RoleEntityData.h"
-#include "game/windows/LobbyServices.h"
 #include "game/windows/LobbyTemplates.h"
 #include "platform/ui/WidgetDriver.h"
 #include "tests/game/shell/GameStateScene.h"
 
 namespace game::testing {
-
-// Game managers as the lobby sees them: a formation, role assets, and a log of the tasks completed,
-// the roster builds, the red-dot redraws and the ads played (watched at once unless told otherwise).
-class FakeLobby final : public ILobbyServices {
-public:
-    void InitRoles() override { ++rosterBuilds; }
-    void FinishTask(int32_t taskId) override { finished.push_back(taskId); }
-    std::vector<FormationRole> BattleFormation() override { return formation; }
-    std::shared_ptr<SrcFramework::RoleEntityData> RoleAsset(int32_t roleId) override {
-        auto found = assets.find(roleId);
-        return found == assets.end() ? nullptr : found->second;
-    }
-    void RefreshRedPoint() override { ++redPoints; }
-    void PlayRewardedAd(std::function<void()> reward) override {
-        ++adsPlayed;
-        if (watchAds) reward();
-    }
-
-    std::vector<FormationRole> formation;
-    std::map<int32_t, std::shared_ptr<SrcFramework::RoleEntityData>> assets;
-    std::vector<int32_t> finished;
-    int rosterBuilds = 0, redPoints = 0, adsPlayed = 0;
-    bool watchAds = true;
-};
 
 inline std::shared_ptr<SrcFramework::RoleEntityData> RoleAssetOf(int32_t id, std::string name) {
     auto asset = std::make_shared<SrcFramework::RoleEntityData>();
@@ -59,14 +37,29 @@ class LobbyTest : public GameStateTest {
 public:
     void SetUp() override {
         GameStateTest::SetUp();
+        auto& assets = game.scene.engine->Assets();
         for (int32_t i = 0; i < 3; ++i)
             careers.push_back(RoleAssetOf(1000 + i, "career" + std::to_string(i)));
-        RegisterLobbyTemplates(game.scene.engine->Assets(), {careers});
-        ILobbyServices::Set(&lobby);
+        for (const auto& asset : careers)
+            assets.AddObject("_实体数据SO/Role/" + std::to_string(asset->EntityId), asset);
+        for (int32_t rid : {8, 9})
+            assets.AddObject("_实体数据SO/Role/" + std::to_string(rid), RoleAssetOf(rid, "held"));
+        RegisterLobbyTemplates(assets, {careers});
+        AdsManager::I()->isFree = true;
     }
-    void TearDown() override {
-        ILobbyServices::Set(nullptr);
-        GameStateTest::TearDown();
+    // Logs in and gives the battle the record it reads.
+    bool Enter(const std::string& openid = "alice") {
+        if (!LogIn(openid)) return false;
+        auto& records = SrcFramework::BattleRecords::Current();
+        records.player = Global::player();
+        records.tables = &Global::tables();
+        return true;
+    }
+    // The first value of each of the fixture's calls of `number`.
+    std::vector<int32_t> FirstValues(uint16_t number) {
+        std::vector<int32_t> values;
+        for (auto& entry : Calls(number)) values.push_back(entry.values.at(0).Get<int32_t>());
+        return values;
     }
     template <class Window>
     Window& Open() {
@@ -91,7 +84,6 @@ public:
         for (int i = 0; i < turns; ++i) game.Turn();
     }
 
-    FakeLobby lobby;
     std::vector<std::shared_ptr<SrcFramework::RoleEntityData>> careers;
 };
 

@@ -8,7 +8,7 @@
 #include "game/data/constants/IntExtension.h"
 #include "game/data/records/Records.h"
 #include "game/shell/EventComponent.h"
-#include "game/shell/battle/BattleRecords.h"
+#include "game/shell/RoleManager.h"
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Main.h"
@@ -25,12 +25,24 @@ class MainWindowTest : public LobbyTest {
 protected:
     void SetUp() override {
         LobbyTest::SetUp();
-        ASSERT_TRUE(LogIn());
+        ASSERT_TRUE(Enter());
     }
-    void Fill(int roles) {
-        auto data = std::make_shared<Ashgrove::RoleData>();
-        data->SetLevel(4);
-        for (int i = 0; i < roles; ++i) lobby.formation.push_back({data, careers[0]});
+    // Roles 8 and 9 at level 4, wearing nothing; the first `battle` of them hold formation slots 0 and 1.
+    void Formation(int battle) {
+        auto& player = *Global::player();
+        for (int16_t rid : {8, 9}) {
+            auto data = std::make_shared<Ashgrove::RoleData>();
+            data->SetRid(rid);
+            data->SetLevel(4);
+            const bool fights = rid - 8 < battle;
+            data->SetState(fights ? 1 : 0);
+            data->SetPos(fights ? rid - 8 : -1);
+            player.roles_data.Set(rid, data);
+        }
+        auto* roles = RoleManager::I();
+        roles->roleList_InBag.clear();
+        roles->roleList_Battle = {};
+        roles->Init();
     }
 };
 
@@ -65,17 +77,22 @@ TEST_F(MainWindowTest, TheHeaderRedrawsOnItsFiveEventsOnly) {
 }
 
 TEST_F(MainWindowTest, TheLoginTasksRunAtOnceAndAfterFiveMinutesOfGameTime) {
+    auto second = std::make_shared<Ashgrove::TaskData>();
+    second->SetTid(1002);
+    Global::player()->task_data.Set(1002, second);
     Open<UI_Main>();
-    EXPECT_EQ(lobby.rosterBuilds, 1);
-    EXPECT_EQ(lobby.finished, std::vector<int32_t>{1001});
+    EXPECT_FALSE(RoleManager::I()->allRoles.empty());
+    ASSERT_TRUE(game.Until([&] { return FirstValues(306) == std::vector<int32_t>{1001}; }));
     game.scene.engine.RunFrames(299, 1.0f);
-    EXPECT_EQ(lobby.finished, std::vector<int32_t>{1001});
+    Settle();
+    EXPECT_EQ(FirstValues(306), std::vector<int32_t>{1001});
     game.scene.engine.RunFrames(2, 1.0f);
-    EXPECT_EQ(lobby.finished, (std::vector<int32_t>{1001, 1002}));
+    ASSERT_TRUE(game.Until([&] { return FirstValues(306) == std::vector<int32_t>({1001, 1002}); }));
     // Reopening is not creating: the work does not run again.
     Open<UI_Main>();
     game.scene.engine.RunFrames(301, 1.0f);
-    EXPECT_EQ(lobby.finished.size(), 2u);
+    Settle();
+    EXPECT_EQ(Calls(306).size(), 2u);
 }
 
 TEST_F(MainWindowTest, TheCareerChoiceOpensOnEveryOpenUntilARoleIsHeld) {
@@ -91,7 +108,6 @@ TEST_F(MainWindowTest, TheCareerChoiceOpensOnEveryOpenUntilARoleIsHeld) {
     Global::player()->roles_data.Add(1000, role);
     ASSERT_TRUE(Click(main.Btn_MainPage));
     EXPECT_FALSE(Shown<UI_CareerSelect>());
-    EXPECT_EQ(lobby.redPoints, 3);
 }
 
 TEST_F(MainWindowTest, TheLevelAndUndergroundGates) {
@@ -102,7 +118,7 @@ TEST_F(MainWindowTest, TheLevelAndUndergroundGates) {
     EXPECT_EQ(game.Toasts(), (std::vector<std::string>{"请先在角色背包中选择至少1名角色出战",
                                                        "请先在角色背包中选择至少1名角色出战"}));
     EXPECT_FALSE(Shown<UI_Map>());
-    Fill(1);
+    Formation(1);
     ASSERT_TRUE(Click(main.Btn_Level));
     EXPECT_TRUE(Shown<UI_Map>());
     Global::player()->SetLevel(49);
@@ -139,14 +155,10 @@ TEST_F(MainWindowTest, TheNicknameWindowRefusesOnlyTheEmptyText) {
 }
 
 TEST_F(MainWindowTest, ThePlayerPowerTruncatesPerRoleBeforeTheSum) {
-    auto& records = SrcFramework::BattleRecords::Current();
-    records.player = Global::player();
-    records.tables = &Global::tables();
-    careers[0] = RoleAssetOf(7, "held");
-    Fill(1);
+    Formation(1);
     const int32_t one = UI_PlayerData::PlayerBattlePower();
-    EXPECT_EQ(one, SrcFramework::PanelBattleScore(careers[0]->GetPanelData(4)));
-    Fill(1);
+    EXPECT_EQ(one, SrcFramework::PanelBattleScore(RoleManager::I()->roleList_Battle[0]->GetPanelData(4)));
+    Formation(2);
     EXPECT_EQ(UI_PlayerData::PlayerBattlePower(), 2 * one);
     UI_PlayerData& data = Open<UI_PlayerData>();
     EXPECT_EQ(data.Tex_BattleScore->text, "战斗力:" + IntExtension::ToCurrency(2 * one));
