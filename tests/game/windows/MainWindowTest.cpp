@@ -108,6 +108,11 @@ TEST_F(MainWindowTest, TheCareerChoiceOpensOnEveryOpenUntilARoleIsHeld) {
     Global::player()->roles_data.Add(1000, role);
     ASSERT_TRUE(Click(main.Btn_MainPage));
     EXPECT_FALSE(Shown<UI_CareerSelect>());
+    // Every open also redraws the task dot: a finished task waits to be claimed.
+    EXPECT_FALSE(main.Btn_Task->GetSceneObject().FindChild("RedPoint")->ActiveSelf());
+    Global::player()->task_data[1001]->SetState(1);
+    ASSERT_TRUE(Click(main.Btn_MainPage));
+    EXPECT_TRUE(main.Btn_Task->GetSceneObject().FindChild("RedPoint")->ActiveSelf());
 }
 
 TEST_F(MainWindowTest, TheLevelAndUndergroundGates) {
