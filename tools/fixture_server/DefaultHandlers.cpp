@@ -337,34 +337,6 @@ Answer ExchangeCdk(Request& request) {
     return Code(0);
 }
 
-Answer CreateRole(Request& request) {
-    const int32_t rid = Arg<int32_t>(request);
-    FixtureWorld& world = request.server.World();
-    return Change(request, [&](UserinfoData& player, Progress&) {
-        if (rid <= 0 || rid > 32767 || Role(player, rid)) return Code(-1);
-        auto role = std::make_shared<RoleData>();
-        role->SetId(world.NextRowId());
-        role->SetUid(player.Uid());
-        role->SetRid(static_cast<int16_t>(rid));
-        role->SetLevel(1);
-        role->SetRank(1);
-        role->SetSkills("[1,1,1]");
-        player.roles_data.Add(rid, role);
-        player.equips_data_role_wear.Set(rid, UserinfoData::WornItems(UserinfoData::kWornSlots));
-        return Code(0, {}, {Push{"OnAddNewRole", 0, {Copied(role)}}});
-    });
-}
-
-// One draw: an item, one resolve material.
-Answer Extract(Request& request) {
-    FixtureWorld& world = request.server.World();
-    return Change(request, [&](UserinfoData& player, Progress&) {
-        GiveProps(world, player, 1033, 1);
-        Answer answer = Code(1, {I(1033), I(1)});
-        return answer;
-    });
-}
-
 Answer ResolveEquip(Request& request) {
     const int32_t id = Arg<int32_t>(request);
     return Change(request, [&](UserinfoData& player, Progress&) {
@@ -532,16 +504,12 @@ const std::map<uint16_t, Handler>& Table() {
         {306, FinishTask},
         {307, ExchangeCdk},
         {308, UseProp},
-        {309, CreateRole},
-        {310, Extract},
         {311, ResolveEquip},
         {313, UpgradeSkill},
-        {315, CodeOnly},
         {316, EverydayLevelReward},
         {317, RoleUpgrade},
         {318, RoleReset},
         {319, OfflineReward},
-        {320, Ignored},
         {321, Sweep},
         {322, Ignored},
         {323, InlayGem},
@@ -556,6 +524,7 @@ const std::map<uint16_t, Handler>& Table() {
 }  // namespace
 
 const Handler* FixtureServer::DefaultHandler(uint16_t number) {
+    if (const Handler* lobby = LobbyHandler(number)) return lobby;
     const auto& table = Table();
     const auto found = table.find(number);
     return found == table.end() ? DisplayHandler(number) : &found->second;

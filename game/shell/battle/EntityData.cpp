@@ -9,7 +9,10 @@ NumericalBase EntityData::GetPanelData(int32_t Level) {
 }
 
 int32_t MonsterEntityData::GetBattleScore(int32_t level) {
-    const NumericalBase p = GetPanelData(level);
+    return PanelBattleScore(GetPanelData(level));
+}
+
+int32_t PanelBattleScore(const NumericalBase& p) {
     // Added left to right in single precision, as written: the order changes the rounding.
     float score = static_cast<float>(p.ATK) * 1.2f;
     score = score + static_cast<float>(p.MaxHP);

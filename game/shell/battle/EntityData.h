@@ -28,6 +28,10 @@ public:
     virtual NumericalBase GetPanelData(int32_t Level);
 };
 
+// The battle score of a stat panel: weighted and summed in single precision in a fixed order, truncated
+// toward zero. Enemies show it; the player's formation adds it up per role.
+int32_t PanelBattleScore(const NumericalBase& p);
+
 // The data asset of a monster or a boss.
 class MonsterEntityData : public EntityData {
 public:
