@@ -123,6 +123,16 @@ std::shared_ptr<Graphs::SkillGraph> SkillGraphLoader::Load(const platform::DataA
     reader.Expect(document, "graph", {"kind", "root", "nodes"});
 
     auto graph = std::make_shared<Graphs::SkillGraph>();
+    // A refusal may come after the children are linked, into a cycle of shared nodes: unlink them
+    // then, so that a refused graph frees its nodes.
+    struct UnlinkOnRefusal {
+        std::vector<NodePtr>& nodes;
+        bool armed = true;
+        ~UnlinkOnRefusal() {
+            if (!armed) return;
+            for (const NodePtr& node : nodes) node->children.clear();
+        }
+    } unlink{graph->nodes};
     const std::string& name = source.text.name;
     int32_t id = 0;
     const auto parsed = std::from_chars(name.data(), name.data() + name.size(), id);
@@ -199,6 +209,7 @@ std::shared_ptr<Graphs::SkillGraph> SkillGraphLoader::Load(const platform::DataA
             }
         }
     }
+    unlink.armed = false;
     return graph;
 }
 
