@@ -13,6 +13,7 @@
 #include "game/shell/Global.h"
 #include "game/shell/PopMessageMananger.h"
 #include "game/shell/PropText.h"
+#include "game/shell/RoleManager.h"
 #include "game/shell/UIComponent.h"
 #include "game/shell/ui/PopMsg.h"
 #include "platform/engine/Console.h"
@@ -137,10 +138,12 @@ void Global::OnAddNewRole(std::shared_ptr<Ashgrove::RoleData> data) {
     // A role sent again keeps what it wears; only a new one gets six empty slots.
     if (!player->equips_data_role_wear.ContainsKey(rid))
         player->equips_data_role_wear.Set(rid, UserinfoData::WornItems(UserinfoData::kWornSlots));
+    // The role manager lives in this library; registered hooks (tests, a later game manager) take
+    // precedence over it.
     if (IGameStateHooks* hooks = IGameStateHooks::Get())
         hooks->CreateNewRole(data);
     else
-        Console::LogWarning("没有角色管理器, 新角色未加入阵容");
+        RoleManager::I()->CreateNewRole(data);
 }
 
 void Global::OnAddNewEquip(std::shared_ptr<Ashgrove::EquipData> data, bool isShowMsg) {

@@ -16,6 +16,8 @@
 #include "game/data/records/Records.h"
 #include "game/shell/EventComponent.h"
 #include "game/shell/GameStateHooks.h"
+#include "game/shell/RoleManager.h"
+#include "game/shell/battle/EntityData.h"
 
 namespace game::testing {
 namespace {
@@ -335,6 +337,16 @@ TEST_F(GameStateTest, ALoginRecordKeepsSixWornSlotsPerRole) {
         EXPECT_EQ(Global::player()->equips_data_role_wear[rid].size(), 6u) << rid;
     EXPECT_NE(Global::player()->equips_data_role_wear[8][2], nullptr);
     EXPECT_EQ(game.scene.Console().Count(platform::LogLevel::Warning, "已按6格保存"), 2u);
+}
+
+// With no hooks registered, the new-role push reaches the role manager of this library.
+TEST_F(GameStateTest, ANewRoleWithoutRegisteredHooksGoesToTheRoleManager) {
+    auto asset = std::make_shared<SrcFramework::RoleEntityData>();
+    asset->EntityId = 8;
+    RoleManager::I()->allRoles = {asset};
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(Push({{"OnAddNewRole", 0, {Boxed::From(Role(8, 1))}}}));
+    EXPECT_EQ(RoleManager::I()->roleList_InBag, std::vector<RoleManager::Role>{asset});
 }
 
 }  // namespace
