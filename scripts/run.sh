@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the headless game client. Arguments go to the client (e.g. --frames 120).
+# Sets up, builds and runs the headless game client. Arguments go to the client (--help lists them).
 # Builds only the client and the libraries it links, not the tests and benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."

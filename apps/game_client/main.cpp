@@ -1,77 +1,89 @@
-// The headless game client: boots the player, runs a number of frames of the real-time frame loop at
-// the target frame rate, and exits.
-//
-//   game_client [--frames N] [--data DIR] [--assets DIR]
-//     --frames N    frames to run (default 600)
-//     --data DIR    persistent-data folder (default: $TESSERA_DATA_DIR, else ~/.local/share/tessera)
-//     --assets DIR  resource folder (default: assets)
+// The headless game client: plays the game against a game server and prints what its windows show after
+// every step. See UsageText for the options.
 
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
-#include <fmt/format.h>
-
-#include "framework/base/scheduling/ThreadManager.h"
-#include "platform/engine/Console.h"
-#include "platform/engine/Engine.h"
-#include "platform/runtime/Exceptions.h"
+#include "apps/game_client/ClientOptions.h"
+#include "apps/game_client/DefaultPlayThrough.h"
+#include "apps/game_client/GameSession.h"
+#include "apps/game_client/PlayRunner.h"
+#include "apps/game_client/PlayScript.h"
 
 namespace {
 
-struct Arguments {
-    long frames = 600;
-    platform::EngineOptions options;
-};
+// Exit codes: the play-through failed, the arguments are wrong, the game could not start.
+constexpr int kPlayFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kNoStart = 3;
 
-[[noreturn]] void Usage() {
-    std::fprintf(stderr, "usage: game_client [--frames N] [--data DIR] [--assets DIR]\n");
-    std::exit(2);
-}
-
-Arguments Parse(int argc, char** argv) {
-    Arguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (i + 1 >= argc) Usage();
-        const char* value = argv[++i];
-        if (arg == "--frames") {
-            char* end = nullptr;
-            arguments.frames = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0') Usage();
-            if (arguments.frames < 0) arguments.frames = 0;
-        } else if (arg == "--data") {
-            arguments.options.persistentDataPath = value;
-        } else if (arg == "--assets") {
-            arguments.options.assetsRoot = value;
-        } else {
-            Usage();
-        }
+bool ReadScript(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path;
+        return false;
     }
-    return arguments;
+    std::ostringstream read;
+    read << in.rdbuf();
+    text = read.str();
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Arguments arguments = Parse(argc, argv);
-    try {
-        platform::Engine engine(std::move(arguments.options));
-        platform::Console::Log("[player] starting headless player");
-        platform::Console::Log(
-            fmt::format("[player] persistent data: {}", engine.App().PersistentDataPath().string()));
-        platform::Console::Log(fmt::format("[player] assets: {}", engine.Assets().Root().string()));
-        platform::Console::Log(fmt::format("[player] frame rate: {} fps", engine.App().EffectiveFrameRate()));
-        // Before the first scene: reads the framework settings and starts the event thread.
-        Net::Event::ThreadManager::Initialize();
-        platform::Console::Log(fmt::format("[player] framework scheduler running: {}",
-                                           Net::Event::ThreadManager::IsRuning() ? "event thread" : "main thread"));
-        const int64_t ran = engine.Run(arguments.frames);
-        engine.Shutdown();
-        platform::Console::Log(fmt::format("[player] ran {} frames, exiting", ran));
-    } catch (const std::exception& error) {
-        platform::Console::LogError(fmt::format("[player] stopped: {}", platform::FullTextOf(error)));
-        return 1;
+    using namespace game_client;
+    // Lines in order with the error lines, also through a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string error;
+    const auto options = ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "game_client: %s\n\n%s", error.c_str(), UsageText(DefaultWorld()).c_str());
+        return kUsage;
     }
+    if (options->help) {
+        std::fputs(UsageText(DefaultWorld()).c_str(), stdout);
+        return 0;
+    }
+
+    std::string text = std::string(kDefaultPlayThrough);
+    const std::string scriptName = options->script.empty() ? "the default play-through" : options->script;
+    if (!options->script.empty() && !ReadScript(options->script, text, error)) {
+        std::fprintf(stderr, "game_client: %s\n", error.c_str());
+        return kUsage;
+    }
+    PlayScriptError scriptError;
+    const auto script = PlayScript::Parse(text, &scriptError);
+    if (!script) {
+        std::fprintf(stderr, "game_client: %s, line %zu: %s\n", scriptName.c_str(), scriptError.line,
+                     scriptError.message.c_str());
+        return kUsage;
+    }
+
+    std::printf("Tessera game client (headless): playing %s\n", scriptName.c_str());
+    auto session = GameSession::Start(*options, stdout, error);
+    if (!session) {
+        std::fprintf(stderr, "game_client: %s\n", error.c_str());
+        return kNoStart;
+    }
+    PlaySettings settings;
+    settings.realtime = options->realtime;
+    PlayRunner runner(session->Engine(), stdout, settings);
+    // The first scene connects at its start; the first action may need the connection.
+    constexpr double kConnectSeconds = 10;
+    if (!runner.RunUntil([&] { return session->Connected(); }, kConnectSeconds)) {
+        std::fprintf(stderr, "game_client: the game did not connect to its server within %g s; see the log\n",
+                     kConnectSeconds);
+        return kNoStart;
+    }
+    runner.ReportChanges();
+    if (!runner.Run(*script, error)) {
+        std::fprintf(stderr, "game_client: %s: %s\n", scriptName.c_str(), error.c_str());
+        return kPlayFailed;
+    }
+    std::printf("done: %s played to its end\n", scriptName.c_str());
     return 0;
 }

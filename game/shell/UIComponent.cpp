@@ -86,6 +86,14 @@ void UIComponent::CloseAllUI() {
     }
 }
 
+std::vector<std::pair<std::string, UIComponent::UIBase*>> UIComponent::Panels() {
+    std::vector<std::pair<std::string, UIBase*>> live;
+    for (const auto& entry : Shared().uiPanels) {
+        if (UIBase* window = entry.Value.Get()) live.emplace_back(entry.Key, window);
+    }
+    return live;
+}
+
 void UIComponent::OnDestroy() {
     platform::Engine* engine = platform::Engine::TryCurrent();
     if (engine == nullptr) return;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -76,6 +78,9 @@ public:
 
     // CloseUI on every registered window that still exists, in table order.
     static void CloseAllUI();
+
+    // The registered windows that still exist, shown or hidden, in table order: (type name, window).
+    static std::vector<std::pair<std::string, UIBase*>> Panels();
 
     template <class T>
     static T* CloseAllUIAndOpen(std::shared_ptr<game::UIArgBase> arg) {

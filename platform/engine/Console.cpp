@@ -7,9 +7,10 @@ namespace platform {
 namespace {
 
 ScopedConsoleCapture* g_capture = nullptr;
+std::FILE* g_redirect = nullptr;
 
 void Print(LogLevel level, std::string_view text) {
-    std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+    std::FILE* out = g_redirect != nullptr ? g_redirect : level == LogLevel::Info ? stdout : stderr;
     const char* prefix = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "Warning: " : "Error: ";
     std::fprintf(out, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     std::fflush(out);
@@ -30,6 +31,11 @@ void Console::LogWarning(std::string_view text) {
 }
 void Console::LogError(std::string_view text) {
     Write(LogLevel::Error, text);
+}
+
+void Console::RedirectTo(std::FILE* file) {
+    std::lock_guard lock(Mutex());
+    g_redirect = file;
 }
 
 void Console::Write(LogLevel level, std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,8 +17,9 @@ struct ConsoleLine {
 };
 
 // The engine console: the one place where the player writes its developer notes, warnings and errors.
-// Lines go to stdout (info) or stderr (warnings, errors) unless a ScopedConsoleCapture is active, which
-// keeps them for a test to read instead. Any thread may write; lines from one thread keep their order.
+// Lines go to stdout (info) or stderr (warnings, errors), or to the file given to RedirectTo, unless a
+// ScopedConsoleCapture is active, which keeps them for a test to read instead. Any thread may write; lines
+// from one thread keep their order.
 class Console {
 public:
     Console() = delete;
@@ -26,6 +28,10 @@ public:
     static void LogWarning(std::string_view text);
     static void LogError(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+
+    // Sends every line, whatever its level, to `file` instead of stdout and stderr (null: back to
+    // them). The caller keeps the file open while it is set.
+    static void RedirectTo(std::FILE* file);
 
     // The lines kept by the active capture (empty when none is active).
     static std::vector<ConsoleLine> CapturedLines();

@@ -20,7 +20,9 @@ namespace {
 std::atomic<Engine*> g_current{nullptr};
 std::mutex g_currentMutex;
 
-std::filesystem::path DefaultPersistentFolder() {
+}  // namespace
+
+std::filesystem::path DefaultPersistentDataPath() {
     if (const char* dir = std::getenv("TESSERA_DATA_DIR"); dir && *dir) return dir;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "tessera";
@@ -30,8 +32,10 @@ std::filesystem::path DefaultPersistentFolder() {
     return "persistent-data";
 }
 
+namespace {
+
 EngineOptions Complete(EngineOptions options) {
-    if (options.persistentDataPath.empty()) options.persistentDataPath = DefaultPersistentFolder();
+    if (options.persistentDataPath.empty()) options.persistentDataPath = DefaultPersistentDataPath();
     if (options.assetsRoot.empty()) options.assetsRoot = "assets";
     if (options.settingsFileName.empty()) options.settingsFileName = "settings.json";
     if (!options.waitForNextFrame) {

@@ -21,4 +21,7 @@ struct EngineOptions {
     std::function<void(uint64_t milliseconds)> waitForNextFrame;
 };
 
+// The persistent-data folder an engine uses when its options name none.
+std::filesystem::path DefaultPersistentDataPath();
+
 }  // namespace platform

@@ -19,6 +19,7 @@ void FloatingNumberDisplay::SpawnAnchored(const std::string& text, SceneObject& 
 void FloatingNumberDisplay::Record(FloatingNumber number) {
     number.shownAt = GetEngine().Time().Time();
     history_.push_back(std::move(number));
+    ++shownCount_;
     while (history_.size() > kHistoryLimit) history_.pop_front();
 }
 

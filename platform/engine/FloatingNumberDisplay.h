@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -46,11 +47,14 @@ public:
     // The texts still on screen now.
     std::vector<FloatingNumber> Visible() const;
     void ClearHistory() { history_.clear(); }
+    // How many texts were shown since creation (the history keeps only the latest).
+    uint64_t ShownCount() const { return shownCount_; }
 
 private:
     void Record(FloatingNumber number);
 
     std::deque<FloatingNumber> history_;
+    uint64_t shownCount_ = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "game/shell/battle/GameManager.h"
 
+#include "game/shell/UIComponent.h"
+#include "game/shell/UI_Login.h"
 #include "game/shell/battle/GameEntity.h"
 #include "game/shell/battle/RoleEntityData.h"
 #include "platform/runtime/FloatToInt.h"
@@ -15,6 +17,10 @@ int32_t Scaled(int32_t value, int32_t roles) {
 }
 
 }  // namespace
+
+void GameManager::OnStart() {
+    if (openLoginOnStart) Runtime::Component::UIComponent::OpenUI<game::UI_Login>();
+}
 
 platform::Task<> GameManager::ReleaseSkill() {
     for (size_t i = 0; i < player.size(); ++i) {
