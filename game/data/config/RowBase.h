@@ -39,8 +39,8 @@ public:
     void TranslateText(const TextTranslator&) const {}
 };
 
-// Gives a row type its JSON reading and its text form from the one column list `Row::VisitColumns`
-// (JSON key, field name, member, in declaration order).
+// Gives a row type its JSON reading and its text form from `Row::VisitColumns` (JSON key, field name,
+// member, in declaration order), which CFG_ROW_MEMBERS generates from the row's column list.
 template <class Row>
 class RowOf : public RowBase {
 public:
