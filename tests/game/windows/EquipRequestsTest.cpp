@@ -136,7 +136,7 @@ TEST_F(EquipRequestsTest, OpeningASocketNeedsAThousandDiamonds) {
     EXPECT_EQ(player.Diamond(), 200);
 }
 
-TEST_F(EquipRequestsTest, InlayingTheLastGemSpendsItAndRemovingGivesNothingBackLocally) {
+TEST_F(EquipRequestsTest, InlayingTheLastGemSpendsItAndRemovingBringsItBackByThePush) {
     auto inlay = EquipRequests::ReqInlayGem(106, 12001, 1);
     ASSERT_TRUE(Await(inlay));
     EXPECT_TRUE(inlay.Result());
@@ -155,7 +155,28 @@ TEST_F(EquipRequestsTest, InlayingTheLastGemSpendsItAndRemovingGivesNothingBackL
     ASSERT_TRUE(Await(removed));
     EXPECT_TRUE(removed.Result());
     EXPECT_EQ(game.Toasts().back(), "拆除成功!");
-    EXPECT_EQ(Props(12001), 0);
+    EXPECT_EQ(*BagItem(106)->Holes(), R"({"GemIds":[0,0],"Holes":[false,false]})");
+    // The client gives nothing back itself; the server's push does.
+    ASSERT_TRUE(Push({}));
+    EXPECT_EQ(Props(12001), 1);
+    bool pushed = false;
+    for (auto& entry : server->Journal().Of(fixture::FixtureJournal::Kind::Push))
+        pushed = pushed || entry.name == "OnAddPropDic";
+    EXPECT_TRUE(pushed);
+}
+
+TEST_F(EquipRequestsTest, TheFixtureResolvesOnlyThePlayersOwnUnlockedBagItems) {
+    // Sent as a forged client would: a locked item, bob's item, a worn one.
+    const std::pair<int32_t, int32_t> cases[] = {{103, -2}, {21, -1}, {14, -1}, {101, 0}};
+    for (const auto& [id, code] : cases) {
+        auto call = game.Client().Call(311, {platform::Boxed::From(id)});
+        ASSERT_TRUE(game.Until([&] { return call.IsCompleted(); }));
+        ASSERT_TRUE(call.Result()->IsCompleted());
+        EXPECT_EQ(call.Result()->model.AsInt(), code) << id;
+    }
+    auto snapshot = server->World().Snapshot("bob");
+    EXPECT_TRUE(snapshot->equips_data_inbag.ContainsKey(21));
+    EXPECT_FALSE(server->World().Snapshot("alice")->equips_data_inbag.ContainsKey(101));
 }
 
 TEST_F(EquipRequestsTest, SocketCodesAndTimeOutsCompleteFalse) {
