@@ -165,6 +165,21 @@ TEST_F(EquipRequestsTest, InlayingTheLastGemSpendsItAndRemovingBringsItBackByThe
     EXPECT_TRUE(pushed);
 }
 
+TEST_F(EquipRequestsTest, ANewItemOfAResolvedQualityIsResolvedOnArrival) {
+    // The server adds 107 to the bag and pushes it; quality 1 is set to be resolved at once.
+    game.scene.engine->Settings().SetInt("Quality1", 1);
+    auto item = Item({107, 5001, 1, 0, 0, {}, -1});
+    server->World().Change("alice", [&](Ashgrove::UserinfoData& player, fixture::FixtureWorld::Progress&) {
+        player.equips_data_inbag.Set(107, fixture::FixtureWorld::Copy(item));
+    });
+    ASSERT_TRUE(Push({{"OnAddNewEquip", 0, {platform::Boxed::From(item), platform::Boxed::From(true)}}}));
+    ASSERT_TRUE(Answered(311));
+    EXPECT_EQ(FirstValues(311), std::vector<int32_t>{107});
+    EXPECT_EQ(BagItem(107), nullptr);
+    EXPECT_EQ(Props(1033), 1);
+    EXPECT_EQ(game.Toasts().front(), "获得的装备已被分解!");
+}
+
 TEST_F(EquipRequestsTest, TheFixtureResolvesOnlyThePlayersOwnUnlockedBagItems) {
     // Sent as a forged client would: a locked item, bob's item, a worn one.
     const std::pair<int32_t, int32_t> cases[] = {{103, -2}, {21, -1}, {14, -1}, {101, 0}};
