@@ -4,6 +4,7 @@
 
 #include "game/shell/ShellTypeName.h"
 #include "game/windows/LobbySkeletons.h"
+#include "game/windows/TemplateParts.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
 #include "game/windows/UI_Extract.h"
@@ -24,15 +25,8 @@ namespace {
 using platform::SceneObject;
 namespace ui = platform::ui;
 
-SceneObject& Child(SceneObject& parent, std::string name) {
-    return parent.GetEngine().CreateObject(std::move(name), &parent);
-}
-
-// A child object named `name` carrying widget W.
-template <class W>
-W& Widget(SceneObject& parent, std::string name) {
-    return Child(parent, std::move(name)).AddComponent<W>();
-}
+using template_parts::Child;
+using template_parts::Widget;
 
 template <class Window>
 void Register(platform::Resources& resources, std::function<void(SceneObject&)> build) {
