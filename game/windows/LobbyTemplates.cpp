@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/shell/ShellTypeName.h"
+#include "game/windows/EquipTemplates.h"
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/TemplateParts.h"
 #include "game/windows/UI_CareerSelect.h"
@@ -25,8 +26,8 @@ namespace {
 using platform::SceneObject;
 namespace ui = platform::ui;
 
-using template_parts::Child;
-using template_parts::Widget;
+using parts::Child;
+using parts::Widget;
 
 template <class Window>
 void Register(platform::Resources& resources, std::function<void(SceneObject&)> build) {
@@ -164,6 +165,7 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_CareerSelect>(resources, [data](SceneObject& root) { BuildCareerSelect(root, data); });
     Register<UI_Extract>(resources, BuildExtract);
     Register<UI_Currency>(resources, BuildCurrency);
+    RegisterEquipTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)

@@ -17,8 +17,8 @@ namespace {
 using platform::SceneObject;
 namespace ui = platform::ui;
 
-using template_parts::Child;
-using template_parts::Widget;
+using parts::Child;
+using parts::Widget;
 
 }  // namespace
 
@@ -29,8 +29,8 @@ SceneObject& BuildPropGridSlot(SceneObject& parent) {
     grid.gridType = SrcFramework::Grid::GridType::物品;
     SceneObject& cell = Child(slot, "Cell");
     cell.AddComponent<ui::Button>();
-    Widget<ui::Image>(cell, PropItemView::kIcon);
-    Widget<ui::Text>(cell, PropItemView::kNumber);
+    Widget<ui::Image>(cell, std::string(PropItemView::kIcon));
+    Widget<ui::Text>(cell, std::string(PropItemView::kNumber));
     grid.gridItem = cell.AddComponent<PropItemView>();
     return slot;
 }
