@@ -4,16 +4,15 @@
 
 #include "game/shell/Global.h"
 #include "game/windows/PopProp.h"
+#include "game/windows/TemplateParts.h"
 
 namespace game {
 
 void PropItemView::BindParts() {
     platform::SceneObject& self = GetSceneObject();
     PropmsgShowBtn = self.GetComponent<platform::ui::Button>();
-    platform::SceneObject* part = self.FindChild(kIcon);
-    icon = part != nullptr ? part->GetComponent<platform::ui::Image>() : nullptr;
-    part = self.FindChild(kNumber);
-    numberTmp = part != nullptr ? part->GetComponent<platform::ui::Text>() : nullptr;
+    icon = parts::Find<platform::ui::Image>(self, kIcon);
+    numberTmp = parts::Find<platform::ui::Text>(self, kNumber);
 }
 
 void PropItemView::SetData(std::shared_ptr<Ashgrove::PropData> stack) {

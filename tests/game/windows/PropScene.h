@@ -2,7 +2,7 @@
 
 // The lobby over the fixture with the prop popup on the top layer, a prop grid of eight cells in four
 // columns, and test rows added to the shipped tables: prop 1070 (usable one at a time, sold at 25) and
-// the gem 12005 with its bonus row. Stacks are given to the world before logging in (Give).
+// the gem 12005 with its bonus row. Stacks are given to the world before logging in (SeedStacks).
 
 #include <nlohmann/json.hpp>
 
@@ -17,17 +17,70 @@
 
 namespace game::testing {
 
+inline constexpr int32_t kSingleUse = 1070;
+inline constexpr int32_t kTestGem = 12005;
+
+// The configuration files with the test rows added: prop 1070 and the gem 12005 (prop and gem rows).
+inline void AddPropTestRows(std::vector<std::shared_ptr<const platform::TextAsset>>& configs) {
+    for (auto& asset : configs) {
+        if (asset->name != "tbprop" && asset->name != "tbgem") continue;
+        nlohmann::json rows = nlohmann::json::parse(asset->text);
+        if (asset->name == "tbprop") {
+            rows.push_back({{"id", kSingleUse},
+                            {"type", 0},
+                            {"spriteName", "Prop_1070"},
+                            {"Name", "单用道具"},
+                            {"canUse", true},
+                            {"canBatch", false},
+                            {"Des", "一次一个"},
+                            {"SellPrice", 25}});
+            rows.push_back({{"id", kTestGem},
+                            {"type", 2},
+                            {"spriteName", "Gem_12005"},
+                            {"Name", "防御宝石5级"},
+                            {"canUse", false},
+                            {"canBatch", false},
+                            {"Des", "宝石"},
+                            {"SellPrice", 100}});
+        } else {
+            rows.push_back(
+                {{"ID", kTestGem}, {"HP", 1}, {"ATK", 2}, {"DEF", 345}, {"ARIT", 4}, {"CriDamage", 5}});
+        }
+        asset =
+            std::make_shared<platform::TextAsset>(platform::TextAsset{asset->name, asset->path, rows.dump()});
+    }
+}
+
+// Gives alice the stacks (prop id, count), after the seeded ones or instead of them, and the roles
+// `owned`, in the fixture's world (before she logs in).
+inline void SeedStacks(fixture::FixtureServer& server, const std::vector<std::pair<int32_t, int32_t>>& stacks,
+                       std::vector<int32_t> owned = {}, bool clear = false) {
+    server.World().Change("alice", [&](Ashgrove::UserinfoData& player, fixture::FixtureWorld::Progress&) {
+        if (clear) player.props_data.Clear();
+        for (const auto& [pid, count] : stacks) {
+            auto stack = std::make_shared<Ashgrove::PropData>();
+            stack->SetId(server.World().NextRowId());
+            stack->SetUid(player.Uid());
+            stack->SetPid(pid);
+            stack->SetCount(count);
+            player.props_data.Set(pid, stack);
+        }
+        for (int32_t rid : owned) fixture::NewRole(server.World(), player, rid);
+    });
+}
+
 class PropTest : public LobbyTest {
 public:
-    static constexpr int32_t kSingleUse = 1070;
-    static constexpr int32_t kTestGem = 12005;
+    static constexpr int32_t kSingleUse = testing::kSingleUse;
+    static constexpr int32_t kTestGem = testing::kTestGem;
 
     void SetUp() override {
         LobbyTest::SetUp();
         for (int32_t rid : {1001, 1005})
             game.scene.engine->Assets().AddObject("_实体数据SO/Role/" + std::to_string(rid),
                                                   RoleAssetOf(rid, "role" + std::to_string(rid)));
-        AddTestRows();
+        AddPropTestRows(game.global->configs);
+        game.global->InitConfig();
         auto& engine = *game.scene.engine;
         engine.Objects().BuildBatch([&] {
             popup = &BuildPopProp(game.scene.Layer("Top"));
@@ -37,18 +90,7 @@ public:
     // Logs in with the given stacks (prop id, count) in the world's order after the seeded ones, and
     // the roles `owned`.
     bool EnterWith(const std::vector<std::pair<int32_t, int32_t>>& stacks, std::vector<int32_t> owned = {}) {
-        server->World().Change("alice",
-                               [&](Ashgrove::UserinfoData& player, fixture::FixtureWorld::Progress&) {
-                                   for (const auto& [pid, count] : stacks) {
-                                       auto stack = std::make_shared<Ashgrove::PropData>();
-                                       stack->SetId(server->World().NextRowId());
-                                       stack->SetUid(player.Uid());
-                                       stack->SetPid(pid);
-                                       stack->SetCount(count);
-                                       player.props_data.Set(pid, stack);
-                                   }
-                                   for (int32_t rid : owned) fixture::NewRole(server->World(), player, rid);
-                               });
+        SeedStacks(*server, stacks, std::move(owned));
         if (!Enter()) return false;
         RoleManager::I()->Init();
         return true;
@@ -74,38 +116,6 @@ public:
 
     PopProp* popup = nullptr;
     PropGridMgr* grid = nullptr;
-
-private:
-    void AddTestRows() {
-        for (auto& asset : game.global->configs) {
-            if (asset->name != "tbprop" && asset->name != "tbgem") continue;
-            nlohmann::json rows = nlohmann::json::parse(asset->text);
-            if (asset->name == "tbprop") {
-                rows.push_back({{"id", kSingleUse},
-                                {"type", 0},
-                                {"spriteName", "Prop_1070"},
-                                {"Name", "单用道具"},
-                                {"canUse", true},
-                                {"canBatch", false},
-                                {"Des", "一次一个"},
-                                {"SellPrice", 25}});
-                rows.push_back({{"id", kTestGem},
-                                {"type", 2},
-                                {"spriteName", "Gem_12005"},
-                                {"Name", "防御宝石5级"},
-                                {"canUse", false},
-                                {"canBatch", false},
-                                {"Des", "宝石"},
-                                {"SellPrice", 100}});
-            } else {
-                rows.push_back(
-                    {{"ID", kTestGem}, {"HP", 1}, {"ATK", 2}, {"DEF", 345}, {"ARIT", 4}, {"CriDamage", 5}});
-            }
-            asset = std::make_shared<platform::TextAsset>(
-                platform::TextAsset{asset->name, asset->path, rows.dump()});
-        }
-        game.global->InitConfig();
-    }
 };
 
 }  // namespace game::testing
