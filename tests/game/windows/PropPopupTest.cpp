@@ -161,5 +161,32 @@ TEST_F(PropPopupTest, AStackRemovedByAPushWhileItsPopupIsOpenSendsNothing) {
     EXPECT_TRUE(Calls(Number(ProtoType::SellProp)).empty());
 }
 
+TEST_F(PropPopupTest, UnansweredRequestsAreLoggedAndChangeNothing) {
+    ASSERT_TRUE(EnterWith({{1050, 3}}));
+    server->ScriptDrop(Number(ProtoType::UseProp));
+    server->ScriptDrop(Number(ProtoType::SellProp));
+    auto timedOut = [&](size_t dropped) {
+        if (!game.Until([&] {
+                return server->Journal().Of(fixture::FixtureJournal::Kind::Dropped).size() == dropped;
+            }))
+            return false;
+        clock->Advance(5001);
+        Settle();
+        return true;
+    };
+    Open(1050);
+    Use();
+    EXPECT_FALSE(PopupShown());
+    ASSERT_TRUE(timedOut(1));
+    EXPECT_EQ(game.scene.Console().Count(platform::LogLevel::Error, "超时"), 1u);
+    // An unanswered sale leaves the popup open.
+    Open(1050);
+    Sell();
+    ASSERT_TRUE(timedOut(2));
+    EXPECT_EQ(game.scene.Console().Count(platform::LogLevel::Info, "超时"), 1u);
+    EXPECT_TRUE(PopupShown());
+    EXPECT_EQ(Held(1050), 3);
+}
+
 }  // namespace
 }  // namespace game::testing
