@@ -8,6 +8,12 @@
 
 namespace game {
 
+std::shared_ptr<const cfg::Equip> EquipLook::Template(int32_t equipId) {
+    auto row = Global::tables().TBEquip.GetOrDefault(equipId);
+    if (row == nullptr) platform::Console::LogError(fmt::format("装备表中没有{0}", equipId));
+    return row;
+}
+
 std::shared_ptr<const platform::Sprite> EquipLook::Named(const Sprites& icons, std::string_view name) {
     for (const auto& icon : icons)
         if (icon && icon->name == name) return icon;

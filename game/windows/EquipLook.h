@@ -8,6 +8,10 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/EngineMath.h"
 
+namespace cfg {
+class Equip;
+}
+
 namespace game {
 
 // How the equipment views draw an item: its icon from one of the game-state holder's icon lists and the
@@ -17,6 +21,9 @@ public:
     EquipLook() = delete;
     using Sprites = std::vector<std::shared_ptr<const platform::Sprite>>;
 
+    // The template row of `equipId`; null, with an error line, when the equipment table has none (the
+    // id comes from a record).
+    static std::shared_ptr<const cfg::Equip> Template(int32_t equipId);
     // The sprite of `icons` named `name`; null when none is.
     static std::shared_ptr<const platform::Sprite> Named(const Sprites& icons, std::string_view name);
     // The equipment icon of template `equipId` (Global's equipment icons by the row's sprite name); null

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "game/shell/ShellTypeName.h"
 #include "game/windows/EquipGridMgr.h"
 #include "game/windows/EquipItemView.h"
 #include "game/windows/EquipRequests.h"
 #include "game/windows/Pop_Equip.h"
 #include "game/windows/TemplateParts.h"
+#include "game/windows/UI_Forge.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneObject.h"
@@ -15,6 +17,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollGrid.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 
 namespace game {
 namespace {
@@ -42,10 +46,66 @@ void BuildPopEquipPanel(SceneObject& panel) {
     panel.AddComponent<PopEquipPanel>();
 }
 
+void BuildForgePage(SceneObject& root, UI_Forge& window) {
+    SceneObject& object = parts::Child(root, "ForgePage");
+    SceneObject& gridObject = parts::Child(object, "EquipView");
+    auto& grid = gridObject.AddComponent<ui::ScrollGrid>();
+    SceneObject& cell = parts::Child(gridObject, "Item");
+    cell.AddComponent<ui::Image>();
+    cell.AddComponent<ui::Button>();
+    parts::Widget<ui::Image>(cell, "Icon");
+    cell.AddComponent<EquipPolishItemView>();
+    grid.AddItemTemplate(cell);
+    grid.SetFixedGroupCount(ui::FixedGroupKind::Columns, 4);
+
+    SceneObject& costs = parts::Child(object, "ConsumeList");
+    auto& list = costs.AddComponent<ConsumeList>();
+    SceneObject& costCell = parts::Child(costs, "ConsumeItem");
+    parts::Widget<ui::Image>(costCell, "Image");
+    parts::Widget<ui::Text>(costCell, "Text");
+    costCell.AddComponent<ConsumeItemView>();
+    costCell.SetActive(false);
+    list.consumeItem = costCell;
+    list.trans = parts::Child(costs, "Content");
+
+    // The page's creation step reads what is set here.
+    auto& page = object.AddComponent<ForgePage>();
+    page.equip_view = grid;
+    page.cs_list = list;
+    page.equip_level_tmp = parts::Widget<ui::Text>(object, "EquipLevel_Text");
+    page.equip_data_attr_tmp = parts::Widget<ui::Text>(object, "EquipAttr_Text");
+    page.equip_data_attr_num_tmp = parts::Widget<ui::Text>(object, "EquipAttrNum_Text");
+    SceneObject& slot = parts::Child(object, "Slot");
+    page.slot = slot.AddComponent<ui::Image>();
+    page.select_icon = parts::Widget<ui::Image>(slot, "Icon");
+    page.polish_btn = LabelledButton(object, "Btn_Polish");
+    page.promote_btn = LabelledButton(object, "Btn_Promote");
+    page.intensify_btn = LabelledButton(object, "Btn_Intensify");
+    window._forgePage = page;
+}
+
+void BuildForge(SceneObject& root) {
+    auto& window = root.AddComponent<UI_Forge>();
+    window.coin_tmp = parts::Widget<ui::Text>(root, "Coin_Text");
+    window.diamond_tmp = parts::Widget<ui::Text>(root, "Diamond_Text");
+    // The tabs lie beside the page: it finds them from its parent.
+    SceneObject& tabs = parts::Child(root, "Tabs");
+    auto& group = tabs.AddComponent<ui::ToggleGroup>();
+    bool first = true;
+    for (std::string_view path : ForgePage::kTabPaths) {
+        auto& toggle = parts::Widget<ui::Toggle>(tabs, std::string(path.substr(path.find('/') + 1)));
+        toggle.SetIsOnWithoutNotify(first);
+        toggle.SetGroup(&group);
+        first = false;
+    }
+    BuildForgePage(root, window);
+}
+
 }  // namespace
 
 void RegisterEquipTemplates(platform::Resources& resources) {
-    (void)resources;
+    resources.RegisterTemplate(std::string("UI/") + std::string(SrcFramework::ShortTypeName<UI_Forge>()),
+                               BuildForge);
     EquipRequests::InstallHooks();
 }
 

@@ -16,8 +16,11 @@ class Pop_Equip;
 // The equipment windows' layouts and their place in the lobby. The object names below are the paths
 // the equipment code looks up; other windows build their parts through these functions.
 
-// Registers the forge window's template ("UI/UI_Forge") and installs the game-state hooks of the
-// equipment (resolve on arrival, grid redraws). Called once by RegisterLobbyTemplates.
+// Registers the forge window's template ("UI/UI_Forge": "Coin_Text", "Diamond_Text", the tab toggles
+// "Tabs/词条洗练_Toggle", "Tabs/品质提升_Toggle", "Tabs/装备强化_Toggle" and "ForgePage" with its item grid
+// "EquipView" of cells "Item", the cost list "ConsumeList" and the labels and buttons) and installs the
+// game-state hooks of the equipment (resolve on arrival, grid redraws). Called once by
+// RegisterLobbyTemplates.
 void RegisterEquipTemplates(platform::Resources& resources);
 
 // One equipment cell under `parent` named `name`: the slot (EquipGrid) with its cell object "Item"

@@ -20,7 +20,6 @@ namespace game {
     W(UI_Map)                          \
     W(UI_Underground)                  \
     W(UI_Offline)                      \
-    W(UI_Forge)                        \
     W(UI_Shop)
 
 #define GAME_LOBBY_SKELETON_CLASS(Name)                          \

@@ -170,11 +170,8 @@ void PopEquipPanel::OnDisable() {
 
 void PopEquipPanel::ShowEquipInfo(const std::shared_ptr<EquipData>& data) {
     if (data == nullptr) return;
-    const auto row = Global::tables().TBEquip.GetOrDefault(data->Equip_id());
-    if (row == nullptr) {
-        platform::Console::LogError(fmt::format("装备表中没有{0}", data->Equip_id()));
-        return;
-    }
+    const auto row = EquipLook::Template(data->Equip_id());
+    if (row == nullptr) return;
     const platform::Color quality = EquipLook::QualityColor(data->Quality());
     if (platform::ui::Image* slot = Slot.Get()) slot->color = quality;
     if (platform::ui::Image* icon = Icon.Get()) icon->sprite = EquipLook::EquipIcon(data->Equip_id());
@@ -268,11 +265,8 @@ void PopEquipPanel::OnCompareClick(const std::shared_ptr<EquipData>& data) {
 void PopEquipPanel::OnEquipClick(const std::shared_ptr<EquipData>& data) {
     const auto role = WindowRole();
     if (role == nullptr) return;
-    const auto row = Global::tables().TBEquip.GetOrDefault(data->Equip_id());
-    if (row == nullptr) {
-        platform::Console::LogError(fmt::format("装备表中没有{0}", data->Equip_id()));
-        return;
-    }
+    const auto row = EquipLook::Template(data->Equip_id());
+    if (row == nullptr) return;
     if (CanEquipByType(*row, *role)) {
         Toast("职业不符, 无法装备");
         return;

@@ -20,6 +20,7 @@
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
 #include "game/windows/UI_Extract.h"
+#include "game/windows/UI_Forge.h"
 #include "game/windows/UI_PlayerData.h"
 #include "game/windows/UI_Setting.h"
 #include "platform/engine/Console.h"

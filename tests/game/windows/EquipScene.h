@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LobbyScene.h"
+#include "game/data/records/AshgroveDBEvent.h"
 #include "game/data/records/Records.h"
 #include "game/shell/GameStateHooks.h"
 #include "game/shell/UIComponent.h"
@@ -72,6 +73,8 @@ public:
     static constexpr int32_t kRole = 7;
 
     void SetUp() override {
+        // The column writes keep the first client they find; each test has its own.
+        Ashgrove::AshgroveDBEvent::SetClient(nullptr);
         LobbyTest::SetUp();
         game.global->configs = EquipConfigs();
         game.global->InitConfig();
@@ -87,6 +90,10 @@ public:
             root.GetEngine().CreateObject("Text", &button).AddComponent<platform::ui::Text>().text = "取消";
             grid = &BuildEquipGridPage(root, 20, 5);
         });
+    }
+    void TearDown() override {
+        Ashgrove::AshgroveDBEvent::SetClient(nullptr);
+        LobbyTest::TearDown();
     }
     // Items put into alice's bag on the server before she logs in: {id, equip_id, quality, enhance}.
     struct Seed {
