@@ -10,7 +10,6 @@ namespace game {
 // every button of the main window opens something. A window that gains its behaviour leaves this list.
 #define GAME_LOBBY_SKELETON_WINDOWS(W) \
     W(UI_RoleList)                     \
-    W(UI_Bag)                          \
     W(UI_Task)                         \
     W(UI_Boos)                         \
     W(UI_Sign)                         \

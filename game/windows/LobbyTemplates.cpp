@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/shell/ShellTypeName.h"
+#include "game/windows/BagTemplates.h"
 #include "game/windows/EquipTemplates.h"
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/TemplateParts.h"
@@ -166,6 +167,7 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_Extract>(resources, BuildExtract);
     Register<UI_Currency>(resources, BuildCurrency);
     RegisterEquipTemplates(resources);
+    RegisterBagTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)
