@@ -4,6 +4,8 @@
 
 #include "game/shell/ShellTypeName.h"
 #include "game/windows/LobbySkeletons.h"
+#include "game/windows/RoleTemplates.h"
+#include "game/windows/TemplateParts.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
 #include "game/windows/UI_Extract.h"
@@ -24,21 +26,9 @@ namespace {
 using platform::SceneObject;
 namespace ui = platform::ui;
 
-SceneObject& Child(SceneObject& parent, std::string name) {
-    return parent.GetEngine().CreateObject(std::move(name), &parent);
-}
-
-// A child object named `name` carrying widget W.
-template <class W>
-W& Widget(SceneObject& parent, std::string name) {
-    return Child(parent, std::move(name)).AddComponent<W>();
-}
-
-template <class Window>
-void Register(platform::Resources& resources, std::function<void(SceneObject&)> build) {
-    resources.RegisterTemplate(std::string("UI/") + std::string(SrcFramework::ShortTypeName<Window>()),
-                               std::move(build));
-}
+using template_parts::Child;
+using template_parts::Register;
+using template_parts::Widget;
 
 void BuildMain(SceneObject& root) {
     auto& w = root.AddComponent<UI_Main>();
@@ -170,6 +160,7 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_CareerSelect>(resources, [data](SceneObject& root) { BuildCareerSelect(root, data); });
     Register<UI_Extract>(resources, BuildExtract);
     Register<UI_Currency>(resources, BuildCurrency);
+    RegisterRoleTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)

@@ -33,5 +33,8 @@ const std::function<Answer(Request&)>* DisplayHandler(uint16_t number);
 // The handlers of the lobby's requests (LobbyHandlers.cpp): career choice, draws, currency after an ad
 // and the diamond exchange; null for other numbers.
 const std::function<Answer(Request&)>* LobbyHandler(uint16_t number);
+// The handlers of the role window's requests (RoleHandlers.cpp): level-up, reset, star-up and skill
+// upgrade; null for other numbers.
+const std::function<Answer(Request&)>* RoleHandler(uint16_t number);
 
 }  // namespace fixture

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "game/shell/ShellTypeName.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneObject.h"
+
+// The pieces the window template builders are made of. Main thread only, inside a template build.
+namespace game::template_parts {
+
+inline platform::SceneObject& Child(platform::SceneObject& parent, std::string name) {
+    return parent.GetEngine().CreateObject(std::move(name), &parent);
+}
+
+// A child object named `name` carrying widget W.
+template <class W>
+W& Widget(platform::SceneObject& parent, std::string name) {
+    return Child(parent, std::move(name)).AddComponent<W>();
+}
+
+// Registers `build` as the template of Window at "UI/" + its short type name.
+template <class Window>
+void Register(platform::Resources& resources, std::function<void(platform::SceneObject&)> build) {
+    resources.RegisterTemplate(std::string("UI/") + std::string(SrcFramework::ShortTypeName<Window>()),
+                               std::move(build));
+}
+
+}  // namespace game::template_parts
