@@ -6,6 +6,7 @@
 #include "game/windows/BagTemplates.h"
 #include "game/windows/EquipTemplates.h"
 #include "game/windows/LobbySkeletons.h"
+#include "game/windows/RoleTemplates.h"
 #include "game/windows/TemplateParts.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
@@ -28,13 +29,8 @@ using platform::SceneObject;
 namespace ui = platform::ui;
 
 using parts::Child;
+using parts::Register;
 using parts::Widget;
-
-template <class Window>
-void Register(platform::Resources& resources, std::function<void(SceneObject&)> build) {
-    resources.RegisterTemplate(std::string("UI/") + std::string(SrcFramework::ShortTypeName<Window>()),
-                               std::move(build));
-}
 
 void BuildMain(SceneObject& root) {
     auto& w = root.AddComponent<UI_Main>();
@@ -168,6 +164,7 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_Currency>(resources, BuildCurrency);
     RegisterEquipTemplates(resources);
     RegisterBagTemplates(resources);
+    RegisterRoleTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)

@@ -37,6 +37,8 @@ protected:
 };
 
 TEST_F(RequestsTest, AnAwaitedRequestGivesTheReplyOrNothingOnceTheDeadlinePasses) {
+    // The skill's level row costs 750 coins.
+    server->World().Change("alice", [](Ashgrove::UserinfoData& player, auto&) { player.SetCoin(1000); });
     auto reply = Await(Request(ProtoType::UpgradeSkill, {Boxed::From(int32_t{7}), Boxed::From(int32_t{1})}));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->AsInt(), 0);
