@@ -16,6 +16,7 @@
 #include "game/data/records/Records.h"
 #include "platform/runtime/Exceptions.h"
 #include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -103,18 +104,6 @@ bool TakeProps(UserinfoData& player, int32_t pid, int32_t count) {
     return true;
 }
 
-void GiveProps(FixtureWorld& world, UserinfoData& player, int32_t pid, int32_t count) {
-    std::shared_ptr<Ashgrove::PropData> stack;
-    if (!player.props_data.TryGetValue(pid, stack)) {
-        stack = std::make_shared<Ashgrove::PropData>();
-        stack->SetId(world.NextRowId());
-        stack->SetUid(player.Uid());
-        stack->SetPid(pid);
-        player.props_data.Add(pid, stack);
-    }
-    stack->SetCount(stack->Count() + count);
-}
-
 // The gem holes text {"Holes":[...],"GemIds":[...]}, changed by `edit`; false when the text or the index
 // does not fit.
 template <class F>
@@ -158,9 +147,9 @@ Answer Sign(Request& request) {
     FixtureWorld& world = request.server.World();
     return Change(request, [&](UserinfoData& player, Progress&) {
         player.SetSign_index(player.Sign_index() + 1);
-        GiveProps(world, player, 1055, doubled ? 800 : 400);
-        GiveProps(world, player, 1061, 5);
-        GiveProps(world, player, 1062, 5);
+        GiveProp(world, player, 1055, doubled ? 800 : 400);
+        GiveProp(world, player, 1061, 5);
+        GiveProp(world, player, 1062, 5);
         return Code(0, {I(player.Sign_index())});
     });
 }
@@ -524,6 +513,7 @@ const std::map<uint16_t, Handler>& Table() {
 }  // namespace
 
 const Handler* FixtureServer::DefaultHandler(uint16_t number) {
+    if (const Handler* shop = ShopHandler(number)) return shop;
     if (const Handler* lobby = LobbyHandler(number)) return lobby;
     const auto& table = Table();
     const auto found = table.find(number);

@@ -8,6 +8,7 @@
 
 #include "game/data/records/Records.h"
 #include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -30,25 +31,6 @@ constexpr int32_t kDailyAds = 7;
 constexpr int64_t kExchangeDiamonds = 100;
 constexpr int64_t kExchangeCoins = 10000;
 
-Answer Codes(int32_t code, std::vector<Boxed> more = {}) {
-    Answer answer;
-    answer.values.push_back(Boxed::From(code));
-    for (Boxed& value : more) answer.values.push_back(std::move(value));
-    return answer;
-}
-
-template <class F>
-Answer Changed(Request& request, F change) {
-    Answer answer = Codes(-1);
-    request.server.World().Change(
-        request.account, [&](UserinfoData& player, FixtureWorld::Progress&) { answer = change(player); });
-    return answer;
-}
-
-Push ColumnPush(AshgroveHashProto column, Boxed value) {
-    return Push{"OnUserInfoChange", 0, {Boxed::From(column), std::move(value)}};
-}
-
 std::shared_ptr<RoleData> NewRole(FixtureWorld& world, UserinfoData& player, int32_t rid) {
     auto role = std::make_shared<RoleData>();
     role->SetId(world.NextRowId());
@@ -66,7 +48,7 @@ std::shared_ptr<RoleData> NewRole(FixtureWorld& world, UserinfoData& player, int
 Answer CreateRole(Request& request) {
     const auto rid = request.call.To<int32_t>();
     FixtureWorld& world = request.server.World();
-    return Changed(request, [&](UserinfoData& player) {
+    return Changed(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         if (rid < kFirstRoleId || rid > kLastRoleId || player.roles_data.Count() != 0) return Codes(-1);
         const auto role = NewRole(world, player, rid);
         Answer answer = Codes(0);
@@ -77,7 +59,7 @@ Answer CreateRole(Request& request) {
 
 Answer Extract(Request& request) {
     FixtureWorld& world = request.server.World();
-    return Changed(request, [&](UserinfoData& player) {
+    return Changed(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         if (player.Diamond() < kDrawDiamonds) return Codes(-1);
         player.SetDiamond(player.Diamond() - kDrawDiamonds);
         player.SetExtract(player.Extract() + 1);
@@ -92,15 +74,7 @@ Answer Extract(Request& request) {
             answer.pushes.push_back(
                 Push{"OnAddNewRole", 0, {Boxed::From(FixtureWorld::Copy(NewRole(world, player, rid)))}});
         } else {
-            std::shared_ptr<Ashgrove::PropData> stack;
-            if (!player.props_data.TryGetValue(kDrawnProp, stack)) {
-                stack = std::make_shared<Ashgrove::PropData>();
-                stack->SetId(world.NextRowId());
-                stack->SetUid(player.Uid());
-                stack->SetPid(kDrawnProp);
-                player.props_data.Add(kDrawnProp, stack);
-            }
-            stack->SetCount(stack->Count() + 1);
+            GiveProp(world, player, kDrawnProp, 1);
             answer = Codes(1, {Boxed::From(kDrawnProp), Boxed::From(int32_t{1})});
         }
         answer.pushes.push_back(
@@ -114,7 +88,7 @@ Answer Extract(Request& request) {
 // Currency after a watched ad, by kind: 0 and 2 diamonds, 1 and 3 coins.
 Answer GetCurrency(Request& request) {
     const auto kind = request.call.To<int32_t>();
-    return Changed(request, [&](UserinfoData& player) {
+    return Changed(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         static const std::map<int32_t, std::pair<bool, int64_t>> grants = {
             {0, {true, 50}}, {1, {false, 20000}}, {2, {true, 100}}, {3, {false, 50000}}};
         const auto grant = grants.find(kind);
@@ -137,7 +111,7 @@ Answer GetCurrency(Request& request) {
 
 // One-way: 100 diamonds become 10000 coins when the player holds them; otherwise nothing happens.
 Answer DiamondExchangeCoin(Request& request) {
-    Answer answer = Changed(request, [&](UserinfoData& player) {
+    Answer answer = Changed(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         Answer changed;
         if (player.Diamond() < kExchangeDiamonds) return changed;
         player.SetDiamond(player.Diamond() - kExchangeDiamonds);

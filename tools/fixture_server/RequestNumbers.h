@@ -33,5 +33,8 @@ const std::function<Answer(Request&)>* DisplayHandler(uint16_t number);
 // The handlers of the lobby's requests (LobbyHandlers.cpp): career choice, draws, currency after an ad
 // and the diamond exchange; null for other numbers.
 const std::function<Answer(Request&)>* LobbyHandler(uint16_t number);
+// The handlers of the shop and the daily windows (ShopHandlers.cpp): purchases, the day's goods and
+// their re-roll, sign-in, task rewards and the offline reward; null for other numbers.
+const std::function<Answer(Request&)>* ShopHandler(uint16_t number);
 
 }  // namespace fixture

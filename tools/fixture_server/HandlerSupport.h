@@ -1,0 +1,58 @@
+#pragma once
+
+// The small steps the fixture's request handlers share: the answer of a result code, a change of the
+// player's graph under the world's lock, a column push, and props added to the server's own record.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "game/data/records/AshgroveHashProto.h"
+#include "game/data/records/Records.h"
+#include "tools/fixture_server/FixtureServer.h"
+
+namespace fixture {
+
+// An answer with the result code `code` and the values after it.
+inline Answer Codes(int32_t code, std::vector<platform::Boxed> more = {}) {
+    Answer answer;
+    answer.values.push_back(platform::Boxed::From(code));
+    for (platform::Boxed& value : more) answer.values.push_back(std::move(value));
+    return answer;
+}
+
+// Runs `change(player, progress)` on the sender's graph and answers what it returns; -1 for a sender
+// the world does not know.
+template <class F>
+Answer Changed(Request& request, F change) {
+    Answer answer = Codes(-1);
+    request.server.World().Change(request.account,
+                                  [&](Ashgrove::UserinfoData& player, FixtureWorld::Progress& progress) {
+                                      answer = change(player, progress);
+                                  });
+    return answer;
+}
+
+// The game state's push of one changed column of the root record.
+inline Push ColumnPush(AshgroveHashProto column, platform::Boxed value) {
+    return Push{"OnUserInfoChange", 0, {platform::Boxed::From(column), std::move(value)}};
+}
+
+// Adds `count` of prop `pid` to the player's stack (made when missing), stopping at 2^31 - 1.
+inline void GiveProp(FixtureWorld& world, Ashgrove::UserinfoData& player, int32_t pid, int32_t count) {
+    if (count <= 0) return;
+    std::shared_ptr<Ashgrove::PropData> stack;
+    if (!player.props_data.TryGetValue(pid, stack)) {
+        stack = std::make_shared<Ashgrove::PropData>();
+        stack->SetId(world.NextRowId());
+        stack->SetUid(player.Uid());
+        stack->SetPid(pid);
+        player.props_data.Add(pid, stack);
+    }
+    const int64_t total = int64_t{stack->Count()} + count;
+    stack->SetCount(static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max())));
+}
+
+}  // namespace fixture
