@@ -18,8 +18,7 @@ namespace game {
     W(UI_CDKEY)                        \
     W(UI_Map)                          \
     W(UI_Underground)                  \
-    W(UI_Forge)                        \
-    W(UI_Shop)
+    W(UI_Forge)
 
 #define GAME_LOBBY_SKELETON_CLASS(Name)                          \
     class Name final : public SrcFramework::UI::UIBase {         \

@@ -5,6 +5,7 @@
 #include "game/shell/ShellTypeName.h"
 #include "game/windows/DailyTemplates.h"
 #include "game/windows/LobbySkeletons.h"
+#include "game/windows/ShopTemplates.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
 #include "game/windows/UI_Extract.h"
@@ -172,6 +173,7 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_Extract>(resources, BuildExtract);
     Register<UI_Currency>(resources, BuildCurrency);
     RegisterDailyTemplates(resources);
+    RegisterShopTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)

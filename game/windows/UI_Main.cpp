@@ -22,6 +22,7 @@
 #include "game/windows/UI_Offline.h"
 #include "game/windows/UI_PlayerData.h"
 #include "game/windows/UI_Setting.h"
+#include "game/windows/UI_Shop.h"
 #include "game/windows/UI_Sign.h"
 #include "game/windows/UI_Task.h"
 #include "platform/engine/Console.h"

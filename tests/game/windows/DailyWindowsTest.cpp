@@ -26,6 +26,10 @@ using platform::ui::WidgetDriver;
 
 class DailyWindowsTest : public LobbyTest {
 protected:
+    std::string LastToast() {
+        const auto shown = game.Toasts();
+        return shown.empty() ? std::string() : shown.back();
+    }
     // A main task 2001 rewarding 500 coins and 3 sweep tickets, beside the shipped tasks.
     GameStateScene::Configs TestConfigs() override {
         auto configs = ShippedConfigs();
@@ -92,7 +96,7 @@ TEST_F(DailyWindowsTest, TheSignInDayTurnsAtSixLocalTime) {
         EXPECT_EQ(Caption(window), c.isSigned ? "已签到" : "一键签到");
         if (c.isSigned) {
             ASSERT_TRUE(Click(window.SignBtn));
-            EXPECT_EQ(game.Toasts().back(), "今日已经签到过了,请明日再来!");
+            EXPECT_EQ(LastToast(), "今日已经签到过了,请明日再来!");
             EXPECT_FALSE(game.DialogShown());
         }
     }
@@ -132,14 +136,14 @@ TEST_F(DailyWindowsTest, SingleAndDoubledSignInsGrantTheirPropsOncePerDay) {
     EXPECT_EQ(FirstValues(Number(ProtoType::ReqSign)), std::vector<int32_t>{0});
     EXPECT_EQ(Held(1061), stones + 5);
     EXPECT_EQ(Held(1062), others + 5);
-    EXPECT_EQ(game.Toasts().back(), "签到成功!");
+    EXPECT_EQ(LastToast(), "签到成功!");
     // The server's pushed sign-in time marks the day as signed.
     ASSERT_TRUE(game.Until([&] { return Caption(window) == "已签到"; }));
     EXPECT_EQ(Global::player()->Sign_index(), 1);
 
     // The fixture grants one sign-in a day, whatever the client sends.
     window.ReqSignIn(1);
-    ASSERT_TRUE(game.Until([&] { return game.Toasts().back() == "签到失败!"; }));
+    ASSERT_TRUE(game.Until([&] { return LastToast() == "签到失败!"; }));
     EXPECT_EQ(Held(1055), sweeps + 400);
 
     SetNow(DateTime(2026, 12, 29, 6, 0, 0));
@@ -215,7 +219,7 @@ TEST_F(DailyWindowsTest, OfflineTimeIsCappedAndARefusedClaimChangesNothing) {
 
     ASSERT_TRUE(Click(window.Ads_Receive_button));
     ASSERT_TRUE(game.Until([&] { return offline.Lasttime() == now; }));
-    EXPECT_EQ(game.Toasts().back(), "奖励领取成功!");
+    EXPECT_EQ(LastToast(), "奖励领取成功!");
     game.Turn();
     EXPECT_EQ(window.AccumulateTime_text->text, "已累计:00:00:00");
 
