@@ -43,16 +43,19 @@ protected:
         EXPECT_TRUE(game.Until([&] { return shop.everydayPage->isInit; }));
         return shop;
     }
-    // The day's goods the fixture answers with, by row id.
-    void ScriptGoods(std::vector<int32_t> ids) {
+    // A reply of the day's goods, by row id; `bought` marks the first ones bought.
+    static std::vector<Boxed> GoodsReply(const std::vector<int32_t>& ids, size_t bought = 0) {
         GoodInfoList goods;
         for (int32_t id : ids) {
             auto good = std::make_shared<GoodInfo>();
             good->ID = id;
+            good->hasBuy = goods.size() < bought;
             goods.push_back(std::move(good));
         }
-        server->ScriptReply(Number(ProtoType::GetEverydayGoods),
-                            {Boxed::From(int32_t{0}), Boxed::From(std::move(goods))});
+        return {Boxed::From(int32_t{0}), Boxed::From(std::move(goods))};
+    }
+    void ScriptGoods(const std::vector<int32_t>& ids) {
+        server->ScriptReply(Number(ProtoType::GetEverydayGoods), GoodsReply(ids));
     }
     static bool Tab(UI_Shop& shop, std::string_view name) {
         return WidgetDriver::Click(
@@ -175,6 +178,19 @@ TEST_F(ShopWindowTest, TheRerollNeedsAThousandDiamonds) {
     EXPECT_EQ(TextOf(Cell(*page.everyday_grid_view, 0), "nameTmp"), "Boss挑战券");
     EXPECT_EQ(shop.DailyGoodId(4), 8);
     EXPECT_EQ(shop.DailyGoodId(5), std::nullopt);
+}
+
+TEST_F(ShopWindowTest, ACellRedrawnAsBoughtOffersNoPurchase) {
+    auto& page = *OpenShop().everydayPage;
+    server->ScriptReply(Number(ProtoType::RefreshEverydayGoods), GoodsReply({4, 5, 6, 7, 8}, 1));
+    ASSERT_TRUE(Click(page.refresh_good_btn));
+    ASSERT_TRUE(game.Until([&] { return page.everyday_goods.at(0)->ID == 4; }));
+    SceneObject& first = Cell(*page.everyday_grid_view, 0);
+    EXPECT_TRUE(first.FindChild("hasBuyObj")->ActiveSelf());
+    EXPECT_FALSE(Cell(*page.everyday_grid_view, 1).FindChild("hasBuyObj")->ActiveSelf());
+    // The cell's object showed a good on sale before; its old purchase is gone.
+    ASSERT_TRUE(WidgetDriver::Click(first, "buyBtn"));
+    EXPECT_FALSE(PopGood::I()->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(ShopWindowTest, AnExchangeGoodIsBoughtByTheSlidersCountAfterTheUnitPriceCheck) {
