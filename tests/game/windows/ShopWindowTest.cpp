@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "LobbyScene.h"
 #include "game/data/records/DisplayRecords.h"
 #include "game/data/records/Records.h"
@@ -254,6 +256,36 @@ TEST_F(ShopWindowTest, TheEquipmentPageShowsCostsAndBuysTheSelectedGood) {
     ASSERT_TRUE(game.Until([&] { return !Calls(Number(ProtoType::BuyGood)).empty(); }));
     EXPECT_EQ(Purchases(), (std::vector<std::vector<int32_t>>{{3, 3}}));
     ASSERT_TRUE(game.Until([&] { return LastToast() == "资源不足, 购买失败!"; }));
+}
+
+// The shipped equipment goods without the good with ID 0.
+class ShopWithoutFirstEquipGoodTest : public ShopWindowTest {
+protected:
+    GameStateScene::Configs TestConfigs() override {
+        auto configs = ShippedConfigs();
+        for (auto& asset : configs) {
+            if (asset->name != "tbequip_good") continue;
+            auto rows = nlohmann::json::parse(asset->text);
+            rows.erase(rows.begin());
+            asset = std::make_shared<platform::TextAsset>(
+                platform::TextAsset{asset->name, asset->path, rows.dump()});
+        }
+        return configs;
+    }
+};
+
+TEST_F(ShopWithoutFirstEquipGoodTest, TheEquipmentPageStartsWithNothingSelected) {
+    UI_Shop& shop = OpenShop();
+    ASSERT_TRUE(Tab(shop, "Tab_Equip"));
+    EquipPage& page = *shop.equipPage;
+    EXPECT_EQ(page.current_equip, nullptr);
+    EXPECT_EQ(
+        game.scene.Console().Count(platform::LogLevel::Error, "装备商店没有ID为0的商品, 未选中任何商品"), 1u);
+    EXPECT_EQ(page.Name_Tmp->text, "");
+    ASSERT_TRUE(Click(page.BuyButton));
+    ASSERT_TRUE(WidgetDriver::Click(Cell(*page.good_grid_view, 0), "buyBtn"));
+    EXPECT_EQ(page.current_equip->ID(), 1);
+    EXPECT_EQ(page.Name_Tmp->text, "法师长袍");
 }
 
 TEST_F(ShopWindowTest, ReopeningSwitchesTheDefaultPageOnAndShowsTheBalances) {
