@@ -11,6 +11,7 @@
 #include "framework/client/manager/ClientManager.h"
 #include "framework/serialization/FrameworkTypes.h"
 #include "game/data/config/ConfigErrors.h"
+#include "game/data/records/DisplayRecords.h"
 #include "game/data/records/RecordTypes.h"
 #include "game/shell/AudioComponent.h"
 #include "game/shell/GameStateHooks.h"
@@ -197,6 +198,8 @@ void Global::RegisterRpcTable() {
     std::call_once(once, [] {
         Net::Share::RegisterShareTypes();
         Ashgrove::RegisterRecordTypes();
+        // The shop's goods and the rank rows arrive inside replies.
+        RegisterDisplayRecordTypes();
         if (platform::TypeOf<PropMap>() == nullptr)
             platform::RegisterDictionary<PropMap>(
                 platform::TypeRegistry::Instance().FindByName("System.Collections.Generic.Dictionary`2"));

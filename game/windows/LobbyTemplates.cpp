@@ -4,9 +4,11 @@
 
 #include "game/shell/ShellTypeName.h"
 #include "game/windows/BagTemplates.h"
+#include "game/windows/DailyTemplates.h"
 #include "game/windows/EquipTemplates.h"
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/RoleTemplates.h"
+#include "game/windows/ShopTemplates.h"
 #include "game/windows/TemplateParts.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
@@ -165,6 +167,8 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     RegisterEquipTemplates(resources);
     RegisterBagTemplates(resources);
     RegisterRoleTemplates(resources);
+    RegisterDailyTemplates(resources);
+    RegisterShopTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)

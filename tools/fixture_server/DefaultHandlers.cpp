@@ -17,6 +17,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "tools/fixture_server/FixtureServer.h"
 #include "tools/fixture_server/PlayerProps.h"
+#include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -95,6 +96,15 @@ Push RoleChanged(const std::shared_ptr<RoleData>& role) {
     return Push{"OnRoleInfoChange", 0, {Copied(role)}};
 }
 
+// Takes `count` of prop `pid`; false when the player holds fewer.
+bool TakeProps(UserinfoData& player, int32_t pid, int32_t count) {
+    std::shared_ptr<Ashgrove::PropData> stack;
+    if (count <= 0 || !player.props_data.TryGetValue(pid, stack) || stack->Count() < count) return false;
+    stack->SetCount(stack->Count() - count);
+    if (stack->Count() == 0) player.props_data.Remove(pid);
+    return true;
+}
+
 // The gem holes text {"Holes":[...],"GemIds":[...]}, changed by `edit`; false when the text or the index
 // does not fit.
 template <class F>
@@ -138,9 +148,9 @@ Answer Sign(Request& request) {
     FixtureWorld& world = request.server.World();
     return Change(request, [&](UserinfoData& player, Progress&) {
         player.SetSign_index(player.Sign_index() + 1);
-        GiveProps(world, player, 1055, doubled ? 800 : 400);
-        GiveProps(world, player, 1061, 5);
-        GiveProps(world, player, 1062, 5);
+        GiveProp(world, player, 1055, doubled ? 800 : 400);
+        GiveProp(world, player, 1061, 5);
+        GiveProp(world, player, 1062, 5);
         return Code(0, {I(player.Sign_index())});
     });
 }
@@ -504,6 +514,7 @@ const std::map<uint16_t, Handler>& Table() {
 }  // namespace
 
 const Handler* FixtureServer::DefaultHandler(uint16_t number) {
+    if (const Handler* shop = ShopHandler(number)) return shop;
     if (const Handler* lobby = LobbyHandler(number)) return lobby;
     if (const Handler* equip = EquipHandler(number)) return equip;
     if (const Handler* props = PropHandler(number)) return props;

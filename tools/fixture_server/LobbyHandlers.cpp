@@ -48,7 +48,7 @@ constexpr int64_t kExchangeCoins = 10000;
 Answer CreateRole(Request& request) {
     const auto rid = request.call.To<int32_t>();
     FixtureWorld& world = request.server.World();
-    return Changed(request, [&](UserinfoData& player) {
+    return Changed(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         if (rid < kFirstRoleId || rid > kLastRoleId || player.roles_data.Count() != 0) return Codes(-1);
         const auto role = NewRole(world, player, rid);
         Answer answer = Codes(0);
@@ -59,7 +59,7 @@ Answer CreateRole(Request& request) {
 
 Answer Extract(Request& request) {
     FixtureWorld& world = request.server.World();
-    return Changed(request, [&](UserinfoData& player) {
+    return Changed(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         if (player.Diamond() < kDrawDiamonds) return Codes(-1);
         player.SetDiamond(player.Diamond() - kDrawDiamonds);
         player.SetExtract(player.Extract() + 1);
@@ -74,15 +74,7 @@ Answer Extract(Request& request) {
             answer.pushes.push_back(
                 Push{"OnAddNewRole", 0, {Boxed::From(FixtureWorld::Copy(NewRole(world, player, rid)))}});
         } else {
-            std::shared_ptr<Ashgrove::PropData> stack;
-            if (!player.props_data.TryGetValue(kDrawnProp, stack)) {
-                stack = std::make_shared<Ashgrove::PropData>();
-                stack->SetId(world.NextRowId());
-                stack->SetUid(player.Uid());
-                stack->SetPid(kDrawnProp);
-                player.props_data.Add(kDrawnProp, stack);
-            }
-            stack->SetCount(stack->Count() + 1);
+            GiveProp(world, player, kDrawnProp, 1);
             answer = Codes(1, {Boxed::From(kDrawnProp), Boxed::From(int32_t{1})});
         }
         answer.pushes.push_back(
@@ -96,7 +88,7 @@ Answer Extract(Request& request) {
 // Currency after a watched ad, by kind: 0 and 2 diamonds, 1 and 3 coins.
 Answer GetCurrency(Request& request) {
     const auto kind = request.call.To<int32_t>();
-    return Changed(request, [&](UserinfoData& player) {
+    return Changed(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         static const std::map<int32_t, std::pair<bool, int64_t>> grants = {
             {0, {true, 50}}, {1, {false, 20000}}, {2, {true, 100}}, {3, {false, 50000}}};
         const auto grant = grants.find(kind);
@@ -119,7 +111,7 @@ Answer GetCurrency(Request& request) {
 
 // One-way: 100 diamonds become 10000 coins when the player holds them; otherwise nothing happens.
 Answer DiamondExchangeCoin(Request& request) {
-    Answer answer = Changed(request, [&](UserinfoData& player) {
+    Answer answer = Changed(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         Answer changed;
         if (player.Diamond() < kExchangeDiamonds) return changed;
         player.SetDiamond(player.Diamond() - kExchangeDiamonds);

@@ -53,5 +53,8 @@ std::shared_ptr<Ashgrove::RoleData> NewRole(FixtureWorld& world, Ashgrove::Useri
 // The handlers of the role window's requests (RoleHandlers.cpp): level-up, reset, star-up and skill
 // upgrade; null for other numbers.
 const std::function<Answer(Request&)>* RoleHandler(uint16_t number);
+// The handlers of the shop and the daily windows (ShopHandlers.cpp): purchases, the day's goods and
+// their re-roll, sign-in, task rewards and the offline reward; null for other numbers.
+const std::function<Answer(Request&)>* ShopHandler(uint16_t number);
 
 }  // namespace fixture

@@ -181,8 +181,10 @@ public:
         ASSERT_NE(server->LocalPort(), 0);
         PushMarker::Register();
         game.port = server->LocalPort();
-        game.Build();
+        game.Build(TestConfigs());
     }
+    // The configuration files the holder is built with; suites that need rows of their own add them.
+    virtual GameStateScene::Configs TestConfigs() { return ShippedConfigs(); }
     void TearDown() override {
         game.scene.engine.Stop();
         server->Close();

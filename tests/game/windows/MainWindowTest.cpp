@@ -14,6 +14,7 @@
 #include "game/windows/UI_Main.h"
 #include "game/windows/UI_Nick.h"
 #include "game/windows/UI_PlayerData.h"
+#include "game/windows/UI_Shop.h"
 
 namespace game::testing {
 namespace {
