@@ -12,14 +12,10 @@ namespace game {
     W(UI_RoleList)                     \
     W(UI_Bag)                          \
     W(UI_Task)                         \
-    W(UI_Boos)                         \
     W(UI_Sign)                         \
-    W(UI_RankList)                     \
     W(UI_HandBook)                     \
     W(UI_Guide)                        \
-    W(UI_CDKEY)                        \
     W(UI_Map)                          \
-    W(UI_Underground)                  \
     W(UI_Offline)                      \
     W(UI_Forge)                        \
     W(UI_Shop)

@@ -16,6 +16,7 @@
 #include "game/data/records/Records.h"
 #include "platform/runtime/Exceptions.h"
 #include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/PropStacks.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -92,27 +93,6 @@ Boxed Copied(const std::shared_ptr<RoleData>& role) {
 
 Push RoleChanged(const std::shared_ptr<RoleData>& role) {
     return Push{"OnRoleInfoChange", 0, {Copied(role)}};
-}
-
-// Takes `count` of prop `pid`; false when the player holds fewer.
-bool TakeProps(UserinfoData& player, int32_t pid, int32_t count) {
-    std::shared_ptr<Ashgrove::PropData> stack;
-    if (count <= 0 || !player.props_data.TryGetValue(pid, stack) || stack->Count() < count) return false;
-    stack->SetCount(stack->Count() - count);
-    if (stack->Count() == 0) player.props_data.Remove(pid);
-    return true;
-}
-
-void GiveProps(FixtureWorld& world, UserinfoData& player, int32_t pid, int32_t count) {
-    std::shared_ptr<Ashgrove::PropData> stack;
-    if (!player.props_data.TryGetValue(pid, stack)) {
-        stack = std::make_shared<Ashgrove::PropData>();
-        stack->SetId(world.NextRowId());
-        stack->SetUid(player.Uid());
-        stack->SetPid(pid);
-        player.props_data.Add(pid, stack);
-    }
-    stack->SetCount(stack->Count() + count);
 }
 
 // The gem holes text {"Holes":[...],"GemIds":[...]}, changed by `edit`; false when the text or the index
@@ -525,6 +505,7 @@ const std::map<uint16_t, Handler>& Table() {
 
 const Handler* FixtureServer::DefaultHandler(uint16_t number) {
     if (const Handler* lobby = LobbyHandler(number)) return lobby;
+    if (const Handler* boss = BossHandler(number)) return boss;
     const auto& table = Table();
     const auto found = table.find(number);
     return found == table.end() ? DisplayHandler(number) : &found->second;

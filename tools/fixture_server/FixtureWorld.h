@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
         int32_t rewardedBoss = 0;
         // The day's goods were refreshed (300) an odd number of times.
         bool goodsRefreshed = false;
+        // The gift codes this player has exchanged (307); each counts once per player.
+        std::set<std::string> usedGiftCodes;
     };
 
     FixtureWorld();

@@ -33,5 +33,8 @@ const std::function<Answer(Request&)>* DisplayHandler(uint16_t number);
 // The handlers of the lobby's requests (LobbyHandlers.cpp): career choice, draws, currency after an ad
 // and the diamond exchange; null for other numbers.
 const std::function<Answer(Request&)>* LobbyHandler(uint16_t number);
+// The handlers of the boss and gift-code requests (BossHandlers.cpp): the sweep (321) and gift codes
+// (307); null for other numbers.
+const std::function<Answer(Request&)>* BossHandler(uint16_t number);
 
 }  // namespace fixture

@@ -10,10 +10,13 @@
 #include "game/shell/EventComponent.h"
 #include "game/shell/RoleManager.h"
 #include "game/windows/LobbySkeletons.h"
+#include "game/windows/UI_Boos.h"
+#include "game/windows/UI_CDKEY.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Main.h"
 #include "game/windows/UI_Nick.h"
 #include "game/windows/UI_PlayerData.h"
+#include "game/windows/UI_Underground.h"
 
 namespace game::testing {
 namespace {
