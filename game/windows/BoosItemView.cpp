@@ -5,17 +5,17 @@
 #include "game/data/config/EntryText.h"
 #include "game/shell/Global.h"
 #include "game/windows/BossLookups.h"
-#include "game/windows/ChildWidget.h"
+#include "game/windows/TemplateParts.h"
 #include "game/windows/UI_Boos.h"
 #include "platform/engine/Console.h"
 
 namespace game {
 
 void BoosItemView::Bind() {
-    BoosIcon = ChildWidget<platform::ui::Image>(GetSceneObject(), "BoosIcon");
-    NameText = ChildWidget<platform::ui::Text>(GetSceneObject(), "NameText");
-    LevelText = ChildWidget<platform::ui::Text>(GetSceneObject(), "LevelText");
-    SelectBtn = ChildWidget<platform::ui::Button>(GetSceneObject(), "SelectBtn");
+    BoosIcon = parts::Find<platform::ui::Image>(GetSceneObject(), "BoosIcon");
+    NameText = parts::Find<platform::ui::Text>(GetSceneObject(), "NameText");
+    LevelText = parts::Find<platform::ui::Text>(GetSceneObject(), "LevelText");
+    SelectBtn = parts::Find<platform::ui::Button>(GetSceneObject(), "SelectBtn");
 }
 
 void BoosItemView::OnCreate() {

@@ -7,6 +7,7 @@
 #include "game/shell/ShellTypeName.h"
 #include "game/windows/BoosItemView.h"
 #include "game/windows/SweepView.h"
+#include "game/windows/TemplateParts.h"
 #include "game/windows/UI_Boos.h"
 #include "game/windows/UI_CDKEY.h"
 #include "game/windows/UI_Chat.h"
@@ -28,14 +29,8 @@ namespace {
 using platform::SceneObject;
 namespace ui = platform::ui;
 
-SceneObject& Child(SceneObject& parent, std::string name) {
-    return parent.GetEngine().CreateObject(std::move(name), &parent);
-}
-
-template <class W>
-W& Widget(SceneObject& parent, std::string name) {
-    return Child(parent, std::move(name)).AddComponent<W>();
-}
+using parts::Child;
+using parts::Widget;
 
 // A label that shows another player's text (or the player's own) exactly as typed.
 ui::Text& PlainText(SceneObject& parent, std::string name) {

@@ -4,7 +4,9 @@
 
 #include "game/shell/ShellTypeName.h"
 #include "game/windows/BossTemplates.h"
+#include "game/windows/EquipTemplates.h"
 #include "game/windows/LobbySkeletons.h"
+#include "game/windows/TemplateParts.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
 #include "game/windows/UI_Extract.h"
@@ -25,15 +27,8 @@ namespace {
 using platform::SceneObject;
 namespace ui = platform::ui;
 
-SceneObject& Child(SceneObject& parent, std::string name) {
-    return parent.GetEngine().CreateObject(std::move(name), &parent);
-}
-
-// A child object named `name` carrying widget W.
-template <class W>
-W& Widget(SceneObject& parent, std::string name) {
-    return Child(parent, std::move(name)).AddComponent<W>();
-}
+using parts::Child;
+using parts::Widget;
 
 template <class Window>
 void Register(platform::Resources& resources, std::function<void(SceneObject&)> build) {
@@ -172,6 +167,7 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_Extract>(resources, BuildExtract);
     Register<UI_Currency>(resources, BuildCurrency);
     RegisterBossTemplates(resources);
+    RegisterEquipTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)

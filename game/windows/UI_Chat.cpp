@@ -8,7 +8,7 @@
 #include "framework/client/rpc/RPCFun.h"
 #include "game/shell/Global.h"
 #include "game/shell/Requests.h"
-#include "game/windows/ChildWidget.h"
+#include "game/windows/TemplateParts.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/runtime/TypeBuilder.h"
@@ -99,9 +99,9 @@ void UI_Chat::Chat(std::shared_ptr<ChatInfo> chatInfo) {
     ChatItem* line = copy.GetComponent<ChatItem>();
     if (line != nullptr) {
         // The copy's handles still name the template's labels.
-        line->icon = ChildWidget<platform::ui::Image>(copy, kIconLabel);
-        line->nick = ChildWidget<platform::ui::Text>(copy, kNickLabel);
-        line->text = ChildWidget<platform::ui::Text>(copy, kTextLabel);
+        line->icon = parts::Find<platform::ui::Image>(copy, kIconLabel);
+        line->nick = parts::Find<platform::ui::Text>(copy, kNickLabel);
+        line->text = parts::Find<platform::ui::Text>(copy, kTextLabel);
         if (line->nick) line->nick->text = chatInfo->nick;
         if (line->text) line->text->text = chatInfo->text;
     }

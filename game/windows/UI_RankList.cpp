@@ -4,8 +4,9 @@
 
 #include "game/shell/Global.h"
 #include "game/shell/Requests.h"
-#include "game/windows/ChildWidget.h"
-#include "game/windows/EquipPopupLink.h"
+#include "game/windows/EquipLook.h"
+#include "game/windows/Pop_Equip.h"
+#include "game/windows/TemplateParts.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -31,6 +32,16 @@ platform::Task<> GetRank(UI_RankList* window, int32_t kind, std::string_view tim
     }
     const Map rank = reply->template As<Map>();
     if (UI_RankList* live = self.Get()) show(*live, rank);
+}
+
+// The equipment popup without actions.
+constexpr int32_t kViewOnly = 2;
+
+void OpenEquipView(const std::shared_ptr<Ashgrove::EquipData>& piece) {
+    if (Pop_Equip* popup = Pop_Equip::I())
+        popup->OpenPanel(kViewOnly, piece);
+    else
+        platform::Console::LogWarning("The scene holds no equipment popup");
 }
 
 }  // namespace
@@ -59,7 +70,7 @@ platform::Task<> UI_RankList::GetUnderGroundRank() {
 }
 
 void UI_RankList::SetText(platform::SceneObject& row, std::string_view path, std::string text) {
-    if (auto* label = ChildWidget<platform::ui::Text>(row, path)) label->text = std::move(text);
+    if (auto* label = parts::Find<platform::ui::Text>(row, path)) label->text = std::move(text);
 }
 
 platform::SceneObject* UI_RankList::AddRow(const platform::Handle<platform::SceneObject>& parent,
@@ -99,8 +110,8 @@ void UI_RankList::ShowEquipRank(const EquipRankMap& rank) {
         SetText(*row, "评分_Text", std::to_string(piece->Score()));
         if (const auto config = Global::tables().TBEquip.GetOrDefault(piece->Equip_id())) {
             SetText(*row, "武器/武器名字_Text", config->Name());
-            if (auto* image = ChildWidget<platform::ui::Image>(*row, "武器/武器图标"))
-                image->sprite = EquipPopupLink::Icon(config->SpriteName());
+            if (auto* image = parts::Find<platform::ui::Image>(*row, "武器/武器图标"))
+                image->sprite = EquipLook::EquipIcon(piece->Equip_id());
         } else {
             platform::Console::LogWarning(
                 fmt::format("The equipment rank row {0} names equipment {1}, which the table lacks", position,
@@ -108,7 +119,7 @@ void UI_RankList::ShowEquipRank(const EquipRankMap& rank) {
         }
         if (auto* button = row->GetComponent<platform::ui::Button>()) {
             button->onClick.RemoveAllListeners();
-            button->onClick.AddListener([piece] { EquipPopupLink::OpenViewOnly(piece); });
+            button->onClick.AddListener([piece] { OpenEquipView(piece); });
         }
     }
 }

@@ -5,8 +5,8 @@
 #include "framework/base/helpers/ArrayExtend.h"
 #include "game/shell/Global.h"
 #include "game/windows/BossLookups.h"
-#include "game/windows/ChildWidget.h"
 #include "game/windows/LevelStarts.h"
+#include "game/windows/TemplateParts.h"
 #include "platform/engine/Engine.h"
 
 namespace game {
@@ -34,9 +34,9 @@ void UI_Underground::RefreshUI() {
 }
 
 void TierItem::Bind() {
-    LockText = ChildWidget<platform::ui::Text>(GetSceneObject(), "LockText");
-    NameText = ChildWidget<platform::ui::Text>(GetSceneObject(), "NameText");
-    ClickBtn = ChildWidget<platform::ui::Button>(GetSceneObject(), "ClickBtn");
+    LockText = parts::Find<platform::ui::Text>(GetSceneObject(), "LockText");
+    NameText = parts::Find<platform::ui::Text>(GetSceneObject(), "NameText");
+    ClickBtn = parts::Find<platform::ui::Button>(GetSceneObject(), "ClickBtn");
 }
 
 void TierItem::SetData(int32_t tierNumber) {

@@ -12,6 +12,8 @@
 #include "game/shell/UIBase.h"
 #include "game/shell/battle/EntityData.h"
 #include "game/shell/ui/WindowArgs.h"
+#include "game/windows/EquipTemplates.h"
+#include "game/windows/Pop_Equip.h"
 
 namespace game::testing {
 
@@ -43,6 +45,7 @@ public:
         if (!assets.HasTemplate("UI/UI_Win"))
             assets.RegisterTemplate("UI/UI_Win",
                                     [](platform::SceneObject& root) { root.AddComponent<ResultStandIn>(); });
+        game.scene.engine->Objects().BuildBatch([&] { popup = &BuildPopEquip(game.scene.Layer("Top")); });
         for (const char* name : {"Prop_1055", "Prop_1057", "Prop_1042", "Prop_1060"})
             game.global->PropIcons.push_back(std::make_shared<platform::Sprite>(platform::Sprite{name, {}}));
         for (const char* name : {"Coin", "Diamond", "Expball"})
@@ -84,6 +87,7 @@ public:
     }
 
     std::vector<std::shared_ptr<SrcFramework::MonsterEntityData>> bosses;
+    Pop_Equip* popup = nullptr;
 };
 
 }  // namespace game::testing

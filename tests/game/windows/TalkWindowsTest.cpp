@@ -99,7 +99,11 @@ TEST_F(TalkWindowsTest, TheFixturesRankingsFillTheThreeListsAndAnEquipmentRowOpe
     EXPECT_EQ(Label(*equip[1], "武器/武器名字_Text"), config->Name());
     EXPECT_FALSE(Label(*equip[0], "评分_Text").empty());
     ASSERT_TRUE(WidgetDriver::Click(*equip[1]->GetComponent<platform::ui::Button>()));
-    EXPECT_TRUE(game.scene.Console().Contains("equipment popup (view only) for 21"));
+    ASSERT_TRUE(popup->GetSceneObject().ActiveSelf());
+    PopEquipPanel& panel = *popup->PopEquipPanel1;
+    EXPECT_EQ(panel.PanelIndex, 2);
+    for (const auto* button : {&panel.Btn_Wear, &panel.Btn_Lock, &panel.Btn_Resolve, &panel.Btn_Compare})
+        EXPECT_FALSE((*button)->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(TalkWindowsTest, ARankReplyOtherThanZeroLeavesItsListEmpty) {
