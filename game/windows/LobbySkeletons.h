@@ -18,7 +18,6 @@ namespace game {
     W(UI_HandBook)                     \
     W(UI_Guide)                        \
     W(UI_CDKEY)                        \
-    W(UI_Map)                          \
     W(UI_Underground)                  \
     W(UI_Offline)                      \
     W(UI_Forge)                        \

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/shell/ShellTypeName.h"
+#include "game/windows/LevelTemplates.h"
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
@@ -170,6 +171,7 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_CareerSelect>(resources, [data](SceneObject& root) { BuildCareerSelect(root, data); });
     Register<UI_Extract>(resources, BuildExtract);
     Register<UI_Currency>(resources, BuildCurrency);
+    RegisterLevelTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)

@@ -33,5 +33,7 @@ const std::function<Answer(Request&)>* DisplayHandler(uint16_t number);
 // The handlers of the lobby's requests (LobbyHandlers.cpp): career choice, draws, currency after an ad
 // and the diamond exchange; null for other numbers.
 const std::function<Answer(Request&)>* LobbyHandler(uint16_t number);
+// The handlers of the level rewards (LevelHandlers.cpp); null for other numbers.
+const std::function<Answer(Request&)>* LevelHandler(uint16_t number);
 
 }  // namespace fixture

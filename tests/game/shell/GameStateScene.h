@@ -174,15 +174,20 @@ class GameStateTest : public ::testing::Test {
 public:
     void SetUp() override {
         server = std::make_unique<fixture::FixtureServer>(
-            fixture::WorldLoader::Load(std::string(FIXTURE_TEST_WORLDS) + "/small.json"));
+            fixture::WorldLoader::Load(std::string(FIXTURE_TEST_WORLDS) + "/" + WorldFile()));
         server->MaxThread = 2;
         server->SetTimer(&serverTimer);
         server->Start(0);
         ASSERT_NE(server->LocalPort(), 0);
         PushMarker::Register();
         game.port = server->LocalPort();
+        BeforeBuild();
         game.Build();
     }
+    // The fixture's world file (in the test worlds' folder) and what a test does before the scene is
+    // built.
+    virtual std::string WorldFile() const { return "small.json"; }
+    virtual void BeforeBuild() {}
     void TearDown() override {
         game.scene.engine.Stop();
         server->Close();

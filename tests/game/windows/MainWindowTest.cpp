@@ -10,6 +10,7 @@
 #include "game/shell/EventComponent.h"
 #include "game/shell/RoleManager.h"
 #include "game/windows/LobbySkeletons.h"
+#include "game/windows/UI_Map.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Main.h"
 #include "game/windows/UI_Nick.h"
