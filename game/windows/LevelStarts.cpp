@@ -1,17 +1,17 @@
 #include "game/windows/LevelStarts.h"
 
-#include <fmt/format.h>
-
-#include "platform/engine/Console.h"
+#include "game/shell/levels/BoosLevel.h"
+#include "game/shell/levels/UndergroundLevel.h"
 
 namespace game {
 
 void LevelStarts::Boss(std::shared_ptr<const cfg::Boos> row) {
-    platform::Console::Log(fmt::format("boss level {0}", row ? row->ID() : 0));
+    if (row == nullptr) return;
+    BoosLevel::Create(std::move(row))->Start();
 }
 
 void LevelStarts::Tower(int32_t tier) {
-    platform::Console::Log(fmt::format("tower level {0}", tier));
+    UndergroundLevel::Create(tier)->Start();
 }
 
 }  // namespace game

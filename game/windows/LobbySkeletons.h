@@ -15,7 +15,6 @@ namespace game {
     W(UI_Sign)                         \
     W(UI_HandBook)                     \
     W(UI_Guide)                        \
-    W(UI_Map)                          \
     W(UI_Offline)                      \
     W(UI_Forge)                        \
     W(UI_Shop)

@@ -5,6 +5,7 @@
 #include "game/shell/ShellTypeName.h"
 #include "game/windows/BossTemplates.h"
 #include "game/windows/EquipTemplates.h"
+#include "game/windows/LevelTemplates.h"
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/TemplateParts.h"
 #include "game/windows/UI_CareerSelect.h"
@@ -168,6 +169,7 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_Currency>(resources, BuildCurrency);
     RegisterBossTemplates(resources);
     RegisterEquipTemplates(resources);
+    RegisterLevelTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
     GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)

@@ -8,6 +8,7 @@
 #include "game/shell/UIComponent.h"
 #include "game/windows/BossLookups.h"
 #include "game/windows/UI_Boos.h"
+#include "game/windows/UI_Win.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/runtime/FloatToInt.h"
@@ -16,8 +17,6 @@ namespace game {
 namespace {
 
 using SrcFramework::Runtime::Component::UIComponent;
-
-constexpr std::string_view kResultWindow = "UI_Win";
 
 }  // namespace
 
@@ -121,9 +120,7 @@ platform::Task<> SweepView::Sweep() {
         record->RemoveProp(BossLookups::kSweepTicket, tickets);
         record->RemoveProp(boss->ReqMatID(), n);
     }
-    UIComponent::CloseAllUI();
-    UIComponent::OpenUI(kResultWindow, SrcFramework::UI::UILayerType::Middle, {},
-                        SweepResult(*boss, n, std::move(props)));
+    UIComponent::CloseAllUIAndOpen<UI_Win>(SweepResult(*boss, n, std::move(props)));
 }
 
 }  // namespace game

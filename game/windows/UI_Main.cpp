@@ -21,6 +21,7 @@
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
 #include "game/windows/UI_Extract.h"
+#include "game/windows/UI_Map.h"
 #include "game/windows/UI_PlayerData.h"
 #include "game/windows/UI_RankList.h"
 #include "game/windows/UI_Setting.h"

@@ -15,7 +15,7 @@
 #include "game/data/records/Records.h"
 #include "tools/fixture_server/FixtureServer.h"
 #include "tools/fixture_server/FixtureTables.h"
-#include "tools/fixture_server/PropStacks.h"
+#include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -41,11 +41,9 @@ const std::map<std::string, std::vector<std::string>>& ServerGifts() {
     return gifts;
 }
 
-Answer Codes(int32_t code, std::vector<Boxed> more = {}) {
-    Answer answer;
-    answer.values.push_back(Boxed::From(code));
-    for (Boxed& value : more) answer.values.push_back(std::move(value));
-    return answer;
+int32_t HeldProps(const UserinfoData& player, int32_t pid) {
+    std::shared_ptr<Ashgrove::PropData> stack;
+    return player.props_data.TryGetValue(pid, stack) && stack ? stack->Count() : 0;
 }
 
 Push ColumnPush(AshgroveHashProto column, int64_t value) {
@@ -58,19 +56,16 @@ Answer Sweep(Request& request) {
     const int32_t bossId = request.call.To<int32_t>();
     const int32_t n = request.call.To<int32_t>();
     const auto boss = FixtureTables().TBBoos.GetOrDefault(bossId);
-    if (!boss || n < 1) return Codes(kImpossible);
+    if (!boss || n < 1) return Code(kImpossible);
     FixtureWorld& world = request.server.World();
-    Answer answer = Codes(kImpossible);
-    world.Change(request.account, [&](UserinfoData& player, FixtureWorld::Progress&) {
+    return Change(request, [&](UserinfoData& player, FixtureWorld::Progress&) {
         if (!player.level_data || player.level_data->Boos_id() < bossId - kBossOrdinalBase) {
-            answer = Codes(kNotBeaten);
-            return;
+            return Code(kNotBeaten);
         }
         const int64_t tickets = int64_t{boss->NeedSweepNum()} * n;
         if (HeldProps(player, kSweepTicket) < tickets || HeldProps(player, boss->ReqMatID()) < n ||
             tickets > INT32_MAX) {
-            answer = Codes(kShort);
-            return;
+            return Code(kShort);
         }
         TakeProps(player, kSweepTicket, static_cast<int32_t>(tickets));
         TakeProps(player, boss->ReqMatID(), n);
@@ -91,15 +86,15 @@ Answer Sweep(Request& request) {
         player.SetCoin(player.Coin() + coins);
         player.SetDiamond(player.Diamond() + diamonds);
         player.SetExpball(player.Expball() + expballs);
-        answer = Codes(0, {Boxed::From(props)});
+        Answer answer = Code(0, {Boxed::From(props)});
         answer.pushes.push_back(ColumnPush(AshgroveHashProto::USERINFO_COIN, player.Coin()));
         answer.pushes.push_back(ColumnPush(AshgroveHashProto::USERINFO_DIAMOND, player.Diamond()));
         answer.pushes.push_back(ColumnPush(AshgroveHashProto::USERINFO_EXPBALL, player.Expball()));
         // The client adds the props of the push; the world holds them already.
         for (const auto& pair : props) GiveProps(world, player, pair.Key, pair.Value);
         answer.pushes.push_back(Push{"OnAddPropDic", 0, {Boxed::From(props)}});
+        return answer;
     });
-    return answer;
 }
 
 // A code of the shipped gift table answers 0 (the client adds its row's props), a server-only code 1
@@ -113,18 +108,13 @@ Answer ExchangeCdk(Request& request) {
             break;
         }
     const auto server = ServerGifts().find(code);
-    if (!row && server == ServerGifts().end()) return Codes(-1);
+    if (!row && server == ServerGifts().end()) return Code(-1);
     FixtureWorld& world = request.server.World();
-    Answer answer = Codes(-1);
-    world.Change(request.account, [&](UserinfoData& player, FixtureWorld::Progress& progress) {
-        if (!progress.usedGiftCodes.insert(code).second) {
-            answer = Codes(-2);
-            return;
-        }
+    return Change(request, [&](UserinfoData& player, FixtureWorld::Progress& progress) {
+        if (!progress.usedGiftCodes.insert(code).second) return Code(-2);
         if (row) {
             for (const auto& pair : row->PropsDic()) GiveProps(world, player, pair.Key, pair.Value);
-            answer = Codes(0);
-            return;
+            return Code(0);
         }
         nlohmann::json elements = nlohmann::json::array();
         for (const std::string& element : server->second) {
@@ -132,9 +122,8 @@ Answer ExchangeCdk(Request& request) {
             const size_t dash = element.find('-');
             GiveProps(world, player, std::stoi(element.substr(0, dash)), std::stoi(element.substr(dash + 1)));
         }
-        answer = Codes(1, {Boxed::From(nlohmann::json{{"propDic", elements}}.dump())});
+        return Code(1, {Boxed::From(nlohmann::json{{"propDic", elements}}.dump())});
     });
-    return answer;
 }
 
 }  // namespace

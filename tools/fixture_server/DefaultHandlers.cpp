@@ -16,7 +16,7 @@
 #include "game/data/records/Records.h"
 #include "platform/runtime/Exceptions.h"
 #include "tools/fixture_server/FixtureServer.h"
-#include "tools/fixture_server/PropStacks.h"
+#include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -43,14 +43,6 @@ Boxed I(int32_t value) {
     return Boxed::From(value);
 }
 
-Answer Code(int32_t code, std::vector<Boxed> more = {}, std::vector<Push> pushes = {}) {
-    Answer answer;
-    answer.values.push_back(I(code));
-    for (Boxed& value : more) answer.values.push_back(std::move(value));
-    answer.pushes = std::move(pushes);
-    return answer;
-}
-
 Answer OneWay() {
     Answer answer;
     answer.reply = false;
@@ -60,16 +52,6 @@ Answer OneWay() {
 template <class T>
 T Arg(Request& request) {
     return request.call.To<T>();
-}
-
-// Runs `change` on the player's graph and answers what it returns.
-template <class F>
-Answer Change(Request& request, F change) {
-    Answer answer = Code(-1);
-    request.server.World().Change(request.account, [&](UserinfoData& player, Progress& progress) {
-        answer = change(player, progress);
-    });
-    return answer;
 }
 
 std::shared_ptr<EquipData> BagItem(UserinfoData& player, int32_t id) {
@@ -143,29 +125,6 @@ Answer Sign(Request& request) {
         GiveProps(world, player, 1062, 5);
         return Code(0, {I(player.Sign_index())});
     });
-}
-
-Answer NormalLevelReward(Request& request) {
-    const int32_t levelId = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress& progress) {
-        if (levelId >= player.level_data->Level_id()) {
-            progress.rewardedLevel = levelId;
-            progress.levelStepOpen = progress.offlineStepOpen = true;
-        }
-        return Code(0, {Boxed::From(IntList{}), Boxed::From(IntMap{})});
-    });
-}
-
-Answer BossLevelReward(Request& request) {
-    const int32_t bossId = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData&, Progress& progress) {
-        progress.rewardedBoss = std::max(progress.rewardedBoss, bossId);
-        return Code(0, {Boxed::From(IntList{}), Boxed::From(IntMap{})});
-    });
-}
-
-Answer WithPropMap(Request&) {
-    return Code(0, {Boxed::From(IntMap{})});
 }
 
 Answer CodeOnly(Request&) {
@@ -342,12 +301,6 @@ Answer UpgradeSkill(Request& request) {
     });
 }
 
-Answer EverydayLevelReward(Request& request) {
-    const int32_t index = Arg<int32_t>(request);
-    (void)Arg<int32_t>(request);
-    return index == 1 ? Code(0, {Boxed::From(IntMap{})}) : Code(0);
-}
-
 Answer RoleUpgrade(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
     return Change(request, [&](UserinfoData& player, Progress&) {
@@ -463,40 +416,16 @@ Answer Ignored(Request&) {
 
 const std::map<uint16_t, Handler>& Table() {
     static const std::map<uint16_t, Handler> table = {
-        {286, Login},
-        {287, Ignored},
-        {288, Sign},
-        {289, NormalLevelReward},
-        {290, BossLevelReward},
-        {291, WithPropMap},
-        {292, Equip},
-        {293, TakeOff},
-        {294, ChangeRoleGridType},
-        {295, AddPoint},
-        {296, StarLevelUp},
-        {297, CodeOnly},
-        {298, CodeOnly},
-        {301, SellProp},
-        {302, ItemAsItIs},
-        {303, Promote},
-        {304, Intensify},
-        {305, GetTaskReward},
-        {306, FinishTask},
-        {307, ExchangeCdk},
-        {308, UseProp},
-        {311, ResolveEquip},
-        {313, UpgradeSkill},
-        {316, EverydayLevelReward},
-        {317, RoleUpgrade},
-        {318, RoleReset},
-        {319, OfflineReward},
-        {321, Sweep},
-        {322, Ignored},
-        {323, InlayGem},
-        {324, OpenHole},
-        {325, RemoveHole},
-        {326, ItemAsItIs},
-        {327, ResetRolePoint},
+        {286, Login},        {287, Ignored},       {288, Sign},
+        {292, Equip},        {293, TakeOff},       {294, ChangeRoleGridType},
+        {295, AddPoint},     {296, StarLevelUp},   {297, CodeOnly},
+        {298, CodeOnly},     {301, SellProp},      {302, ItemAsItIs},
+        {303, Promote},      {304, Intensify},     {305, GetTaskReward},
+        {306, FinishTask},   {307, ExchangeCdk},   {308, UseProp},
+        {311, ResolveEquip}, {313, UpgradeSkill},  {317, RoleUpgrade},
+        {318, RoleReset},    {319, OfflineReward}, {321, Sweep},
+        {322, Ignored},      {323, InlayGem},      {324, OpenHole},
+        {325, RemoveHole},   {326, ItemAsItIs},    {327, ResetRolePoint},
     };
     return table;
 }
@@ -506,6 +435,7 @@ const std::map<uint16_t, Handler>& Table() {
 const Handler* FixtureServer::DefaultHandler(uint16_t number) {
     if (const Handler* lobby = LobbyHandler(number)) return lobby;
     if (const Handler* boss = BossHandler(number)) return boss;
+    if (const Handler* level = LevelHandler(number)) return level;
     const auto& table = Table();
     const auto found = table.find(number);
     return found == table.end() ? DisplayHandler(number) : &found->second;

@@ -36,5 +36,7 @@ const std::function<Answer(Request&)>* LobbyHandler(uint16_t number);
 // The handlers of the boss and gift-code requests (BossHandlers.cpp): the sweep (321) and gift codes
 // (307); null for other numbers.
 const std::function<Answer(Request&)>* BossHandler(uint16_t number);
+// The handlers of the level rewards (LevelHandlers.cpp); null for other numbers.
+const std::function<Answer(Request&)>* LevelHandler(uint16_t number);
 
 }  // namespace fixture

@@ -1,8 +1,7 @@
 #pragma once
 
 // The boss, tower, rank, chat and gift-code windows over the fixture: the lobby scene with the boss data
-// assets 3000 to 3003, named prop and currency icons, and a stand-in result window that keeps the
-// argument it was opened with.
+// assets 3000 to 3003, named prop and currency icons and the equipment popup.
 
 #include <memory>
 #include <string>
@@ -17,18 +16,6 @@
 
 namespace game::testing {
 
-class ResultStandIn final : public SrcFramework::UI::UIBase {
-public:
-    static constexpr std::string_view kFullTypeName = "UI_Win";
-    std::shared_ptr<UIWinArg> arg;
-    int opens = 0;
-    void OpenUI(std::shared_ptr<UIArgBase> value) override {
-        UIBase::OpenUI(value);
-        arg = std::dynamic_pointer_cast<UIWinArg>(value);
-        ++opens;
-    }
-};
-
 class BossTest : public LobbyTest {
 public:
     void SetUp() override {
@@ -42,9 +29,6 @@ public:
             bosses.push_back(boss);
             assets.AddObject("_实体数据SO/Monster/boos/" + std::to_string(id), boss);
         }
-        if (!assets.HasTemplate("UI/UI_Win"))
-            assets.RegisterTemplate("UI/UI_Win",
-                                    [](platform::SceneObject& root) { root.AddComponent<ResultStandIn>(); });
         game.scene.engine->Objects().BuildBatch([&] { popup = &BuildPopEquip(game.scene.Layer("Top")); });
         for (const char* name : {"Prop_1055", "Prop_1057", "Prop_1042", "Prop_1060"})
             game.global->PropIcons.push_back(std::make_shared<platform::Sprite>(platform::Sprite{name, {}}));

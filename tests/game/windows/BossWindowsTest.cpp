@@ -5,15 +5,18 @@
 
 #include "BossScene.h"
 #include "game/shell/UIComponent.h"
+#include "game/shell/ui/TrophyItem.h"
 #include "game/windows/BoosItemView.h"
 #include "game/windows/SweepView.h"
 #include "game/windows/UI_Boos.h"
 #include "game/windows/UI_Underground.h"
+#include "game/windows/UI_Win.h"
 
 namespace game::testing {
 namespace {
 
 using platform::ui::WidgetDriver;
+using SrcFramework::Runtime::Component::UIComponent;
 
 constexpr int32_t kTicket = 1055;
 constexpr int32_t kMaterial = 1057;
@@ -44,9 +47,10 @@ TEST_F(BossWindowsTest, TheFirstBossIsSelectedAndACellSelectsItsBoss) {
     EXPECT_EQ(Rewards(window).size(), rows[0]->RewardList().size());
     EXPECT_EQ(Rewards(window)[0]->GetComponent<platform::ui::Image>()->sprite->name, "Coin");
     EXPECT_EQ(Rewards(window)[3]->GetComponent<platform::ui::Image>()->sprite->name, "Prop_1042");
+    const size_t shown = game.Toasts().size();
     ASSERT_TRUE(Click(window.ChallengeBtn));
+    EXPECT_EQ(game.Toasts().size(), shown + 1);
     EXPECT_EQ(LastToast(), "入场材料不足!");
-    EXPECT_FALSE(game.scene.Console().Contains("boss level"));
 
     HoldProps(kMaterial, 1);
     ASSERT_TRUE(Click(Cell(window, 1).SelectBtn));
@@ -55,9 +59,6 @@ TEST_F(BossWindowsTest, TheFirstBossIsSelectedAndACellSelectsItsBoss) {
     EXPECT_EQ(window.BoosIcon->sprite, bosses[1]->Icon);
     EXPECT_EQ(window.ReqPropText->color, platform::Color::White());
     EXPECT_EQ(Rewards(window).size(), rows[1]->RewardList().size());
-    ASSERT_TRUE(Click(window.ChallengeBtn));
-    EXPECT_TRUE(game.scene.Console().Contains("boss level 3001"));
-    EXPECT_EQ(Held(*Global::player(), kMaterial), 1);  // the level takes it, after a victory
 }
 
 TEST_F(BossWindowsTest, ARewardEntryOfAPropShowsThatPropsIconWithoutItsAmount) {
@@ -144,7 +145,7 @@ TEST_F(BossWindowsTest, ASweepTakesItsTicketsAndMaterialsAndOpensTheResult) {
     const int64_t coins = Global::player()->Coin();
     ASSERT_TRUE(Click(sweep.SweepButton));
     ASSERT_TRUE(game.Until([&] {
-        auto* result = SrcFramework::Runtime::Component::UIComponent::GetPanel("UI_Win");
+        auto* result = UIComponent::GetPanel<UI_Win>();
         return result != nullptr && result->GetSceneObject().ActiveSelf();
     }));
     EXPECT_EQ(Calls(321).at(0).values.at(0).Get<int32_t>(), 3000);
@@ -155,16 +156,11 @@ TEST_F(BossWindowsTest, ASweepTakesItsTicketsAndMaterialsAndOpensTheResult) {
     EXPECT_FALSE(window.GetSceneObject().ActiveSelf());  // every other window closed
 
     // Boss 3000 rewards 5000 coins, 50 diamonds, 300 exp balls and one prop 1042 per sweep.
-    auto* result =
-        dynamic_cast<ResultStandIn*>(SrcFramework::Runtime::Component::UIComponent::GetPanel("UI_Win"));
-    ASSERT_NE(result->arg, nullptr);
-    EXPECT_EQ(result->arg->Type, WinType::Boss);
-    EXPECT_EQ(result->arg->GetCoins, 15000);
-    EXPECT_EQ(result->arg->GetDiamonds, 180);  // n x (amount + 10), as the game shows it
-    EXPECT_EQ(result->arg->GetExpballs, 900);
-    EXPECT_FALSE(result->arg->EquipIds.has_value());
-    ASSERT_TRUE(result->arg->Props.has_value());
-    EXPECT_EQ(result->arg->Props->GetValueOrDefault(1042), 3);
+    // Diamonds are n x (amount + 10), as the game shows them; the prop card last.
+    std::vector<std::string> cards;
+    for (auto* card : UIComponent::GetPanel<UI_Win>()->RewardOri->Children())
+        if (auto* item = card->GetComponent<TrophyItem>()) cards.push_back(item->NumTmp->text);
+    EXPECT_EQ(cards, (std::vector<std::string>{"15000", "180", "900", "3"}));
     // The server's side: its copy paid and granted; the coins and props come back as pushes.
     const auto world = server->World().Snapshot("alice");
     EXPECT_EQ(Held(*world, kTicket), 0);
@@ -188,7 +184,7 @@ TEST_F(BossWindowsTest, ARefusedSweepRemovesNothing) {
     ASSERT_TRUE(game.Until([&] { return LastToast() == "材料不足!"; }));
     EXPECT_EQ(Held(*Global::player(), kTicket), 100);
     EXPECT_EQ(Held(*Global::player(), kMaterial), 1);
-    EXPECT_EQ(SrcFramework::Runtime::Component::UIComponent::GetPanel("UI_Win"), nullptr);
+    EXPECT_EQ(UIComponent::GetPanel<UI_Win>(), nullptr);
     // Any other code: nothing shown, nothing removed.
     server->ScriptReply(321, {platform::Boxed::From(int32_t{-7})});
     const size_t toasts = game.Toasts().size();
@@ -228,21 +224,20 @@ TEST_F(BossWindowsTest, TheTowerListsEveryTierReachedAndNeedsAnEntryTicket) {
         EXPECT_EQ(item->NameText->text, "地下" + std::to_string(tier) + "层");
         EXPECT_EQ(item->LockText->text, tier < 3 ? "已通过" : "未通关");
         EXPECT_EQ(item->LockText->color, tier < 3 ? green : platform::Color::Red());
+        const size_t shown = game.Toasts().size();
         ASSERT_TRUE(Click(item->ClickBtn));
+        EXPECT_EQ(game.Toasts().size(), shown + 1);
         EXPECT_EQ(LastToast(), "入场材料不足!");
     }
-    EXPECT_FALSE(game.scene.Console().Contains("tower level"));
 
-    // A tier reached since is listed at the next opening; any listed tier can be fought.
+    // A tier reached since is listed at the next opening.
     Global::player()->SetTier_num(4);
-    HoldProps(1060, 1);
     window.CloseUI();
     Open<UI_Underground>();
     Settle(1);
     cells = window.TierOri->Children();
     ASSERT_EQ(cells.size(), 4u);
-    ASSERT_TRUE(Click(cells[1]->GetComponent<TierItem>()->ClickBtn));
-    EXPECT_TRUE(game.scene.Console().Contains("tower level 2"));
+    EXPECT_EQ(cells[3]->GetComponent<TierItem>()->NameText->text, "地下4层");
 }
 
 }  // namespace

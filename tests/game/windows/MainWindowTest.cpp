@@ -12,6 +12,7 @@
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/UI_Boos.h"
 #include "game/windows/UI_CDKEY.h"
+#include "game/windows/UI_Map.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Main.h"
 #include "game/windows/UI_Nick.h"
