@@ -11,6 +11,7 @@
 #include "game/shell/LobbyHooks.h"
 #include "game/shell/Requests.h"
 #include "game/shell/UIComponent.h"
+#include "game/shell/battle/BattleAssets.h"
 #include "platform/engine/Console.h"
 
 namespace game {
@@ -20,6 +21,8 @@ using SrcFramework::Runtime::Component::UIComponent;
 
 void RoleManager::Init() {
     platform::Resources& assets = GetEngine().Assets();
+    // The asset files of the three folders are typed data assets; in-memory ones join them by path.
+    SrcFramework::BattleAssets::Register(assets.Data());
     allRoles = assets.LoadAllObjects<SrcFramework::RoleEntityData>(kRoleFolder);
     allMonster = assets.LoadAllObjects<SrcFramework::MonsterEntityData>(kMonsterFolder);
     allBoos = assets.LoadAllObjects<SrcFramework::MonsterEntityData>(kBossFolder);

@@ -4,9 +4,10 @@
 
 #include "game/shell/ShellTypeName.h"
 #include "game/windows/BagTemplates.h"
+#include "game/windows/BossTemplates.h"
 #include "game/windows/DailyTemplates.h"
 #include "game/windows/EquipTemplates.h"
-#include "game/windows/LobbySkeletons.h"
+#include "game/windows/LevelTemplates.h"
 #include "game/windows/RoleTemplates.h"
 #include "game/windows/ShopTemplates.h"
 #include "game/windows/TemplateParts.h"
@@ -164,15 +165,13 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_CareerSelect>(resources, [data](SceneObject& root) { BuildCareerSelect(root, data); });
     Register<UI_Extract>(resources, BuildExtract);
     Register<UI_Currency>(resources, BuildCurrency);
+    RegisterBossTemplates(resources);
     RegisterEquipTemplates(resources);
     RegisterBagTemplates(resources);
     RegisterRoleTemplates(resources);
     RegisterDailyTemplates(resources);
     RegisterShopTemplates(resources);
-#define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
-    Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });
-    GAME_LOBBY_SKELETON_WINDOWS(GAME_LOBBY_SKELETON_TEMPLATE)
-#undef GAME_LOBBY_SKELETON_TEMPLATE
+    RegisterLevelTemplates(resources);
 }
 
 }  // namespace game

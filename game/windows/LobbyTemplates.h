@@ -18,9 +18,8 @@ struct LobbyTemplateData {
     std::vector<std::shared_ptr<SrcFramework::RoleEntityData>> careers;
 };
 
-// Registers the lobby's window templates at "UI/" + the window's type name: the main, nickname,
-// player-data, settings, career-choice, draw and currency windows, and a bare window for each lobby
-// window still to come.
+// Registers every lobby window's template at "UI/" + the window's type name: the hub's own (main,
+// nickname, player data, settings, career choice, draw, currency) and those of each window area.
 void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateData& data);
 
 }  // namespace game

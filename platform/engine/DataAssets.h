@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -65,8 +66,15 @@ public:
     template <class T>
     std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
         std::vector<std::shared_ptr<T>> result;
+        for (auto& [path, asset] : LoadAllByPath<T>(folder)) result.push_back(std::move(asset));
+        return result;
+    }
+    // The same, each with its path.
+    template <class T>
+    std::vector<std::pair<std::string, std::shared_ptr<T>>> LoadAllByPath(std::string_view folder) {
+        std::vector<std::pair<std::string, std::shared_ptr<T>>> result;
         for (const std::string& path : ListTexts(folder)) {
-            if (auto asset = Load<T>(path)) result.push_back(std::move(asset));
+            if (auto asset = Load<T>(path)) result.emplace_back(path, std::move(asset));
         }
         return result;
     }

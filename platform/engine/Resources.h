@@ -59,17 +59,23 @@ public:
 
     // In-memory data assets of any type (entity data and other game records), by path: the game's data
     // loaders and tests add them. Unlike the assets above they are shared, not const, as the game keeps
-    // computed parts in them. LoadAllObjects gives those of exactly type T in the folder and its
-    // subfolders, ordered by path; a path added again replaces its asset.
+    // computed parts in them. LoadAllObjects gives the objects of exactly type T in the folder and its
+    // subfolders, ordered by path: the typed data assets of the folder's files (Data()) together with the
+    // in-memory ones, an in-memory object shadowing a file of the same path; a path added again replaces
+    // its asset.
     template <class T>
     void AddObject(std::string_view path, std::shared_ptr<T> object) {
         objects_[Normalise(path)] = {std::move(object), typeid(T)};
     }
     template <class T>
-    std::vector<std::shared_ptr<T>> LoadAllObjects(std::string_view folder) const {
-        std::vector<std::shared_ptr<T>> found;
+    std::vector<std::shared_ptr<T>> LoadAllObjects(std::string_view folder) {
+        std::map<std::string, std::shared_ptr<T>> byPath;
+        for (auto& [path, asset] : data_.LoadAllByPath<T>(folder)) byPath[path] = std::move(asset);
         for (const std::string& path : ObjectPaths(folder, typeid(T)))
-            found.push_back(std::static_pointer_cast<T>(objects_.at(path).object));
+            byPath[path] = std::static_pointer_cast<T>(objects_.at(path).object);
+        std::vector<std::shared_ptr<T>> found;
+        found.reserve(byPath.size());
+        for (auto& [path, asset] : byPath) found.push_back(std::move(asset));
         return found;
     }
 

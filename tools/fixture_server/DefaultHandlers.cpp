@@ -44,14 +44,6 @@ Boxed I(int32_t value) {
     return Boxed::From(value);
 }
 
-Answer Code(int32_t code, std::vector<Boxed> more = {}, std::vector<Push> pushes = {}) {
-    Answer answer;
-    answer.values.push_back(I(code));
-    for (Boxed& value : more) answer.values.push_back(std::move(value));
-    answer.pushes = std::move(pushes);
-    return answer;
-}
-
 Answer OneWay() {
     Answer answer;
     answer.reply = false;
@@ -61,16 +53,6 @@ Answer OneWay() {
 template <class T>
 T Arg(Request& request) {
     return request.call.To<T>();
-}
-
-// Runs `change` on the player's graph and answers what it returns.
-template <class F>
-Answer Change(Request& request, F change) {
-    Answer answer = Code(-1);
-    request.server.World().Change(request.account, [&](UserinfoData& player, Progress& progress) {
-        answer = change(player, progress);
-    });
-    return answer;
 }
 
 std::shared_ptr<EquipData> BagItem(UserinfoData& player, int32_t id) {
@@ -94,15 +76,6 @@ Boxed Copied(const std::shared_ptr<RoleData>& role) {
 
 Push RoleChanged(const std::shared_ptr<RoleData>& role) {
     return Push{"OnRoleInfoChange", 0, {Copied(role)}};
-}
-
-// Takes `count` of prop `pid`; false when the player holds fewer.
-bool TakeProps(UserinfoData& player, int32_t pid, int32_t count) {
-    std::shared_ptr<Ashgrove::PropData> stack;
-    if (count <= 0 || !player.props_data.TryGetValue(pid, stack) || stack->Count() < count) return false;
-    stack->SetCount(stack->Count() - count);
-    if (stack->Count() == 0) player.props_data.Remove(pid);
-    return true;
 }
 
 // The gem holes text {"Holes":[...],"GemIds":[...]}, changed by `edit`; false when the text or the index
@@ -140,54 +113,31 @@ Answer Login(Request& request) {
         server.SignOut(previous);
     }
     request.player->SetAccount(openid, uid);
-    return Code(0, {Boxed::From(server.World().Snapshot(openid))});
+    return Codes(0, {Boxed::From(server.World().Snapshot(openid))});
 }
 
 Answer Sign(Request& request) {
     const bool doubled = Arg<int32_t>(request) == 1;
     FixtureWorld& world = request.server.World();
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         player.SetSign_index(player.Sign_index() + 1);
-        GiveProp(world, player, 1055, doubled ? 800 : 400);
-        GiveProp(world, player, 1061, 5);
-        GiveProp(world, player, 1062, 5);
-        return Code(0, {I(player.Sign_index())});
+        GiveProps(world, player, 1055, doubled ? 800 : 400);
+        GiveProps(world, player, 1061, 5);
+        GiveProps(world, player, 1062, 5);
+        return Codes(0, {I(player.Sign_index())});
     });
-}
-
-Answer NormalLevelReward(Request& request) {
-    const int32_t levelId = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress& progress) {
-        if (levelId >= player.level_data->Level_id()) {
-            progress.rewardedLevel = levelId;
-            progress.levelStepOpen = progress.offlineStepOpen = true;
-        }
-        return Code(0, {Boxed::From(IntList{}), Boxed::From(IntMap{})});
-    });
-}
-
-Answer BossLevelReward(Request& request) {
-    const int32_t bossId = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData&, Progress& progress) {
-        progress.rewardedBoss = std::max(progress.rewardedBoss, bossId);
-        return Code(0, {Boxed::From(IntList{}), Boxed::From(IntMap{})});
-    });
-}
-
-Answer WithPropMap(Request&) {
-    return Code(0, {Boxed::From(IntMap{})});
 }
 
 Answer CodeOnly(Request&) {
-    return Code(0);
+    return Codes(0);
 }
 
 Answer Equip(Request& request) {
     const int32_t rid = Arg<uint16_t>(request);
     const int32_t id = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto item = BagItem(player, id);
-        if (!item || !Role(player, rid) || item->Equip_type() < 0 || item->Equip_type() >= 6) return Code(-1);
+        if (!item || !Role(player, rid) || item->Equip_type() < 0 || item->Equip_type() >= 6) return Codes(-1);
         UserinfoData::WornItems worn;
         player.equips_data_role_wear.TryGetValue(rid, worn);
         worn.resize(UserinfoData::kWornSlots);
@@ -199,24 +149,24 @@ Answer Equip(Request& request) {
         item->SetEquipRoleid(static_cast<int16_t>(rid));
         worn[item->Equip_type()] = item;
         player.equips_data_role_wear.Set(rid, std::move(worn));
-        return Code(0);
+        return Codes(0);
     });
 }
 
 Answer TakeOff(Request& request) {
     const int32_t rid = Arg<uint16_t>(request);
     const int32_t slot = Arg<uint16_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         std::vector<std::shared_ptr<EquipData>> worn;
         if (!player.equips_data_role_wear.TryGetValue(rid, worn) ||
             slot >= static_cast<int32_t>(worn.size()) || !worn[slot])
-            return Code(-1);
+            return Codes(-1);
         const auto item = worn[slot];
         item->SetEquipRoleid(0);
         worn[slot] = nullptr;
         player.equips_data_role_wear.Set(rid, std::move(worn));
         player.equips_data_inbag.Set(item->Id(), item);
-        return Code(0);
+        return Codes(0);
     });
 }
 
@@ -224,7 +174,7 @@ Answer ChangeRoleGridType(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
     const int32_t state = Arg<int32_t>(request);
     const int32_t pos = Arg<int32_t>(request);
-    request.server.World().Change(request.account, [&](UserinfoData& player, Progress&) {
+    request.server.World().Changed(request.account, [&](UserinfoData& player, Progress&) {
         if (const auto role = Role(player, rid)) {
             role->SetState(static_cast<int16_t>(state));
             role->SetPos(pos);
@@ -236,33 +186,33 @@ Answer ChangeRoleGridType(Request& request) {
 Answer AddPoint(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
     const int32_t index = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto role = Role(player, rid);
-        if (!role) return Code(-1);
-        if (role->TalentPoint() <= 0 || index < 1 || index > 3) return Code(-2);
+        if (!role) return Codes(-1);
+        if (role->TalentPoint() <= 0 || index < 1 || index > 3) return Codes(-2);
         role->SetTalentPoint(role->TalentPoint() - 1);
         if (index == 1) role->SetStrength(role->Strength() + 1);
         if (index == 2) role->SetEndurance(role->Endurance() + 1);
         if (index == 3) role->SetLuck(role->Luck() + 1);
-        return Code(0);
+        return Codes(0);
     });
 }
 
 Answer StarLevelUp(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto role = Role(player, rid);
-        if (!role) return Code(-1);
+        if (!role) return Codes(-1);
         role->SetRank(static_cast<int16_t>(role->Rank() + 1));
-        return Code(0);
+        return Codes(0);
     });
 }
 
 Answer SpendProps(Request& request, int32_t shortCode) {
     const int32_t pid = Arg<int32_t>(request);
     const int32_t count = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
-        return TakeProps(player, pid, count) ? Code(0) : Code(shortCode);
+    return Changed(request, [&](UserinfoData& player, Progress&) {
+        return TakeProps(player, pid, count) ? Codes(0) : Codes(shortCode);
     });
 }
 
@@ -276,43 +226,43 @@ Answer UseProp(Request& request) {
 // Polish (302) and the raise of an item (326): the item as it stands.
 Answer ItemAsItIs(Request& request) {
     const int32_t id = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto item = BagItem(player, id);
-        return item ? Code(0, {Copied(item)}) : Code(-1);
+        return item ? Codes(0, {Copied(item)}) : Codes(-1);
     });
 }
 
 Answer Promote(Request& request) {
     const int32_t id = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto item = BagItem(player, id);
-        if (!item) return Code(-1);
-        if (item->Quality() >= 4) return Code(-3);
+        if (!item) return Codes(-1);
+        if (item->Quality() >= 4) return Codes(-3);
         item->SetQuality(static_cast<int16_t>(item->Quality() + 1));
-        return Code(0, {Copied(item)});
+        return Codes(0, {Copied(item)});
     });
 }
 
 Answer Intensify(Request& request) {
     const int32_t id = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto item = BagItem(player, id);
-        if (!item) return Code(-1);
-        if (item->Enhance() >= 22) return Code(-3);
+        if (!item) return Codes(-1);
+        if (item->Enhance() >= 22) return Codes(-3);
         item->SetEnhance(item->Enhance() + 1);
         item->SetScore(item->Score() + 10);
-        return Code(0);
+        return Codes(0);
     });
 }
 
 // A task moves from `from` to `from` + 1 (finished 0 to 1, rewarded 1 to 2).
 Answer TaskStep(Request& request, int32_t from) {
     const int32_t tid = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         std::shared_ptr<Ashgrove::TaskData> task;
-        if (!player.task_data.TryGetValue(tid, task) || task->State() != from) return Code(-1);
+        if (!player.task_data.TryGetValue(tid, task) || task->State() != from) return Codes(-1);
         task->SetState(from + 1);
-        return Code(0);
+        return Codes(0);
     });
 }
 Answer GetTaskReward(Request& request) {
@@ -324,83 +274,77 @@ Answer FinishTask(Request& request) {
 
 Answer ExchangeCdk(Request& request) {
     (void)Arg<std::string>(request);
-    return Code(0);
+    return Codes(0);
 }
 
 Answer ResolveEquip(Request& request) {
     const int32_t id = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
-        if (!BagItem(player, id)) return Code(-1);
+    return Changed(request, [&](UserinfoData& player, Progress&) {
+        if (!BagItem(player, id)) return Codes(-1);
         player.equips_data_inbag.Remove(id);
-        return Code(0);
+        return Codes(0);
     });
 }
 
 Answer UpgradeSkill(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
     const int32_t index = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto role = Role(player, rid);
-        if (!role) return Code(-2);
+        if (!role) return Codes(-2);
         auto skills = nlohmann::json::parse(role->Skills().value_or("[]"), nullptr, false);
         if (!skills.is_array() || index < 0 || index >= static_cast<int32_t>(skills.size()) ||
             !skills[index].is_number_integer())
-            return Code(-2);
+            return Codes(-2);
         skills[index] = skills[index].get<int32_t>() + 1;
         role->SetSkills(skills.dump());
-        return Code(0, {Boxed::From(*role->Skills())});
+        return Codes(0, {Boxed::From(*role->Skills())});
     });
-}
-
-Answer EverydayLevelReward(Request& request) {
-    const int32_t index = Arg<int32_t>(request);
-    (void)Arg<int32_t>(request);
-    return index == 1 ? Code(0, {Boxed::From(IntMap{})}) : Code(0);
 }
 
 Answer RoleUpgrade(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto role = Role(player, rid);
-        if (!role) return Code(-1);
+        if (!role) return Codes(-1);
         role->SetLevel(static_cast<int16_t>(role->Level() + 1));
         role->SetTalentPoint(role->TalentPoint() + 1);
-        return Code(0, {}, {RoleChanged(role)});
+        return Codes(0, {}, {RoleChanged(role)});
     });
 }
 
 Answer RoleReset(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto role = Role(player, rid);
-        if (!role) return Code(-1);
+        if (!role) return Codes(-1);
         role->SetLevel(1);
         role->SetTalentPoint(0);
         role->SetStrength(0);
         role->SetEndurance(0);
         role->SetLuck(0);
-        return Code(0, {}, {RoleChanged(role)});
+        return Codes(0, {}, {RoleChanged(role)});
     });
 }
 
 Answer OfflineReward(Request& request) {
     (void)Arg<bool>(request);
-    return Code(0);
+    return Codes(0);
 }
 
 Answer Sweep(Request& request) {
     (void)Arg<int32_t>(request);
     (void)Arg<int32_t>(request);
-    return Code(0, {Boxed::From(IntMap{})});
+    return Codes(0, {Boxed::From(IntMap{})});
 }
 
 Answer InlayGem(Request& request) {
     const int32_t id = Arg<int32_t>(request);
     const int32_t gem = Arg<int32_t>(request);
     const int32_t index = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto item = BagItem(player, id);
-        if (!item) return Code(-1);
+        if (!item) return Codes(-1);
         bool placed = false;
         const bool fits = EditHoles(*item, [&](nlohmann::json& holes, nlohmann::json& gems) {
             if (index < 0 || index >= static_cast<int32_t>(holes.size())) return false;
@@ -410,26 +354,26 @@ Answer InlayGem(Request& request) {
             placed = true;
             return true;
         });
-        if (!fits) return Code(-1);
-        return placed ? Code(0, {HolesOf(*item)}) : Code(-2);
+        if (!fits) return Codes(-1);
+        return placed ? Codes(0, {HolesOf(*item)}) : Codes(-2);
     });
 }
 
 Answer OpenHole(Request& request) {
     const int32_t id = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto item = BagItem(player, id);
-        if (!item) return Code(-1);
-        if (player.Diamond() < 1000) return Code(-2);
+        if (!item) return Codes(-1);
+        if (player.Diamond() < 1000) return Codes(-2);
         const bool opened = EditHoles(*item, [](nlohmann::json& holes, nlohmann::json& gems) {
             if (holes.size() >= 5) return false;
             holes.push_back(false);
             gems.push_back(0);
             return true;
         });
-        if (!opened) return Code(-3);
+        if (!opened) return Codes(-3);
         player.SetDiamond(player.Diamond() - 1000);
-        return Code(
+        return Codes(
             0, {HolesOf(*item)},
             {Push{"OnUserInfoChange",
                   0,
@@ -440,30 +384,30 @@ Answer OpenHole(Request& request) {
 Answer RemoveHole(Request& request) {
     const int32_t id = Arg<int32_t>(request);
     const int32_t index = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto item = BagItem(player, id);
-        if (!item) return Code(-1);
+        if (!item) return Codes(-1);
         const bool removed = EditHoles(*item, [&](nlohmann::json& holes, nlohmann::json& gems) {
             if (index < 0 || index >= static_cast<int32_t>(holes.size())) return false;
             holes[index] = false;
             gems[index] = 0;
             return true;
         });
-        return removed ? Code(0, {HolesOf(*item)}) : Code(-2);
+        return removed ? Codes(0, {HolesOf(*item)}) : Codes(-2);
     });
 }
 
 Answer ResetRolePoint(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
-    return Change(request, [&](UserinfoData& player, Progress&) {
+    return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto role = Role(player, rid);
-        if (!role) return Code(-2);
-        if (!TakeProps(player, 1032, 1)) return Code(-1);
+        if (!role) return Codes(-2);
+        if (!TakeProps(player, 1032, 1)) return Codes(-1);
         role->SetTalentPoint(role->TalentPoint() + role->Strength() + role->Endurance() + role->Luck());
         role->SetStrength(0);
         role->SetEndurance(0);
         role->SetLuck(0);
-        return Code(0, {Copied(role)});
+        return Codes(0, {Copied(role)});
     });
 }
 
@@ -473,40 +417,16 @@ Answer Ignored(Request&) {
 
 const std::map<uint16_t, Handler>& Table() {
     static const std::map<uint16_t, Handler> table = {
-        {286, Login},
-        {287, Ignored},
-        {288, Sign},
-        {289, NormalLevelReward},
-        {290, BossLevelReward},
-        {291, WithPropMap},
-        {292, Equip},
-        {293, TakeOff},
-        {294, ChangeRoleGridType},
-        {295, AddPoint},
-        {296, StarLevelUp},
-        {297, CodeOnly},
-        {298, CodeOnly},
-        {301, SellProp},
-        {302, ItemAsItIs},
-        {303, Promote},
-        {304, Intensify},
-        {305, GetTaskReward},
-        {306, FinishTask},
-        {307, ExchangeCdk},
-        {308, UseProp},
-        {311, ResolveEquip},
-        {313, UpgradeSkill},
-        {316, EverydayLevelReward},
-        {317, RoleUpgrade},
-        {318, RoleReset},
-        {319, OfflineReward},
-        {321, Sweep},
-        {322, Ignored},
-        {323, InlayGem},
-        {324, OpenHole},
-        {325, RemoveHole},
-        {326, ItemAsItIs},
-        {327, ResetRolePoint},
+        {286, Login},        {287, Ignored},       {288, Sign},
+        {292, Equip},        {293, TakeOff},       {294, ChangeRoleGridType},
+        {295, AddPoint},     {296, StarLevelUp},   {297, CodeOnly},
+        {298, CodeOnly},     {301, SellProp},      {302, ItemAsItIs},
+        {303, Promote},      {304, Intensify},     {305, GetTaskReward},
+        {306, FinishTask},   {307, ExchangeCdk},   {308, UseProp},
+        {311, ResolveEquip}, {313, UpgradeSkill},  {317, RoleUpgrade},
+        {318, RoleReset},    {319, OfflineReward}, {321, Sweep},
+        {322, Ignored},      {323, InlayGem},      {324, OpenHole},
+        {325, RemoveHole},   {326, ItemAsItIs},    {327, ResetRolePoint},
     };
     return table;
 }
@@ -519,6 +439,8 @@ const Handler* FixtureServer::DefaultHandler(uint16_t number) {
     if (const Handler* equip = EquipHandler(number)) return equip;
     if (const Handler* props = PropHandler(number)) return props;
     if (const Handler* role = RoleHandler(number)) return role;
+    if (const Handler* boss = BossHandler(number)) return boss;
+    if (const Handler* level = LevelHandler(number)) return level;
     const auto& table = Table();
     const auto found = table.find(number);
     return found == table.end() ? DisplayHandler(number) : &found->second;

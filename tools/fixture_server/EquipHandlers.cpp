@@ -11,6 +11,7 @@
 
 #include "game/data/records/Records.h"
 #include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -24,22 +25,6 @@ namespace {
 // The resolve code of a locked item (the client refuses it before sending).
 constexpr int32_t kLocked = -2;
 
-Answer Code(int32_t code, std::vector<Boxed> more = {}, std::vector<Push> pushes = {}) {
-    Answer answer;
-    answer.values.push_back(Boxed::From(code));
-    for (Boxed& value : more) answer.values.push_back(std::move(value));
-    answer.pushes = std::move(pushes);
-    return answer;
-}
-
-template <class F>
-Answer Changed(Request& request, F change) {
-    Answer answer = Code(-1);
-    request.server.World().Change(
-        request.account, [&](UserinfoData& player, FixtureWorld::Progress&) { answer = change(player); });
-    return answer;
-}
-
 std::shared_ptr<EquipData> OwnBagItem(UserinfoData& player, int32_t id) {
     std::shared_ptr<EquipData> item;
     player.equips_data_inbag.TryGetValue(id, item);
@@ -50,10 +35,10 @@ Answer ResolveEquip(Request& request) {
     const auto id = request.call.To<int32_t>();
     return Changed(request, [&](UserinfoData& player) {
         const auto item = OwnBagItem(player, id);
-        if (!item) return Code(-1);
-        if (item->Islock() == 1) return Code(kLocked);
+        if (!item) return Codes(-1);
+        if (item->Islock() == 1) return Codes(kLocked);
         player.equips_data_inbag.Remove(id);
-        return Code(0);
+        return Codes(0);
     });
 }
 
@@ -63,15 +48,15 @@ Answer RemoveHole(Request& request) {
     FixtureWorld& world = request.server.World();
     return Changed(request, [&](UserinfoData& player) {
         const auto item = OwnBagItem(player, id);
-        if (!item) return Code(-1);
+        if (!item) return Codes(-1);
         auto holes = nlohmann::json::parse(item->Holes().value_or(std::string()), nullptr, false);
         if (!holes.is_object() || !holes["Holes"].is_array() || !holes["GemIds"].is_array() ||
             holes["Holes"].size() != holes["GemIds"].size() || index < 0 ||
             index >= static_cast<int32_t>(holes["Holes"].size()) ||
             !holes["GemIds"][index].is_number_integer())
-            return Code(-2);
+            return Codes(-2);
         const auto gem = holes["GemIds"][index].get<int32_t>();
-        if (gem == 0 || holes["Holes"][index] != true) return Code(-2);
+        if (gem == 0 || holes["Holes"][index] != true) return Codes(-2);
         holes["Holes"][index] = false;
         holes["GemIds"][index] = 0;
         item->SetHoles(holes.dump());
@@ -86,7 +71,7 @@ Answer RemoveHole(Request& request) {
         stack->SetCount(stack->Count() + 1);
         IntMap given;
         given.Add(gem, 1);
-        return Code(0, {Boxed::From(*item->Holes())}, {Push{"OnAddPropDic", 0, {Boxed::From(given)}}});
+        return Codes(0, {Boxed::From(*item->Holes())}, {Push{"OnAddPropDic", 0, {Boxed::From(given)}}});
     });
 }
 

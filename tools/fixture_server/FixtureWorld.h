@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
         std::vector<int32_t> dayGoods;
         std::vector<bool> dayBought;
         int64_t dayGoodsDate = 0;
+        // The gift codes this player has exchanged (307); each counts once per player.
+        std::set<std::string> usedGiftCodes;
     };
 
     FixtureWorld();

@@ -74,7 +74,7 @@ Answer Extract(Request& request) {
             answer.pushes.push_back(
                 Push{"OnAddNewRole", 0, {Boxed::From(FixtureWorld::Copy(NewRole(world, player, rid)))}});
         } else {
-            GiveProp(world, player, kDrawnProp, 1);
+            GiveProps(world, player, kDrawnProp, 1);
             answer = Codes(1, {Boxed::From(kDrawnProp), Boxed::From(int32_t{1})});
         }
         answer.pushes.push_back(

@@ -1,5 +1,7 @@
 #include "tools/fixture_server/PlayerProps.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "game/data/records/Records.h"
@@ -17,6 +19,7 @@ bool TakeProps(Ashgrove::UserinfoData& player, int32_t pid, int32_t count) {
 }
 
 void GiveProps(FixtureWorld& world, Ashgrove::UserinfoData& player, int32_t pid, int32_t count) {
+    if (count <= 0) return;
     std::shared_ptr<Ashgrove::PropData> stack;
     if (!player.props_data.TryGetValue(pid, stack)) {
         stack = std::make_shared<Ashgrove::PropData>();
@@ -25,7 +28,8 @@ void GiveProps(FixtureWorld& world, Ashgrove::UserinfoData& player, int32_t pid,
         stack->SetPid(pid);
         player.props_data.Add(pid, stack);
     }
-    stack->SetCount(stack->Count() + count);
+    const int64_t total = int64_t{stack->Count()} + count;
+    stack->SetCount(static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max())));
 }
 
 int32_t HeldProps(const Ashgrove::UserinfoData& player, int32_t pid) {

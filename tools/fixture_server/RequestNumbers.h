@@ -56,5 +56,10 @@ const std::function<Answer(Request&)>* RoleHandler(uint16_t number);
 // The handlers of the shop and the daily windows (ShopHandlers.cpp): purchases, the day's goods and
 // their re-roll, sign-in, task rewards and the offline reward; null for other numbers.
 const std::function<Answer(Request&)>* ShopHandler(uint16_t number);
+// The handlers of the boss and gift-code requests (BossHandlers.cpp): the sweep (321) and gift codes
+// (307); null for other numbers.
+const std::function<Answer(Request&)>* BossHandler(uint16_t number);
+// The handlers of the level rewards (LevelHandlers.cpp); null for other numbers.
+const std::function<Answer(Request&)>* LevelHandler(uint16_t number);
 
 }  // namespace fixture

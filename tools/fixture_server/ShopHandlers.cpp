@@ -173,7 +173,7 @@ Answer BuyProps(FixtureWorld& world, UserinfoData& player, const std::shared_ptr
     if (!PropRoom(player, row->PropId())) return Codes(-4);
     Answer answer = Codes(0);
     if (!Pay(player, IsDiamond(row->PriceType()), int64_t{row->Price()} * count, answer)) return Codes(-2);
-    GiveProp(world, player, row->PropId(), count);
+    GiveProps(world, player, row->PropId(), count);
     return answer;
 }
 
@@ -192,7 +192,7 @@ Answer BuyDaily(FixtureWorld& world, UserinfoData& player, Progress& progress, i
     Answer answer = Codes(0);
     if (!Pay(player, IsDiamond(good->PriceType()), good->Price(), answer)) return Codes(-2);
     progress.dayBought[index] = true;
-    for (size_t i = 0; i < props.size(); ++i) GiveProp(world, player, props[i], counts[i]);
+    for (size_t i = 0; i < props.size(); ++i) GiveProps(world, player, props[i], counts[i]);
     return answer;
 }
 
@@ -268,8 +268,8 @@ Answer Sign(Request& request) {
         if (doubled < 0 || doubled > 1 || player.Signin_time() >= SignDayStart(now)) return Codes(-1);
         player.SetSign_index(player.Sign_index() >= kLastSignIndex ? 0 : player.Sign_index() + 1);
         player.SetSignin_time(now);
-        GiveProp(world, player, kSignSweepProp, doubled == 1 ? 800 : 400);
-        for (int32_t pid : kSignStoneProps) GiveProp(world, player, pid, 5);
+        GiveProps(world, player, kSignSweepProp, doubled == 1 ? 800 : 400);
+        for (int32_t pid : kSignStoneProps) GiveProps(world, player, pid, 5);
         Answer answer = Codes(0, {Boxed::From(player.Sign_index())});
         answer.pushes.push_back(ColumnPush(AshgroveHashProto::USERINFO_SIGNIN_TIME, Boxed::From(now)));
         return answer;
@@ -290,7 +290,7 @@ Answer GetTaskReward(Request& request) {
         Earn(player, row->Coin(), row->Diamond(), 0, answer);
         IntMap props;
         for (const auto& entry : row->PropsDic()) {
-            GiveProp(world, player, entry.Key, entry.Value);
+            GiveProps(world, player, entry.Key, entry.Value);
             props.Set(entry.Key, entry.Value);
         }
         if (props.Count() != 0)
@@ -320,7 +320,7 @@ Answer OfflineReward(Request& request) {
              yield(grade->OfflineExpball()), answer);
         const auto breaks = static_cast<int32_t>(yield(grade->OfflineBreak()));
         if (breaks > 0) {
-            GiveProp(world, player, kBreakProp, breaks);
+            GiveProps(world, player, kBreakProp, breaks);
             IntMap props;
             props.Set(kBreakProp, breaks);
             answer.pushes.push_back(Push{"OnAddPropDic", 0, {Boxed::From(std::move(props))}});

@@ -22,7 +22,10 @@ void BuildFighter(platform::SceneObject& root, GameEntity& entity) {
 
     platform::SceneObject& canvas = engine.CreateObject("Canvas", &root);
     for (const char* bar : {"Bar_Hp", "Bar_Skill", "Bar_Action", "Bar_Shield"}) {
-        engine.CreateObject(bar, &canvas).AddComponent<platform::ui::Slider>();
+        platform::SceneObject& object = engine.CreateObject(bar, &canvas);
+        object.AddComponent<platform::ui::Slider>();
+        // The bar's fill, tinted per fighter (a boss's HP bar is red).
+        engine.CreateObject("Fill", &object).AddComponent<platform::ui::Image>();
     }
     platform::SceneObject& list = engine.CreateObject("BuffListView", &canvas);
     auto& pool = list.AddComponent<platform::SpawnedObjectPool>();

@@ -18,6 +18,7 @@
 #include "framework/base/scheduling/TimerEvent.h"
 #include "framework/client/manager/ClientManager.h"
 #include "framework/client/rpc/RPCFun.h"
+#include "game/data/records/AshgroveDBEvent.h"
 #include "game/shell/Global.h"
 #include "game/shell/PoolManager.h"
 #include "game/shell/PopMessageMananger.h"
@@ -174,21 +175,28 @@ class GameStateTest : public ::testing::Test {
 public:
     void SetUp() override {
         server = std::make_unique<fixture::FixtureServer>(
-            fixture::WorldLoader::Load(std::string(FIXTURE_TEST_WORLDS) + "/small.json"));
+            fixture::WorldLoader::Load(std::string(FIXTURE_TEST_WORLDS) + "/" + WorldFile()));
         server->MaxThread = 2;
         server->SetTimer(&serverTimer);
         server->Start(0);
         ASSERT_NE(server->LocalPort(), 0);
         PushMarker::Register();
         game.port = server->LocalPort();
+        BeforeBuild();
         game.Build(TestConfigs());
     }
     // The configuration files the holder is built with; suites that need rows of their own add them.
     virtual GameStateScene::Configs TestConfigs() { return ShippedConfigs(); }
+    // The fixture's world file (in the test worlds' folder) and what a test does before the scene is
+    // built.
+    virtual std::string WorldFile() const { return "small.json"; }
+    virtual void BeforeBuild() {}
     void TearDown() override {
         game.scene.engine.Stop();
         server->Close();
         Global::SetPlayer(nullptr);
+        // Column writes keep the first client they found; this test's client is gone.
+        Ashgrove::AshgroveDBEvent::SetClient(nullptr);
     }
     // Connects and logs in; stores the record as the login window does, and starts the pushes.
     bool LogIn(const std::string& openid = "alice", bool startRpc = true) {

@@ -9,12 +9,15 @@
 #include "game/data/records/Records.h"
 #include "game/shell/EventComponent.h"
 #include "game/shell/RoleManager.h"
-#include "game/windows/LobbySkeletons.h"
+#include "game/windows/UI_Boos.h"
+#include "game/windows/UI_CDKEY.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Main.h"
+#include "game/windows/UI_Map.h"
 #include "game/windows/UI_Nick.h"
 #include "game/windows/UI_PlayerData.h"
 #include "game/windows/UI_Shop.h"
+#include "game/windows/UI_Underground.h"
 
 namespace game::testing {
 namespace {

@@ -154,7 +154,13 @@ TEST_F(FixtureScriptTest, LevelProgressGoesOneStepAfterEachReward) {
     send(AshgroveHashProto::LEVEL_LEVEL_ID, 5);
     send(AshgroveHashProto::OFFLINE_BATTLELEVEL, 5);
     send(AshgroveHashProto::LEVEL_LEVEL_ID, 6);  // the reward is spent
-    // Boss progress up to the boss rewarded.
+    // Boss progress up to the boss rewarded; the boss takes its entry material.
+    server->World().Change("alice", [](Ashgrove::UserinfoData& player, FixtureWorld::Progress&) {
+        auto stack = std::make_shared<Ashgrove::PropData>();
+        stack->SetPid(1057);
+        stack->SetCount(1);
+        player.props_data.Add(1057, stack);
+    });
     reply = Ask(290, {Box(int32_t{3001})});
     ASSERT_TRUE(reply && reply->IsCompleted());
     send(AshgroveHashProto::LEVEL_BOOS_ID, 3);
