@@ -32,6 +32,8 @@ public:
     bool isQuickResolveState = false;
     // While true no meter moves; scene data starts it true, the opening sequence clears it.
     bool GamePause = true;
+    // Scene data: the game manager of the first scene opens the login window when it starts.
+    bool openLoginOnStart = false;
 
     // The opening sequence: each player slot's opening skill in slot order, a second apart (empty
     // slots cost nothing), then one frame and the meters run. The level starts it as a routine bound to
@@ -42,6 +44,9 @@ public:
     void AddFetter();
     // The number of roles in the player slots carrying `bond`.
     int32_t FetterLevel(int32_t bond) const;
+
+protected:
+    void OnStart() override;
 };
 
 }  // namespace SrcFramework
