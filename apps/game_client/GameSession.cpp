@@ -13,7 +13,7 @@
 
 #include "framework/base/scheduling/ThreadManager.h"
 #include "framework/client/manager/ClientManager.h"
-#include "game/scenes/GameScenes.h"
+#include "game/windows/GameScenes.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -186,9 +186,11 @@ std::unique_ptr<GameSession> GameSession::Start(const ClientOptions& options, st
     Say(out, fmt::format("account: {}", options.account));
 
     if (options.seed) platform::Random::Of(engine).InitState(*options.seed);
-    game::GameSceneSettings scenes;
+    game::GameScenes::Settings scenes;
     scenes.host = host;
     scenes.port = port;
+    // As the shipped first scene does: the client connects when its manager starts.
+    scenes.connectAtStart = true;
     game::GameScenes::Register(engine, scenes);
     engine.Scenes().Load(game::GameScenes::kFirstScene);
     return session;

@@ -16,8 +16,8 @@ IColumnSender* sender = nullptr;
 }  // namespace
 
 Net::Client::ClientBase* AshgroveDBEvent::Client() {
-    if (storedClient == nullptr) storedClient = Net::Client::ClientBase::Instance();
-    return storedClient;
+    // Looked up each time unless set: a cached current client would outlive its replacement.
+    return storedClient != nullptr ? storedClient : Net::Client::ClientBase::Instance();
 }
 
 void AshgroveDBEvent::SetClient(Net::Client::ClientBase* client) {

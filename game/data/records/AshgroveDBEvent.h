@@ -26,8 +26,8 @@ class AshgroveDBEvent {
 public:
     AshgroveDBEvent() = delete;
 
-    // The client synchronising writes send through. Returns the stored client; when none is stored,
-    // stores the current ClientBase::Instance() first, so the first read that finds a client fixes it.
+    // The client synchronising writes send through: the stored client, else the current
+    // ClientBase::Instance() (looked up on each write, so a closed and replaced client is never used).
     static Net::Client::ClientBase* Client();
     static void SetClient(Net::Client::ClientBase* client);
 

@@ -108,10 +108,13 @@ void BattleScene::Build(platform::Engine& engine) {
         }
     });
     Ensure<EntitySpawnManager>([](EntitySpawnManager&) {});
-    Ensure<game::PoolManager>([&](game::PoolManager& pools) {
+    // The first scene's pool manager (its toast pool) is kept across loads: the effect pools join it
+    // on the first battle.
+    game::PoolManager& pools = *game::PoolManager::I();
+    if (pools.Pools.empty()) {
         if (auto list = assets.Load<PoolList>(BattleAssets::kPoolList)) pools.pool_list = list->pools;
         pools.BuildPools();
-    });
+    }
     Ensure<PerformanceManager>([](PerformanceManager& performance) {
         performance.duration = kShakeSeconds;
         performance.strength = kShakeStrength;

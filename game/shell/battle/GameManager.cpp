@@ -1,7 +1,6 @@
 #include "game/shell/battle/GameManager.h"
 
 #include "game/shell/UIComponent.h"
-#include "game/shell/UI_Login.h"
 #include "game/shell/battle/GameEntity.h"
 #include "game/shell/battle/RoleEntityData.h"
 #include "platform/runtime/FloatToInt.h"
@@ -31,6 +30,10 @@ platform::Task<> GameManager::ReleaseSkill() {
     }
     co_await platform::NextFrame();
     GamePause = false;
+}
+
+void GameManager::OnStart() {
+    if (openLoginOnStart) Runtime::Component::UIComponent::OpenUI("UI_Login", UI::UILayerType::Middle);
 }
 
 int32_t GameManager::FetterLevel(int32_t bond) const {

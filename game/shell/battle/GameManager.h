@@ -32,7 +32,7 @@ public:
     bool isQuickResolveState = false;
     // While true no meter moves; scene data starts it true, the opening sequence clears it.
     bool GamePause = true;
-    // Scene data, set only in the game's first scene: the manager's start opens the login window there.
+    // Scene data: the game manager of the first scene opens the login window when it starts.
     bool openLoginOnStart = false;
 
     // The opening sequence: each player slot's opening skill in slot order, a second apart (empty
@@ -46,7 +46,6 @@ public:
     int32_t FetterLevel(int32_t bond) const;
 
 protected:
-    // In the first scene: opens the login window on the Middle layer.
     void OnStart() override;
 };
 

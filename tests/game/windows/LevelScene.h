@@ -21,6 +21,7 @@
 #include "game/windows/UI_Win.h"
 #include "platform/ui/WidgetDriver.h"
 #include "tests/game/shell/GameStateScene.h"
+#include "tests/game/windows/JournalReads.h"
 
 namespace game::testing {
 
@@ -87,26 +88,8 @@ public:
         }
         return cards;
     }
-    // The awaited requests of `number` the fixture received, each as its int values.
-    std::vector<std::vector<int32_t>> Sent(uint16_t number) {
-        std::vector<std::vector<int32_t>> sent;
-        for (auto& entry : server->Journal().Of(fixture::FixtureJournal::Kind::Call)) {
-            if (entry.number != number) continue;
-            std::vector<int32_t> values;
-            for (auto& value : entry.values)
-                values.push_back(value.Is<int32_t>() ? value.Get<int32_t>() : -999);
-            sent.push_back(values);
-        }
-        return sent;
-    }
-    // The column changes the fixture applied: (column, value).
-    std::vector<std::pair<int32_t, int32_t>> Columns() {
-        std::vector<std::pair<int32_t, int32_t>> applied;
-        for (auto& entry : server->Journal().Of(fixture::FixtureJournal::Kind::Column))
-            if (entry.note.empty() && !entry.values.empty() && entry.values.back().Is<int32_t>())
-                applied.emplace_back(entry.number, entry.values.back().Get<int32_t>());
-        return applied;
-    }
+    std::vector<std::vector<int32_t>> Sent(uint16_t number) { return JournalCallsOf(*server, number); }
+    std::vector<std::pair<int32_t, int32_t>> Columns() { return AppliedColumns(*server); }
     static bool Click(const platform::Handle<platform::ui::Button>& button) {
         return platform::ui::WidgetDriver::Click(*button);
     }

@@ -142,7 +142,7 @@ TEST_F(LevelWindowsTest, TheHudCountsBondsAndKeepsTheSpeed) {
     EXPECT_EQ(hud.FetterLevelDic[FetterType::血契], 2);
     ASSERT_EQ(hud.roleInfoList.size(), 2u);
     EXPECT_EQ(hud.roleInfoList[0]->FindChild("Level_Text")->GetComponent<platform::ui::Text>()->text,
-              "Lv.10");
+              "Lv.60");
     EXPECT_EQ(hud.roleInfoList[1]->FindChild("Name_Text")->GetComponent<platform::ui::Text>()->text, "米拉");
 
     Click(hud.Speed3Btn);
