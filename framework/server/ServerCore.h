@@ -348,6 +348,17 @@ public:
     // Starts the client's send job now unless one runs (which then looks at the queues again as it
     // ends); nothing while the sender thread does not run. Called by every queueing.
     void WakeSender(const PlayerPtr& client);
+    // While one lives on a thread, queueing on that thread starts no send job: the admission of a
+    // connection queues its identify reply before it has registered the record and run the hooks, and
+    // the reply leaves once all of that is done, as it did when only the sender thread sent. The
+    // outermost hold wakes the clients queued meanwhile as it ends.
+    class SendWakeHold {
+    public:
+        SendWakeHold();
+        ~SendWakeHold();
+        SendWakeHold(const SendWakeHold&) = delete;
+        SendWakeHold& operator=(const SendWakeHold&) = delete;
+    };
     // Whether a send job for the client may find anything to send; the sender thread queues none when
     // it cannot. The core answers whether a queue holds anything (a stream transport adds the bytes its
     // socket did not take).

@@ -297,8 +297,32 @@ void ServerCore::SendDataHandle(std::stop_token token) {
     while (sendJobs_.load() > 0) std::this_thread::yield();
 }
 
+namespace {
+// The clients whose send jobs this thread's holds keep back, with their servers.
+struct HeldWakes {
+    int depth = 0;
+    std::vector<std::pair<ServerCore*, ServerCore::PlayerPtr>> clients;
+};
+thread_local HeldWakes t_heldWakes;
+}  // namespace
+
+ServerCore::SendWakeHold::SendWakeHold() {
+    ++t_heldWakes.depth;
+}
+
+ServerCore::SendWakeHold::~SendWakeHold() {
+    if (--t_heldWakes.depth > 0) return;
+    std::vector<std::pair<ServerCore*, PlayerPtr>> clients;
+    clients.swap(t_heldWakes.clients);
+    for (const auto& [server, client] : clients) server->WakeSender(client);
+}
+
 void ServerCore::WakeSender(const PlayerPtr& client) {
     if (!senderLive_.load(std::memory_order_relaxed)) return;
+    if (t_heldWakes.depth > 0) {
+        t_heldWakes.clients.emplace_back(this, client);
+        return;
+    }
     // Set before IsSending is tried: a job that cleared IsSending after this exchange found it taken
     // sees the mark and goes again, so no message is left to the sweep.
     client->SendAgain.store(true);
@@ -330,8 +354,9 @@ bool ServerCore::HasSendWork(const PlayerPtr& client) const {
 
 void ServerCore::SendWorkCallback(const PlayerPtr& client) {
     for (;;) {
-        // What was queued before this point is sent by this pass.
-        client->SendAgain.store(false);
+        // What was queued before this point is sent by this pass (the exchange reads the queueing's
+        // mark, so its message is seen in the queue).
+        client->SendAgain.exchange(false);
         try {
             SendDirect(client);
         } catch (...) {

@@ -318,6 +318,8 @@ TEST_F(ServerSendTest, TheSenderThreadStartsOneJobPerClientOnTheWorkerPool) {
 TEST_F(ServerSendTest, QueueingStartsTheSendJobWithoutWaitingForTheSweep) {
     server.runSender = true;
     server.sweepSends = false;
+    // What one job leaves past PackageLength records is the sweep's; here every job takes its queue.
+    server.PackageLength = 1 << 20;
     server.Start(0);
     auto client = Client(6000);
     server.SendRT(client, NetCmd::OtherCmd, Filled(3));
