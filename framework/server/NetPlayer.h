@@ -102,6 +102,9 @@ public:
     std::atomic<bool> CloseReceive{false};
     std::atomic<bool> Redundant{false};
     std::atomic<bool> IsSending{false};
+    // A message was queued while a send job held IsSending: that job looks at the queues again once
+    // it has cleared IsSending, so the message does not wait for the sender thread's next sweep.
+    std::atomic<bool> SendAgain{false};
     // Place in the admission queue: above 0 while waiting, the largest int32 when turned away as
     // server-full, 0 otherwise.
     std::atomic<int32_t> QueueUpNo{0};

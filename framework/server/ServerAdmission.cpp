@@ -99,6 +99,7 @@ int32_t ServerCore::TakeUserID() {
 
 ServerCore::PlayerPtr ServerCore::AcceptHander(std::shared_ptr<asio::ip::tcp::socket> clientSocket,
                                                const EndPoint& remotePoint) {
+    const SendWakeHold hold;
     PlayerPtr client = NewPlayer();
     client->SetClient(std::move(clientSocket));
     client->RemotePoint = remotePoint;

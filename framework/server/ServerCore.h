@@ -342,7 +342,23 @@ public:
     virtual bool CheckSendRT(const PlayerPtr& client);
 
     // The sender thread's loop: every millisecond one send job per client without one that HasSendWork.
+    // While it runs, a message queued for a client without a send job starts one at once (WakeSender),
+    // so the sweep is only the upper bound of a message's wait.
     virtual void SendDataHandle(std::stop_token token);
+    // Starts the client's send job now unless one runs (which then looks at the queues again as it
+    // ends); nothing while the sender thread does not run. Called by every queueing.
+    void WakeSender(const PlayerPtr& client);
+    // While one lives on a thread, queueing on that thread starts no send job: the admission of a
+    // connection queues its identify reply before it has registered the record and run the hooks, and
+    // the reply leaves once all of that is done, as it did when only the sender thread sent. The
+    // outermost hold wakes the clients queued meanwhile as it ends.
+    class SendWakeHold {
+    public:
+        SendWakeHold();
+        ~SendWakeHold();
+        SendWakeHold(const SendWakeHold&) = delete;
+        SendWakeHold& operator=(const SendWakeHold&) = delete;
+    };
     // Whether a send job for the client may find anything to send; the sender thread queues none when
     // it cannot. The core answers whether a queue holds anything (a stream transport adds the bytes its
     // socket did not take).
@@ -383,8 +399,12 @@ private:
     void WriteRecords(const PlayerPtr& client, System::SegmentPtr& stream,
                       System::QueueSafe<Share::RPCModel>& queue, int32_t count, bool reliable,
                       int32_t bodyLimit, int32_t head, bool carryOver);
+    // Queues the send job of a client whose IsSending the caller set.
+    void QueueSendJob(const PlayerPtr& client);
     // Send jobs queued or running: the sender thread waits for them before it ends.
     std::atomic<int32_t> sendJobs_{0};
+    // The sender thread runs: queueing may start send jobs (WakeSender).
+    std::atomic<bool> senderLive_{false};
 
 public:
     // ---- admission, user ids and the waiting queue (ServerAdmission.cpp) ----

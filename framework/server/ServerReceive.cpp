@@ -12,6 +12,7 @@
 #include "framework/client/core/FrameReading.h"
 #include "framework/serialization/BufferPool.h"
 #include "framework/serialization/share/NetCmd.h"
+#include "framework/server/ReadySet.h"
 #include "framework/server/ServerCore.h"
 #include "framework/server/ServerThread.h"
 #include "platform/runtime/Clock.h"
@@ -54,6 +55,10 @@ int64_t ServerCore::HeldBytes() const {
 // ---- the receive loop ----
 
 void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::stop_token token) {
+    // The thread waits for its sockets between passes (a stream transport watches them here) and at
+    // most 1 ms, as long as a pass that read nothing used to sleep.
+    const std::shared_ptr<ReadySet> ready = group->Ready ? group->Ready : std::make_shared<ReadySet>();
+    ReadySet::SetCurrent(ready);
     uint64_t nextHeart = receiveStart_.load() + static_cast<uint64_t>(HeartInterval());
     while (IsRunServer() && !token.stop_requested()) {
         bool isSleep = true;
@@ -86,8 +91,11 @@ void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::
             NDebug::LogError(platform::FullTextOf(error));
         }
         traffic.revdLoopNum.fetch_add(1);
-        if (isSleep) ServerThread::IdleWait(token, 1);
+        // After a pass that read something, only what has arrived meanwhile is taken in.
+        ready->Wait(isSleep ? 1 : 0);
     }
+    ReadySet::SetCurrent(nullptr);
+    group->Ready.reset();
 }
 
 void ServerCore::ReceiveProcessed(const EndPoint&, bool&) {}

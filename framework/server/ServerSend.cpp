@@ -82,8 +82,9 @@ bool Admits(const ServerCore& server, const ServerCore::PlayerPtr& client, const
     return true;
 }
 
-// Queues the model once admitted, unless the raw form found its buffer too big.
-void Put(const ServerCore& server, const ServerCore::PlayerPtr& client, QueueOf queue, RPCModel model,
+// Queues the model once admitted, unless the raw form found its buffer too big, and wakes the
+// client's send job.
+void Put(ServerCore& server, const ServerCore::PlayerPtr& client, QueueOf queue, RPCModel model,
          bool tooBig = false) {
     if (!client || !Admits(server, client, (*client).*queue)) return;
     if (tooBig) {
@@ -91,6 +92,7 @@ void Put(const ServerCore& server, const ServerCore::PlayerPtr& client, QueueOf 
         return;
     }
     ((*client).*queue).Enqueue(std::move(model));
+    server.WakeSender(client);
 }
 }  // namespace
 
@@ -260,6 +262,7 @@ void ServerCore::Multicast(const std::vector<PlayerPtr>& clients, bool reliable,
         // One slow client misses the message; the clients after it still get it.
         if (!Admits(*this, client, queue)) continue;
         queue.Enqueue(model);
+        WakeSender(client);
     }
 }
 
@@ -274,28 +277,68 @@ bool ServerCore::CheckSendRT(const PlayerPtr& client) {
 // ---- the sender thread and the send jobs ----
 
 void ServerCore::SendDataHandle(std::stop_token token) {
+    senderLive_.store(true);
     while (IsRunServer() && !token.stop_requested()) {
         ServerThread::IdleWait(token, 1);
         try {
             const std::shared_ptr<const std::vector<PlayerPtr>> clients = ClientSnapshot();
             for (const PlayerPtr& client : *clients) {
                 if (!HasSendWork(client) || client->IsSending.exchange(true)) continue;
-                sendJobs_.fetch_add(1);
-                if (!WorkerPool().Queue([this, client] {
-                        SendWorkCallback(client);
-                        sendJobs_.fetch_sub(1);
-                    })) {
-                    client->IsSending.store(false);
-                    sendJobs_.fetch_sub(1);
-                }
+                QueueSendJob(client);
             }
             traffic.sendLoopNum.fetch_add(1);
         } catch (...) {
             LogSendFailure(std::current_exception());
         }
     }
-    // The jobs reach into this server: the run ends when the last of them has.
+    // No job starts from here on (QueueSendJob reads the flag after counting itself in), and the jobs
+    // reach into this server: the run ends when the last of them has.
+    senderLive_.store(false);
     while (sendJobs_.load() > 0) std::this_thread::yield();
+}
+
+namespace {
+// The clients whose send jobs this thread's holds keep back, with their servers.
+struct HeldWakes {
+    int depth = 0;
+    std::vector<std::pair<ServerCore*, ServerCore::PlayerPtr>> clients;
+};
+thread_local HeldWakes t_heldWakes;
+}  // namespace
+
+ServerCore::SendWakeHold::SendWakeHold() {
+    ++t_heldWakes.depth;
+}
+
+ServerCore::SendWakeHold::~SendWakeHold() {
+    if (--t_heldWakes.depth > 0) return;
+    std::vector<std::pair<ServerCore*, PlayerPtr>> clients;
+    clients.swap(t_heldWakes.clients);
+    for (const auto& [server, client] : clients) server->WakeSender(client);
+}
+
+void ServerCore::WakeSender(const PlayerPtr& client) {
+    if (!senderLive_.load(std::memory_order_relaxed)) return;
+    if (t_heldWakes.depth > 0) {
+        t_heldWakes.clients.emplace_back(this, client);
+        return;
+    }
+    // Set before IsSending is tried: a job that cleared IsSending after this exchange found it taken
+    // sees the mark and goes again, so no message is left to the sweep.
+    client->SendAgain.store(true);
+    if (client->IsSending.exchange(true)) return;
+    QueueSendJob(client);
+}
+
+void ServerCore::QueueSendJob(const PlayerPtr& client) {
+    sendJobs_.fetch_add(1);
+    if (!senderLive_.load() || !WorkerPool().Queue([this, client] {
+            SendWorkCallback(client);
+            sendJobs_.fetch_sub(1);
+        })) {
+        client->IsSending.store(false);
+        sendJobs_.fetch_sub(1);
+    }
 }
 
 int32_t ServerCore::PacketBodyLimit() const {
@@ -310,12 +353,19 @@ bool ServerCore::HasSendWork(const PlayerPtr& client) const {
 }
 
 void ServerCore::SendWorkCallback(const PlayerPtr& client) {
-    try {
-        SendDirect(client);
-    } catch (...) {
-        LogSendFailure(std::current_exception());
+    for (;;) {
+        // What was queued before this point is sent by this pass (the exchange reads the queueing's
+        // mark, so its message is seen in the queue).
+        client->SendAgain.exchange(false);
+        try {
+            SendDirect(client);
+        } catch (...) {
+            LogSendFailure(std::current_exception());
+        }
+        client->IsSending.store(false);
+        // A message queued while this job held IsSending: its queueing could not start a job.
+        if (!client->SendAgain.load() || !senderLive_.load() || client->IsSending.exchange(true)) return;
     }
-    client->IsSending.store(false);
 }
 
 void ServerCore::SendDirect(const PlayerPtr& client) {

@@ -4,6 +4,7 @@
 #include <shared_mutex>
 
 #include "framework/base/scheduling/TimerEvent.h"
+#include "framework/server/ReadySet.h"
 #include "framework/server/ServerCore.h"
 #include "framework/server/ServerThread.h"
 #include "platform/runtime/Clock.h"
@@ -52,6 +53,7 @@ void ServerCore::SetProcessThreads() {
     receiveStart_.store(platform::Clock::Milliseconds());
     for (int32_t i = 0; i < MaxThread; ++i) {
         auto group = std::make_shared<ThreadGroup>(i + 1);
+        group->Ready = std::make_shared<ReadySet>();
         // The group is complete (its thread set) before its loop looks at it.
         std::promise<void> complete;
         auto thread =

@@ -6,6 +6,7 @@
 
 namespace Net::Server {
 
+class ReadySet;
 class ServerThread;
 
 // One receive group: the receive thread that serves it and, through their Group, the clients (and on
@@ -14,6 +15,9 @@ class ThreadGroup {
 public:
     int32_t Id = 0;
     std::shared_ptr<ServerThread> Thread;
+    // The readiness of the group's sockets, which its thread waits on between passes; made with the
+    // group's thread and released when that thread ends.
+    std::shared_ptr<ReadySet> Ready;
 
     ThreadGroup() = default;
     explicit ThreadGroup(int32_t id) : Id(id) {}

@@ -44,6 +44,8 @@ void TcpLink::AttachLocked(std::shared_ptr<asio::ip::tcp::socket> socket) {
     pending_.clear();
     const bool open = socket_ && socket_->is_open();
     if (open) Prepare(*socket_);
+    generation_.fetch_add(1, std::memory_order_acq_rel);
+    fd_.store(open ? socket_->native_handle() : -1, std::memory_order_release);
     connected_.store(open);
 }
 
@@ -130,6 +132,7 @@ bool TcpLink::FlushLocked() {
 
 void TcpLink::CloseLocked() {
     pending_.clear();
+    fd_.store(-1, std::memory_order_release);
     if (socket_ && socket_->is_open()) {
         asio::error_code ignored;
         socket_->shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

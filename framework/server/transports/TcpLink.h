@@ -45,6 +45,10 @@ public:
 
     // Open and not yet seen to fail or end.
     bool Connected() const;
+    // The descriptor of the attached socket while the link is up, else -1.
+    int NativeHandle() const { return fd_.load(std::memory_order_acquire); }
+    // Counts the sockets attached so far: a new socket may reuse the descriptor number of the old one.
+    uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
     // Reads what has arrived, without waiting: Nothing when no byte is there, Closed when the peer
     // ended the stream or the read failed (the socket is then closed).
     ReadResult Read(std::span<uint8_t> buffer, size_t& received);
@@ -70,6 +74,8 @@ private:
     std::shared_ptr<asio::ip::tcp::socket> socket_;
     std::vector<uint8_t> pending_;
     std::atomic<bool> connected_{false};
+    std::atomic<int> fd_{-1};
+    std::atomic<uint64_t> generation_{0};
 };
 
 }  // namespace Net::Server

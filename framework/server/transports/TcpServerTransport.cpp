@@ -134,7 +134,8 @@ ServerCore::PlayerPtr TcpServerTransport::Admit(std::shared_ptr<asio::ip::tcp::s
                                                 std::span<const uint8_t> request) {
     // A record whose link is down may be resumed: its link stays locked from the core's decision to
     // the new socket's attachment, so nothing queued meanwhile (the identify reply first) is written
-    // to the old socket or dropped.
+    // to the old socket or dropped. The reply leaves once the record is filed and the hooks have run.
+    const ServerCore::SendWakeHold hold;
     uint32_t previous = 0;
     ServerCore::PlayerPtr candidate;
     if (ReadIdentifyRequest(request, previous) && previous != 0 &&
@@ -234,10 +235,13 @@ void TcpServerTransport::Read(const ServerCore::PlayerPtr& client, bool& isSleep
     const LinkPtr link = LinkOf(client.get());
     if (!link) return;
     if (CheckLost(client, platform::Clock::Milliseconds())) return;
+    if (!ShouldRead(*link)) return;
     System::SegmentPtr segment = System::BufferPool::Take();
     auto& buffer = *segment->Buffer();
     size_t received = 0;
     const auto result = link->stream.Read(std::span<uint8_t>(buffer.data(), buffer.size()), received);
+    // A full buffer may have left bytes behind, which no new edge announces.
+    if (result == TcpLink::ReadResult::Data && received >= buffer.size()) link->ready->store(true);
     if (result != TcpLink::ReadResult::Data) {
         System::BufferPool::Push(segment);
         if (result == TcpLink::ReadResult::Closed) Lose(client, *link);
@@ -247,6 +251,23 @@ void TcpServerTransport::Read(const ServerCore::PlayerPtr& client, bool& isSleep
     segment->SetCount(static_cast<int32_t>(received));
     isSleep = false;
     Deliver(client, *link, std::move(segment));
+}
+
+bool TcpServerTransport::ShouldRead(Link& link) {
+    const std::shared_ptr<ReadySet>& set = ReadySet::Current();
+    const uint64_t generation = link.stream.Generation();
+    const int fd = link.stream.NativeHandle();
+    if (!set || fd < 0) return true;
+    if (link.watchedSet != set.get() || link.watchedGeneration != generation) {
+        // A new socket (resumption) or a new receive group: the old watch goes, this thread's begins.
+        if (link.watchedGeneration == generation)
+            if (const std::shared_ptr<ReadySet> old = link.watchedBy.lock()) old->Unwatch(fd);
+        if (!set->Watch(fd, link.ready)) return true;
+        link.watchedBy = set;
+        link.watchedSet = set.get();
+        link.watchedGeneration = generation;
+    }
+    return link.ready->exchange(false);
 }
 
 void TcpServerTransport::Discard(const ServerCore::PlayerPtr& client, bool& isSleep) {

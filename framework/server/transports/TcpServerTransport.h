@@ -13,6 +13,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include "framework/server/ConcurrentMap.h"
+#include "framework/server/ReadySet.h"
 #include "framework/server/ServerCore.h"
 #include "framework/server/transports/TcpLink.h"
 #include "framework/server/transports/WaitingSockets.h"
@@ -40,6 +41,12 @@ public:
         // A resumed connection: the record's partial frame of the old stream is dropped before the
         // next read.
         std::atomic<bool> fresh{false};
+        // Raised while the socket may hold bytes not read yet (see ReadySet); the receive thread that
+        // watches the socket, and which descriptor it watches (the holder of the receive turn only).
+        std::shared_ptr<ReadySet::Mark> ready = std::make_shared<ReadySet::Mark>(true);
+        std::weak_ptr<ReadySet> watchedBy;
+        const ReadySet* watchedSet = nullptr;
+        uint64_t watchedGeneration = 0;
     };
     using LinkPtr = std::shared_ptr<Link>;
 
@@ -90,6 +97,8 @@ public:
     LinkPtr LinkOf(const NetPlayer* client) const;
     // One read of the client's socket when bytes are there; the loss of the stream is handled once,
     // and past the reconnection deadline the client is removed. isSleep turns false when bytes came.
+    // On a receive thread the socket is watched by the thread's ReadySet and read only when its mark
+    // says bytes may be there.
     void Read(const ServerCore::PlayerPtr& client, bool& isSleep);
     // The bytes of one read (a pooled segment, its count set): counted and handed to the core's
     // reassembly; the segment goes back to the pool.
@@ -117,6 +126,10 @@ public:
     void Shut();
 
 private:
+    // Whether the receive thread's pass should read the link now: true off a receive thread, when the
+    // socket cannot be watched, and while its mark is up (taken down here).
+    static bool ShouldRead(Link& link);
+
     ServerCore& core_;
     mutable std::mutex acceptorMutex_;
     std::shared_ptr<asio::ip::tcp::acceptor> acceptor_;

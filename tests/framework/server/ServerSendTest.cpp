@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/base/helpers/CRCHelper.h"
@@ -303,8 +305,42 @@ TEST_F(ServerSendTest, TheSenderThreadStartsOneJobPerClientOnTheWorkerPool) {
     server.SendRT(client, NetCmd::OtherCmd, Filled(3));
     ASSERT_TRUE(server.WaitSent(client->RemotePoint, 1));
     EXPECT_EQ(Records(client), (std::vector<WireRecord>{{'J', 12, Bytes(3, 7)}}));
+    // The queueing started the job; the thread's sweeps go on beside it (bounded wait, no measure).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.traffic.sendLoopNum.load() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
     EXPECT_GT(server.traffic.sendLoopNum.load(), 0);
     server.Close();
+}
+
+// The sweep is only the upper bound: with it finding nothing, a message queued on an idle client still
+// leaves, and so does every message of a burst from several threads while its job is running.
+TEST_F(ServerSendTest, QueueingStartsTheSendJobWithoutWaitingForTheSweep) {
+    server.runSender = true;
+    server.sweepSends = false;
+    // What one job leaves past PackageLength records is the sweep's; here every job takes its queue.
+    server.PackageLength = 1 << 20;
+    server.Start(0);
+    auto client = Client(6000);
+    server.SendRT(client, NetCmd::OtherCmd, Filled(3));
+    ASSERT_TRUE(server.WaitSentRecords(client->RemotePoint, 1));
+
+    constexpr int kThreads = 4;
+    constexpr int kEach = 2000;
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                if (i % 2 == 0)
+                    server.SendRT(client, NetCmd::OtherCmd, Filled(1, static_cast<uint8_t>(t)));
+                else
+                    server.Send(client, NetCmd::OtherCmd, Filled(1, static_cast<uint8_t>(t)));
+            }
+        });
+    for (auto& sender : senders) sender.join();
+    EXPECT_TRUE(server.WaitSentRecords(client->RemotePoint, 1 + kThreads * kEach));
+    server.Close();
+    EXPECT_EQ(Records(client).size(), static_cast<size_t>(1 + kThreads * kEach));
 }
 
 TEST_F(ServerSendTest, ADirectSendAndTheSendJobsTakeTurnsSoRecordsLeaveInQueueOrder) {

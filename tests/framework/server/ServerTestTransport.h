@@ -135,6 +135,18 @@ public:
             return it != sent_.end() && it->second.size() >= count;
         });
     }
+    // Waits (at most `bound` of real time) until the datagrams sent to `to` hold `count` records.
+    bool WaitSentRecords(const EndPoint& to, size_t count,
+                         std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+        std::unique_lock lock(mutex_);
+        return sentChanged_.wait_for(lock, bound, [&] {
+            auto it = sent_.find(to);
+            if (it == sent_.end()) return false;
+            size_t records = 0;
+            for (const auto& packet : it->second) records += RecordsOf(packet, this->frame()).size();
+            return records >= count;
+        });
+    }
     // Sends the client's queues now and takes the records of everything sent to it since the last take.
     std::vector<WireRecord> SendAndTake(const PlayerPtr& client) {
         this->SendDirect(client);
@@ -171,6 +183,12 @@ public:
 
     // Set before Start: run the real sender thread (on `pool`) instead of sending by hand.
     bool runSender = false;
+    // False: the sender thread's sweep finds no client with work, so only the send jobs that queueing
+    // starts send anything.
+    std::atomic<bool> sweepSends{true};
+    bool HasSendWork(const PlayerPtr& client) const override {
+        return sweepSends.load() && Base::HasSendWork(client);
+    }
     platform::ThreadPool pool{"ServerTest", 4};
     Event::TimerEvent timer{&pool};
 
