@@ -446,9 +446,11 @@ void ClientBase::FlushForClose() {
 }
 
 void ClientBase::EndLink(bool await, int32_t millisecondsTimeout) {
+    PendingReport ended;
     {
         std::lock_guard lock(handshakeMutex_);
-        ++handshakeGeneration_;  // a handshake in flight is stale from here on
+        ++handshakeGeneration_;                     // a handshake in flight is stale from here on
+        ended = std::exchange(pendingReport_, {});  // and its failure is reported below
     }
     openClient.store(false);
     networkState.store(NetworkState::ConnectClosed);
@@ -465,6 +467,7 @@ void ClientBase::EndLink(bool await, int32_t millisecondsTimeout) {
         }
         SetClient(nullptr);
     }
+    ReportClosedHandshake(std::move(ended));
 }
 
 void ClientBase::Close(bool await, int32_t millisecondsTimeout) {

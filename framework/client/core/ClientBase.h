@@ -614,14 +614,20 @@ protected:
         uint64_t generation = 0;
         std::shared_ptr<IClientTransport> transport;
     };
+    // An attempt's outcome report: its result callback and the prefix of its failure line.
+    struct PendingReport {
+        uint64_t generation = 0;
+        ResultCallback result;
+        std::string failurePrefix;
+    };
     // True while `attempt` is the latest one and the client has not been closed since it began.
     bool IsCurrent(const HandshakeAttempt& attempt) const;
     // Runs a handshake `body` on the worker pool over `transport` (which the body may set when it makes
     // the link itself). When it returns and the attempt is still current, the client is connected
-    // (threads and jobs started) and result(true) runs. When it raises, or the attempt went stale,
-    // `failurePrefix` + the error ("客户端调用Close!" for a stale one) is logged, the attempt's own link is
-    // closed, and result(false) runs, unless a newer attempt owns the client by then (its result is then
-    // dropped). The future gives the same outcome.
+    // (threads and jobs started) and result(true) runs. When it raises, `failurePrefix` + the error is
+    // logged, the attempt's own link is closed and result(false) runs. A Close during the attempt makes
+    // that report itself ("客户端调用Close!") before it returns; the attempt then only closes its own
+    // link. The future gives the same outcome.
     std::shared_future<bool> RunHandshake(std::shared_ptr<IClientTransport> transport,
                                           std::function<void(HandshakeAttempt&)> body,
                                           std::string failurePrefix, ResultCallback result);
@@ -629,6 +635,10 @@ protected:
     void ReceiveFrom(const std::shared_ptr<IClientTransport>& transport, bool isSleep);
     // One poll of `transport` waiting at most `waitMicros`, processing what arrived.
     void ReceiveWithin(const std::shared_ptr<IClientTransport>& transport, int32_t waitMicros);
+    // The attempt's report when it is still waiting to be made (once), or an empty one.
+    PendingReport TakeReport(uint64_t generation);
+    // Logs the failure of an attempt that a Close ended and runs its result(false); nothing when empty.
+    void ReportClosedHandshake(PendingReport report);
     // Clears the link when it is still `transport`.
     void ClearClientIf(const std::shared_ptr<IClientTransport>& transport);
     // Adds a timer job whose body runs only while this client is alive; returns its id.
@@ -684,7 +694,10 @@ private:
     // current while it still holds the number it took.
     mutable std::mutex handshakeMutex_;
     uint64_t handshakeGeneration_ = 0;
-    uint64_t latestAttempt_ = 0;
+    // The report of the attempt in flight, taken once under handshakeMutex_: by the attempt when it
+    // ends, or by the Close that ends it, which then reports the failure before any next connect can
+    // begin. A newer attempt replaces a report nobody took (the older attempt's result is dropped).
+    PendingReport pendingReport_;
     mutable std::mutex addressMutex_;
     std::string host_ = "127.0.0.1";
     int32_t port_ = 9543;

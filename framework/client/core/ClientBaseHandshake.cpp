@@ -49,6 +49,12 @@ void ClientBase::ClearClientIf(const std::shared_ptr<IClientTransport>& transpor
     if (client_ == transport) client_.reset();
 }
 
+ClientBase::PendingReport ClientBase::TakeReport(uint64_t generation) {
+    std::lock_guard lock(handshakeMutex_);
+    if (pendingReport_.generation != generation) return {};
+    return std::exchange(pendingReport_, {});
+}
+
 std::shared_future<bool> ClientBase::RunHandshake(std::shared_ptr<IClientTransport> transport,
                                                   std::function<void(HandshakeAttempt&)> body,
                                                   std::string failurePrefix, ResultCallback result) {
@@ -56,12 +62,11 @@ std::shared_future<bool> ClientBase::RunHandshake(std::shared_ptr<IClientTranspo
     {
         std::lock_guard lock(handshakeMutex_);
         attempt.generation = ++handshakeGeneration_;
-        latestAttempt_ = attempt.generation;
+        pendingReport_ = PendingReport{attempt.generation, std::move(result), std::move(failurePrefix)};
     }
     auto promise = std::make_shared<std::promise<bool>>();
     std::shared_future<bool> outcome = promise->get_future().share();
-    RunOnPool([this, attempt = std::move(attempt), body = std::move(body),
-               failurePrefix = std::move(failurePrefix), result = std::move(result), promise]() mutable {
+    RunOnPool([this, attempt = std::move(attempt), body = std::move(body), promise]() mutable {
         try {
             body(attempt);
             {
@@ -73,24 +78,22 @@ std::shared_future<bool> ClientBase::RunHandshake(std::shared_ptr<IClientTranspo
                 Connected.store(true);
             }
             StartupThread();
-            if (!IsCurrent(attempt)) {
+            // Still there while no Close has come since the attempt began.
+            PendingReport report = TakeReport(attempt.generation);
+            if (!report.result) {
                 // A Close came while the threads started: they must not outlive it.
                 AbortedThread();
                 throw platform::Exception(kClosedDuringHandshake);
             }
-            result(true);
+            report.result(true);
             promise->set_value(true);
         } catch (const std::exception& error) {
-            bool current = false;
-            bool superseded = false;
-            {
-                std::lock_guard lock(handshakeMutex_);
-                current = handshakeGeneration_ == attempt.generation;
-                superseded = latestAttempt_ != attempt.generation;
+            // Made by the Close instead when one ended the attempt.
+            PendingReport report = TakeReport(attempt.generation);
+            if (report.result) {
+                NDebug::LogError(report.failurePrefix + platform::FullTextOf(error));
+                Connected.store(false);
             }
-            NDebug::LogError(failurePrefix +
-                             (current ? platform::FullTextOf(error) : kClosedDuringHandshake));
-            if (current) Connected.store(false);
             if (attempt.transport) {
                 try {
                     attempt.transport->Close();
@@ -98,11 +101,17 @@ std::shared_future<bool> ClientBase::RunHandshake(std::shared_ptr<IClientTranspo
                 }
                 ClearClientIf(attempt.transport);
             }
-            if (!superseded) result(false);
+            if (report.result) report.result(false);
             promise->set_value(false);
         }
     });
     return outcome;
+}
+
+void ClientBase::ReportClosedHandshake(PendingReport report) {
+    if (!report.result) return;
+    NDebug::LogError(report.failurePrefix + kClosedDuringHandshake);
+    report.result(false);
 }
 
 std::shared_future<bool> ClientBase::CheckIdentity(std::function<void()> begin, ResultCallback result) {

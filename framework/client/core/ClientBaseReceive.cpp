@@ -114,7 +114,9 @@ void ClientBase::ReceiveWithin(const std::shared_ptr<IClientTransport>& transpor
         failed = true;
     }
     if (failed || received <= 0) {
-        if (Connected.load() && openClient.load()) {
+        // Only the client's own link reading nothing is a loss: a link a Close ended, still polled by
+        // its handshake winding down, must not mark the next attempt's link lost.
+        if (Connected.load() && openClient.load() && transport == Client()) {
             networkState.store(NetworkState::ConnectLost);
             Connected.store(false);
             // The heartbeat job now drives reconnection, at its own period from now on.

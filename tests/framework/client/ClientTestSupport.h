@@ -26,6 +26,8 @@ namespace Net::Client::Testing {
 
 struct TestClient : ClientBase {
     using ClientBase::ClientBase;
+    // As every client class: a handshake still winding down after a Close calls virtual members.
+    ~TestClient() override { StopJobsAndThreads(); }
     using ClientBase::ReceiveFrom;
     using ClientBase::SetClient;
 };

@@ -117,8 +117,50 @@ TEST_F(ClientConnectTest, AReplyWithAnotherServerVersionRaisesOnUpdateVersion) {
     EXPECT_EQ(seen, 3);
 }
 
-// The first attempt, ended by the Close, must neither report the second one's success as its own nor
-// touch the second one's link and state.
+// A Close during the handshake ends the attempt as a failure, and reports it before it returns: the
+// attempt's own thread may notice the Close only later, when a next connect may already be under way.
+TEST_F(ClientConnectTest, ACloseDuringAHandshakeReportsItsFailureBeforeItReturns) {
+    int failed = 0;
+    client->OnConnectFailedHandle.Add([&] { ++failed; });
+    auto first = client->Connect();
+    ASSERT_TRUE(peer.NextPacket());
+    client->Close(false, 0);
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectFailed);
+    EXPECT_EQ(errors.Count("连接失败原因:客户端调用Close!"), 1);
+    EXPECT_EQ(Finish(first), false);
+    client->NetworkTick();
+    EXPECT_EQ(failed, 1);
+}
+
+// The first attempt ends while the second connect starts (held in the transport factory until the first
+// has reported): its failure must not overwrite the second one's state.
+TEST_F(ClientConnectTest, AClosedAttemptEndingWhileTheNextConnectStartsLeavesItsState) {
+    std::vector<std::string> order;
+    client->OnConnectedHandle.Add([&] { order.push_back("connected"); });
+    client->OnConnectFailedHandle.Add([&] { order.push_back("failed"); });
+    std::atomic<int> made{0};
+    client->TransportFactory = [&, link = link] {
+        if (made.fetch_add(1) == 1) {
+            EXPECT_TRUE(errors.WaitFor("服务器尚未开启或连接IP端口错误!"));
+        }
+        return std::make_shared<LoopbackTransport>(link);
+    };
+    auto first = client->Connect();
+    ASSERT_TRUE(peer.NextPacket());
+    client->Close(false, 0);
+    auto second = client->Connect();
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::Connection);
+    ASSERT_TRUE(peer.NextPacket());
+    peer.SendIdentifyReply(21, "second");
+    EXPECT_EQ(Finish(second), true);
+    EXPECT_EQ(Finish(first), false);
+    client->NetworkTick();
+    EXPECT_EQ(order, (std::vector<std::string>{"failed", "connected"}));
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::Connected);
+}
+
+// The first attempt, ended by the Close, reports its own failure (during the Close) and must neither
+// report the second one's success as its own nor touch the second one's link and state.
 TEST_F(ClientConnectTest, ACloseThenConnectDuringAHandshakeKeepsTheFirstAttemptOutOfTheSecond) {
     int connected = 0;
     int failed = 0;
@@ -135,7 +177,7 @@ TEST_F(ClientConnectTest, ACloseThenConnectDuringAHandshakeKeepsTheFirstAttemptO
     EXPECT_TRUE(errors.WaitFor("客户端调用Close!"));
     client->NetworkTick();
     EXPECT_EQ(connected, 1);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(failed, 1);
     EXPECT_EQ(client->GetNetworkState(), NetworkState::Connected);
     EXPECT_TRUE(client->Connected.load());
     ASSERT_NE(client->Client(), nullptr);
@@ -167,6 +209,21 @@ TEST_F(ClientConnectTest, AnIdentifyReplyFromAStaleLinkIsDropped) {
     client->ReceiveFrom(client->Client(), false);
     EXPECT_EQ(client->UID.load(), 21);
     EXPECT_EQ(client->Identify(), "next");
+}
+
+// A closed link that reads nothing (an attempt ended by Close, still polling it) is no loss of the
+// client's link: only the client's own link reading nothing is.
+TEST_F(ClientConnectTest, AStaleLinkReadingNothingLeavesTheClientsLinkConnected) {
+    AttachWithoutThreads();
+    auto staleLink = std::make_shared<LoopbackLink>();
+    TestPeer(staleLink).CloseLink();
+    client->ReceiveFrom(std::make_shared<LoopbackTransport>(staleLink), false);
+    EXPECT_TRUE(client->Connected.load());
+    EXPECT_NE(client->GetNetworkState(), NetworkState::ConnectLost);
+    peer.CloseLink();
+    client->ReceiveFrom(client->Client(), false);
+    EXPECT_FALSE(client->Connected.load());
+    EXPECT_EQ(client->GetNetworkState(), NetworkState::ConnectLost);
 }
 
 TEST_F(ClientConnectTest, StateHandlersAndMd5FrameSetting) {
