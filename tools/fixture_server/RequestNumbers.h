@@ -47,5 +47,8 @@ class FixtureWorld;
 // Adds role `rid` to the player's graph (level 1, rank 1, six empty worn slots) and returns it
 // (LobbyHandlers.cpp).
 std::shared_ptr<Ashgrove::RoleData> NewRole(FixtureWorld& world, Ashgrove::UserinfoData& player, int32_t rid);
+// The handlers of the equipment requests beyond the defaults (EquipHandlers.cpp): resolving and
+// removing a gem; null for other numbers.
+const std::function<Answer(Request&)>* EquipHandler(uint16_t number);
 
 }  // namespace fixture

@@ -136,7 +136,7 @@ TEST_F(EquipRequestsTest, OpeningASocketNeedsAThousandDiamonds) {
     EXPECT_EQ(player.Diamond(), 200);
 }
 
-TEST_F(EquipRequestsTest, InlayingTheLastGemSpendsItAndRemovingGivesNothingBackLocally) {
+TEST_F(EquipRequestsTest, InlayingTheLastGemSpendsItAndRemovingBringsItBackByThePush) {
     auto inlay = EquipRequests::ReqInlayGem(106, 12001, 1);
     ASSERT_TRUE(Await(inlay));
     EXPECT_TRUE(inlay.Result());
@@ -155,7 +155,43 @@ TEST_F(EquipRequestsTest, InlayingTheLastGemSpendsItAndRemovingGivesNothingBackL
     ASSERT_TRUE(Await(removed));
     EXPECT_TRUE(removed.Result());
     EXPECT_EQ(game.Toasts().back(), "拆除成功!");
-    EXPECT_EQ(Props(12001), 0);
+    EXPECT_EQ(*BagItem(106)->Holes(), R"({"GemIds":[0,0],"Holes":[false,false]})");
+    // The client gives nothing back itself; the server's push does.
+    ASSERT_TRUE(Push({}));
+    EXPECT_EQ(Props(12001), 1);
+    bool pushed = false;
+    for (auto& entry : server->Journal().Of(fixture::FixtureJournal::Kind::Push))
+        pushed = pushed || entry.name == "OnAddPropDic";
+    EXPECT_TRUE(pushed);
+}
+
+TEST_F(EquipRequestsTest, ANewItemOfAResolvedQualityIsResolvedOnArrival) {
+    // The server adds 107 to the bag and pushes it; quality 1 is set to be resolved at once.
+    game.scene.engine->Settings().SetInt("Quality1", 1);
+    auto item = Item({107, 5001, 1, 0, 0, {}, -1});
+    server->World().Change("alice", [&](Ashgrove::UserinfoData& player, fixture::FixtureWorld::Progress&) {
+        player.equips_data_inbag.Set(107, fixture::FixtureWorld::Copy(item));
+    });
+    ASSERT_TRUE(Push({{"OnAddNewEquip", 0, {platform::Boxed::From(item), platform::Boxed::From(true)}}}));
+    ASSERT_TRUE(Answered(311));
+    EXPECT_EQ(FirstValues(311), std::vector<int32_t>{107});
+    EXPECT_EQ(BagItem(107), nullptr);
+    EXPECT_EQ(Props(1033), 1);
+    EXPECT_EQ(game.Toasts().front(), "获得的装备已被分解!");
+}
+
+TEST_F(EquipRequestsTest, TheFixtureResolvesOnlyThePlayersOwnUnlockedBagItems) {
+    // Sent as a forged client would: a locked item, bob's item, a worn one.
+    const std::pair<int32_t, int32_t> cases[] = {{103, -2}, {21, -1}, {14, -1}, {101, 0}};
+    for (const auto& [id, code] : cases) {
+        auto call = game.Client().Call(311, {platform::Boxed::From(id)});
+        ASSERT_TRUE(game.Until([&] { return call.IsCompleted(); }));
+        ASSERT_TRUE(call.Result()->IsCompleted());
+        EXPECT_EQ(call.Result()->model.AsInt(), code) << id;
+    }
+    auto snapshot = server->World().Snapshot("bob");
+    EXPECT_TRUE(snapshot->equips_data_inbag.ContainsKey(21));
+    EXPECT_FALSE(server->World().Snapshot("alice")->equips_data_inbag.ContainsKey(101));
 }
 
 TEST_F(EquipRequestsTest, SocketCodesAndTimeOutsCompleteFalse) {
