@@ -160,7 +160,8 @@ TEST_F(BagTest, OpenFillAndEmptyASocketAgainstTheServer) {
     Confirm();
     ASSERT_TRUE(Answered(Number(ProtoType::ReqRemoveHole), 2));
     EXPECT_EQ(Sockets(bag), (std::vector<std::string>{"未镶嵌", kClosed}));
-    EXPECT_EQ(Props(12001), 1);
+    // The gem comes back with the server's push, not from the client itself.
+    EXPECT_EQ(Props(12001), 2);
 }
 
 TEST_F(BagTest, TheCounterAndTheTabs) {
