@@ -17,10 +17,6 @@ int32_t Scaled(int32_t value, int32_t roles) {
 
 }  // namespace
 
-void GameManager::OnStart() {
-    if (openLoginOnStart) Runtime::Component::UIComponent::OpenUI<game::UI_Login>();
-}
-
 platform::Task<> GameManager::ReleaseSkill() {
     for (size_t i = 0; i < player.size(); ++i) {
         GameEntity* fighter = player[i].Get();
