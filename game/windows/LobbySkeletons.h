@@ -9,7 +9,6 @@ namespace game {
 // Lobby windows whose behaviour comes later: each is a bare window on a template of its own, so that
 // every button of the main window opens something. A window that gains its behaviour leaves this list.
 #define GAME_LOBBY_SKELETON_WINDOWS(W) \
-    W(UI_Bag)                          \
     W(UI_Task)                         \
     W(UI_Boos)                         \
     W(UI_Sign)                         \

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/shell/ShellTypeName.h"
+#include "game/windows/BagTemplates.h"
+#include "game/windows/EquipTemplates.h"
 #include "game/windows/LobbySkeletons.h"
 #include "game/windows/RoleTemplates.h"
 #include "game/windows/TemplateParts.h"
@@ -26,9 +28,14 @@ namespace {
 using platform::SceneObject;
 namespace ui = platform::ui;
 
-using template_parts::Child;
-using template_parts::Register;
-using template_parts::Widget;
+using parts::Child;
+using parts::Widget;
+
+template <class Window>
+void Register(platform::Resources& resources, std::function<void(SceneObject&)> build) {
+    resources.RegisterTemplate(std::string("UI/") + std::string(SrcFramework::ShortTypeName<Window>()),
+                               std::move(build));
+}
 
 void BuildMain(SceneObject& root) {
     auto& w = root.AddComponent<UI_Main>();
@@ -160,6 +167,8 @@ void RegisterLobbyTemplates(platform::Resources& resources, const LobbyTemplateD
     Register<UI_CareerSelect>(resources, [data](SceneObject& root) { BuildCareerSelect(root, data); });
     Register<UI_Extract>(resources, BuildExtract);
     Register<UI_Currency>(resources, BuildCurrency);
+    RegisterEquipTemplates(resources);
+    RegisterBagTemplates(resources);
     RegisterRoleTemplates(resources);
 #define GAME_LOBBY_SKELETON_TEMPLATE(Name) \
     Register<Name>(resources, [](SceneObject& root) { root.AddComponent<Name>(); });

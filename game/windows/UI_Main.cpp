@@ -16,6 +16,7 @@
 #include "game/shell/TaskManager.h"
 #include "game/shell/UIComponent.h"
 #include "game/windows/LobbySkeletons.h"
+#include "game/windows/UI_Bag.h"
 #include "game/windows/UI_CareerSelect.h"
 #include "game/windows/UI_Currency.h"
 #include "game/windows/UI_Extract.h"

@@ -506,6 +506,7 @@ const std::map<uint16_t, Handler>& Table() {
 const Handler* FixtureServer::DefaultHandler(uint16_t number) {
     if (const Handler* lobby = LobbyHandler(number)) return lobby;
     if (const Handler* role = RoleHandler(number)) return role;
+    if (const Handler* props = PropHandler(number)) return props;
     const auto& table = Table();
     const auto found = table.find(number);
     return found == table.end() ? DisplayHandler(number) : &found->second;

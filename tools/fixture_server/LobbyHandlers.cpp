@@ -8,6 +8,7 @@
 
 #include "game/data/records/Records.h"
 #include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -15,6 +16,19 @@ namespace fixture {
 using Ashgrove::RoleData;
 using Ashgrove::UserinfoData;
 using platform::Boxed;
+
+std::shared_ptr<RoleData> NewRole(FixtureWorld& world, UserinfoData& player, int32_t rid) {
+    auto role = std::make_shared<RoleData>();
+    role->SetId(world.NextRowId());
+    role->SetUid(player.Uid());
+    role->SetRid(static_cast<int16_t>(rid));
+    role->SetLevel(1);
+    role->SetRank(1);
+    role->SetSkills("[1,1,1]");
+    player.roles_data.Add(rid, role);
+    player.equips_data_role_wear.Set(rid, UserinfoData::WornItems(UserinfoData::kWornSlots));
+    return role;
+}
 
 namespace {
 
@@ -29,38 +43,6 @@ constexpr int32_t kDrawnProp = 1033;
 constexpr int32_t kDailyAds = 7;
 constexpr int64_t kExchangeDiamonds = 100;
 constexpr int64_t kExchangeCoins = 10000;
-
-Answer Codes(int32_t code, std::vector<Boxed> more = {}) {
-    Answer answer;
-    answer.values.push_back(Boxed::From(code));
-    for (Boxed& value : more) answer.values.push_back(std::move(value));
-    return answer;
-}
-
-template <class F>
-Answer Changed(Request& request, F change) {
-    Answer answer = Codes(-1);
-    request.server.World().Change(
-        request.account, [&](UserinfoData& player, FixtureWorld::Progress&) { answer = change(player); });
-    return answer;
-}
-
-Push ColumnPush(AshgroveHashProto column, Boxed value) {
-    return Push{"OnUserInfoChange", 0, {Boxed::From(column), std::move(value)}};
-}
-
-std::shared_ptr<RoleData> NewRole(FixtureWorld& world, UserinfoData& player, int32_t rid) {
-    auto role = std::make_shared<RoleData>();
-    role->SetId(world.NextRowId());
-    role->SetUid(player.Uid());
-    role->SetRid(static_cast<int16_t>(rid));
-    role->SetLevel(1);
-    role->SetRank(1);
-    role->SetSkills("[1,1,1]");
-    player.roles_data.Add(rid, role);
-    player.equips_data_role_wear.Set(rid, UserinfoData::WornItems(UserinfoData::kWornSlots));
-    return role;
-}
 
 // The career choice of a player without roles: one role of a known id.
 Answer CreateRole(Request& request) {
@@ -161,8 +143,7 @@ const Handler* LobbyHandler(uint16_t number) {
         {315, GetCurrency},
         {320, DiamondExchangeCoin},
     };
-    const auto found = table.find(number);
-    return found == table.end() ? nullptr : &found->second;
+    return FindHandler(table, number);
 }
 
 }  // namespace fixture

@@ -2,9 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "framework/base/collections/MyDictionary.h"
 #include "platform/runtime/List.h"
+
+namespace Ashgrove {
+class RoleData;
+class UserinfoData;
+}  // namespace Ashgrove
 
 namespace fixture {
 
@@ -36,5 +42,13 @@ const std::function<Answer(Request&)>* LobbyHandler(uint16_t number);
 // The handlers of the role window's requests (RoleHandlers.cpp): level-up, reset, star-up and skill
 // upgrade; null for other numbers.
 const std::function<Answer(Request&)>* RoleHandler(uint16_t number);
+// The handlers of the prop popup's requests (PropHandlers.cpp): use (308) and sale (301); null for
+// other numbers.
+const std::function<Answer(Request&)>* PropHandler(uint16_t number);
+
+class FixtureWorld;
+// Adds role `rid` to the player's graph (level 1, rank 1, six empty worn slots) and returns it
+// (LobbyHandlers.cpp).
+std::shared_ptr<Ashgrove::RoleData> NewRole(FixtureWorld& world, Ashgrove::UserinfoData& player, int32_t rid);
 
 }  // namespace fixture

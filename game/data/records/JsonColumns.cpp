@@ -1,5 +1,6 @@
 #include "game/data/records/JsonColumns.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -87,6 +88,24 @@ EquipAdditionModel ParseEquipHoles(const Text& text) {
         }
         for (const json& gem : gemIds) model.GemIds.push_back(ReadInt32(gem, "GemIds"));
         return model;
+    });
+}
+
+std::vector<int32_t> ParseEquipSockets(const Text& text) {
+    return ParseColumn<std::vector<int32_t>>(text, "EquipData.holes", [](const json& root) {
+        if (!root.is_object()) throw ShapeError{"{}"};
+        const json& holes = Key(root, "Holes");
+        const json& gemIds = Key(root, "GemIds");
+        if (!holes.is_array()) throw ShapeError{"Holes"};
+        if (!gemIds.is_array()) throw ShapeError{"GemIds"};
+        std::vector<int32_t> sockets(holes.size(), 0);
+        const size_t listed = std::min(gemIds.size(), sockets.size());
+        for (size_t i = 0; i < listed; ++i) sockets[i] = ReadInt32(gemIds[i], "GemIds");
+        if (gemIds.size() < holes.size())
+            platform::Console::LogWarning(
+                fmt::format("EquipData.holes: {0} sockets but {1} gem ids; the others are empty",
+                            holes.size(), gemIds.size()));
+        return sockets;
     });
 }
 

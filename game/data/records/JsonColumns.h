@@ -25,6 +25,10 @@ std::vector<ProtoData::EquipAttrModel> ParseEquipAttributes(const Text& text);
 // EquipData.holes: {"Holes": [bool...], "GemIds": [int...]} of equal lengths. Null or empty text: no
 // opened hole.
 EquipAdditionModel ParseEquipHoles(const Text& text);
+// EquipData.holes as the bag's socket cells read it: the gem id of each socket, one per Holes entry
+// (0 for an empty socket). A GemIds list shorter than Holes reads the missing entries as 0, with one
+// console warning; a text that is not of the shape above gives no socket and one console error line.
+std::vector<int32_t> ParseEquipSockets(const Text& text);
 // RoleData.skills: [level, ...], one per skill slot. Null or empty text: no levels.
 std::vector<int32_t> ParseSkillLevels(const Text& text);
 
