@@ -13,11 +13,4 @@ void RoleDrawing::DrawStars(const std::vector<platform::Handle<platform::ui::Ima
     }
 }
 
-std::shared_ptr<const platform::Sprite> RoleDrawing::SpriteNamed(
-    const std::vector<std::shared_ptr<const platform::Sprite>>& icons, std::string_view name) {
-    for (const auto& icon : icons)
-        if (icon && icon->name == name) return icon;
-    return nullptr;
-}
-
 }  // namespace game

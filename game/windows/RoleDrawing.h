@@ -19,9 +19,6 @@ public:
     // Every image gets the unlit star (sprite 0 of the global star icons), then the first `rank` the
     // lit one (sprite 1); a missing icon leaves the image without a sprite.
     static void DrawStars(const std::vector<platform::Handle<platform::ui::Image>>& images, int32_t rank);
-    // The sprite of `icons` whose name is `name`; null when none is.
-    static std::shared_ptr<const platform::Sprite> SpriteNamed(
-        const std::vector<std::shared_ptr<const platform::Sprite>>& icons, std::string_view name);
 };
 
 }  // namespace game

@@ -3,7 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "game/shell/ShellTypeName.h"
 #include "game/windows/AttrPointPanel.h"
+#include "game/windows/EquipGridMgr.h"
+#include "game/windows/EquipItemView.h"
+#include "game/windows/EquipTemplates.h"
+#include "game/windows/PropTemplates.h"
 #include "game/windows/RoleGrid.h"
 #include "game/windows/RoleGridMgr.h"
 #include "game/windows/RoleItemView.h"
@@ -33,6 +38,9 @@ namespace ui = platform::ui;
 constexpr int kFormationSlots = 4;
 constexpr int kBagCells = 20;
 constexpr int kBagColumns = 4;
+// The equipment and prop grids of the role window's bag page.
+constexpr int kItemCells = 20;
+constexpr int kItemColumns = 5;
 constexpr int kStars = 5;
 constexpr int kSkills = 3;
 
@@ -196,6 +204,18 @@ void BuildRoleInfo(SceneObject& root) {
     w.CareerTmp = &Widget<ui::Text>(role, "CareerTmp");
     w.attrNum_Text = &Widget<ui::Text>(role, "attrNum_Text");
     w.RankImgs = Stars(role, "RankImgs");
+    // The wear slots in the worn array's order, each with its caption beside the cell.
+    SceneObject& wear = Child(role, "equipGrids");
+    for (const char* name : {"主武器", "上衣", "鞋子", "副武器", "项链", "戒指"}) {
+        EquipItemView& cell = BuildEquipCell(wear, name);
+        SceneObject& slot = *cell.GetSceneObject().Parent();
+        Widget<ui::Text>(cell.GetSceneObject(), "Text (TMP)").GetSceneObject().SetActive(false);
+        Widget<ui::Text>(slot, "SlotName").text = name;
+        auto* grid = slot.GetComponent<EquipGrid>();
+        grid->gridItem = &cell;
+        cell.grid = grid;
+        w.equipGrids.emplace_back(grid);
+    }
 
     SceneObject& header = Child(root, "Header");
     w.CoinTmp = &Widget<ui::Text>(header, "CoinTmp");
@@ -227,6 +247,8 @@ void BuildRoleInfo(SceneObject& root) {
     SceneObject& quick = Child(bag, "QuickResolveBtn");
     w.QuickResolveBtn = &quick.AddComponent<ui::Button>();
     Widget<ui::Text>(quick, "Text").text = "快速分解";
+    BuildEquipGridPage(bag, kItemCells, kItemColumns);
+    BuildPropGrid(bag, kItemCells, kItemColumns, false);
     BuildUpgradePage(Page(pages, tab("upgradeTog"), "UpgradePage", false));
     BuildStarPage(Page(pages, tab("starTog"), "StarPage", false));
     w.PointPanel = &BuildPointPage(Page(pages, tab("pointTog"), "PointPage", false));

@@ -13,11 +13,15 @@
 #include "game/shell/PopMessageMananger.h"
 #include "game/shell/RoleManager.h"
 #include "game/shell/UIComponent.h"
-#include "game/shell/battle/GameManager.h"
 #include "game/shell/battle/RoleEntityData.h"
 #include "game/shell/ui/WindowArgs.h"
 #include "game/windows/AttrPointPanel.h"
+#include "game/windows/EquipGridMgr.h"
+#include "game/windows/EquipItemView.h"
+#include "game/windows/EquipLook.h"
+#include "game/windows/EquipRequests.h"
 #include "game/windows/PopBattleScore.h"
+#include "game/windows/PropGridMgr.h"
 #include "game/windows/RoleDrawing.h"
 #include "game/windows/RoleItemView.h"
 #include "game/windows/UI_Main.h"
@@ -75,6 +79,8 @@ void UI_RoleInfo::OnInit() {
     bind(QuickResolveBtn, [](UI_RoleInfo& window) { window.OnQuickResolveClick(); });
     bind(UpgradeBtn, [](UI_RoleInfo& window) { window.ReqRoleUpgrade().Forget(); });
     bind(ResetBtn, [](UI_RoleInfo& window) { window.ReqRoleReset(); });
+    if (PropGridMgr* props = PropGridMgr::I()) props->GenerateGrid();
+    if (EquipGridMgr* equips = EquipGridMgr::I()) equips->GenerateGrid();
     RegisterCurrencyEvents();
 }
 
@@ -234,8 +240,7 @@ void UI_RoleInfo::RefreshRoleUI(bool showBattleScoreAnim) {
         platform::ui::Image* image = RoleSkillIcons[i].Get();
         if (image == nullptr) continue;
         const auto skill = asset->GetSkillInfo(static_cast<int32_t>(i));
-        image->sprite =
-            skill != nullptr ? RoleDrawing::SpriteNamed(Global::I()->SkillIcons, skill->Icon()) : nullptr;
+        image->sprite = skill != nullptr ? EquipLook::Named(Global::I()->SkillIcons, skill->Icon()) : nullptr;
     }
     if (panel) {
         const auto& p = *panel;
@@ -250,7 +255,34 @@ void UI_RoleInfo::RefreshStarLevel() {
     RoleDrawing::DrawStars(RankImgs, role != nullptr ? role->Rank() : 0);
 }
 
-void UI_RoleInfo::RefreshEquipsUI() {}
+void UI_RoleInfo::RefreshEquipsUI() {
+    const auto asset = RoleAsset();
+    const auto& player = Global::player();
+    if (asset == nullptr || player == nullptr) return;
+    const Ashgrove::UserinfoData::WornItems* worn = player->equips_data_role_wear.Find(asset->EntityId);
+    for (size_t i = 0; i < equipGrids.size(); ++i) {
+        EquipGrid* slot = equipGrids[i].Get();
+        EquipItemView* cell =
+            slot != nullptr ? slot->GetSceneObject().GetComponentInChildren<EquipItemView>(true) : nullptr;
+        if (cell == nullptr) continue;
+        const std::shared_ptr<Ashgrove::EquipData> item =
+            worn != nullptr && i < worn->size() ? (*worn)[i] : nullptr;
+        cell->SetData(item);
+        platform::SceneObject& object = cell->GetSceneObject();
+        object.SetActive(item != nullptr);
+        if (auto* image = object.GetComponent<platform::ui::Image>())
+            image->color =
+                item != nullptr ? EquipLook::QualityColor(item->Quality()) : platform::Color::White();
+        if (item != nullptr)
+            if (platform::SceneObject* label = object.FindChild("Text (TMP)")) {
+                label->SetActive(item->Enhance() > 0);
+                if (auto* text = label->GetComponent<platform::ui::Text>())
+                    text->text = fmt::format("+{0}", item->Enhance());
+            }
+        if (platform::SceneObject* caption = slot->GetSceneObject().FindChild("SlotName"))
+            caption->SetActive(item == nullptr);
+    }
+}
 
 void UI_RoleInfo::RefreshAttrPointPanel() {
     if (AttrPointPanel* panel = PointPanel.Get()) panel->RefreshUI();
@@ -263,12 +295,12 @@ void UI_RoleInfo::OnSkillClick() {
 }
 
 void UI_RoleInfo::OnQuickResolveClick() {
-    auto* manager = SrcFramework::GameManager::I();
-    manager->isQuickResolveState = !manager->isQuickResolveState;
+    const bool on = !EquipRequests::QuickResolveState();
+    EquipRequests::SetQuickResolveState(on);
     if (platform::ui::Button* button = QuickResolveBtn.Get())
         if (platform::SceneObject* label = button->GetSceneObject().FindChild("Text"))
             if (auto* text = label->GetComponent<platform::ui::Text>())
-                text->text = manager->isQuickResolveState ? "取消" : "快速分解";
+                text->text = on ? "取消" : std::string(EquipGridPage::kQuickResolveLabel);
 }
 
 platform::Task<> UI_RoleInfo::ReqRoleUpgrade() {

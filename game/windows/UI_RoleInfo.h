@@ -13,6 +13,7 @@
 #include "game/shell/TsRequest.h"
 #include "game/shell/UIBase.h"
 #include "game/shell/battle/NumericalBase.h"
+#include "game/windows/RoleInfoTarget.h"
 #include "platform/engine/Handle.h"
 #include "platform/tasks/Task.h"
 #include "platform/ui/Button.h"
@@ -31,6 +32,7 @@ class RoleEntityData;
 namespace game {
 
 class AttrPointPanel;
+class EquipGrid;
 class RoleItemView;
 
 // The role window: one of the player's roles (the role cell it was opened on) with its level, stats,
@@ -41,6 +43,7 @@ class RoleItemView;
 // change redraws it with the popup. Main thread only.
 class UI_RoleInfo final : public SrcFramework::UI::UIBase,
                           public IRoleInfoRefresh,
+                          public IRoleInfoTarget,
                           public IAttrPointPanelRefresh {
 public:
     static constexpr std::string_view kFullTypeName = "UI_RoleInfo";
@@ -59,6 +62,9 @@ public:
     TextRef CareerTmp, attrNum_Text;
     // Its label is the child "Text".
     ButtonRef QuickResolveBtn;
+    // One slot per wear position, slot i showing worn item i; each slot object has the caption child
+    // "SlotName" beside its cell, and the cell the label child "Text (TMP)".
+    std::vector<platform::Handle<EquipGrid>> equipGrids;
     std::vector<platform::Handle<platform::ui::Image>> RankImgs;
     platform::Handle<platform::ui::Toggle> bagTog;
     TextRef CoinTmp, DiamondTmp, ExpballTmp;
@@ -79,6 +85,8 @@ public:
     void RefreshStarLevel();
     void RefreshEquipsUI();
     void RefreshAttrPointPanel() override;
+    std::shared_ptr<SrcFramework::RoleEntityData> TargetRoleData() const override { return RoleAsset(); }
+    platform::ui::Button* QuickResolveButton() const override { return QuickResolveBtn.Get(); }
 
     void OnSkillClick();
     void OnQuickResolveClick();

@@ -11,7 +11,7 @@
 #include "game/shell/battle/RoleEntityData.h"
 #include "game/shell/battle/SkillManager.h"
 #include "game/shell/ui/WindowArgs.h"
-#include "game/windows/RoleDrawing.h"
+#include "game/windows/EquipLook.h"
 #include "platform/engine/Console.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/ui/Image.h"
@@ -108,7 +108,7 @@ void UI_RoleSkill::RefreshUI() {
         const auto skill = roleData->GetSkillInfo(static_cast<int32_t>(i));
         if (item == nullptr || skill == nullptr) continue;
         if (auto* icon = ChildWidget<platform::ui::Image>(*item, "Icon"))
-            icon->sprite = RoleDrawing::SpriteNamed(Global::I()->SkillIcons, skill->Icon());
+            icon->sprite = EquipLook::Named(Global::I()->SkillIcons, skill->Icon());
         SetChildText(*item, "Name_Text", skill->Name());
         SetChildText(*item, "Level_Text",
                      fmt::format("等级:{0}", SkillManager::GetSkillLevelBySkillID(skill->Id())));

@@ -17,6 +17,7 @@
 #include "game/data/config/Tables.h"
 #include "game/data/records/Records.h"
 #include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/PlayerProps.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
@@ -52,16 +53,9 @@ const cfg::Tables* Tables() {
     return tables.get();
 }
 
-Answer Codes(int32_t code, std::vector<Boxed> more = {}) {
-    Answer answer;
-    answer.values.push_back(Boxed::From(code));
-    for (Boxed& value : more) answer.values.push_back(std::move(value));
-    return answer;
-}
-
 // Runs `change` on the player's graph with the tables; -1 for an unknown account, -99 without tables.
 template <class F>
-Answer Changed(Request& request, F change) {
+Answer WithTables(Request& request, F change) {
     const cfg::Tables* tables = Tables();
     if (tables == nullptr) return Codes(-99);
     Answer answer = Codes(-1);
@@ -78,7 +72,7 @@ std::shared_ptr<RoleData> RoleOf(UserinfoData& player, int32_t rid) {
 }
 
 Push Column(AshgroveHashProto column, int64_t value) {
-    return Push{"OnUserInfoChange", 0, {Boxed::From(column), Boxed::From(value)}};
+    return ColumnPush(column, Boxed::From(value));
 }
 
 Push RoleChanged(const std::shared_ptr<RoleData>& role) {
@@ -88,7 +82,7 @@ Push RoleChanged(const std::shared_ptr<RoleData>& role) {
 // 317: the costs of the role's level row are taken, the role rises one level and gains a point.
 Answer RoleUpgrade(Request& request) {
     const auto rid = request.call.To<int32_t>();
-    return Changed(request, [&](UserinfoData& player, const cfg::Tables& tables) {
+    return WithTables(request, [&](UserinfoData& player, const cfg::Tables& tables) {
         const auto role = RoleOf(player, rid);
         if (!role) return Codes(-1);
         const auto grade = tables.TBGrade.GetOrDefault(role->Level());
@@ -120,7 +114,7 @@ Answer RoleUpgrade(Request& request) {
 Answer RoleReset(Request& request) {
     const auto rid = request.call.To<int32_t>();
     FixtureWorld& world = request.server.World();
-    return Changed(request, [&](UserinfoData& player, const cfg::Tables& tables) {
+    return WithTables(request, [&](UserinfoData& player, const cfg::Tables& tables) {
         const auto role = RoleOf(player, rid);
         if (!role) return Codes(-1);
         const int64_t cost = role->Level() * kResetDiamondsPerLevel;
@@ -160,7 +154,7 @@ Answer RoleReset(Request& request) {
 // 296: the fragments of the role's next star row are taken and the role gains a star.
 Answer StarLevelUp(Request& request) {
     const auto rid = request.call.To<int32_t>();
-    return Changed(request, [&](UserinfoData& player, const cfg::Tables& tables) {
+    return WithTables(request, [&](UserinfoData& player, const cfg::Tables& tables) {
         const auto role = RoleOf(player, rid);
         if (!role) return Codes(-1);
         const auto& stars = tables.TBStarUP;
@@ -179,7 +173,7 @@ Answer StarLevelUp(Request& request) {
 Answer UpgradeSkill(Request& request) {
     const auto rid = request.call.To<int32_t>();
     const auto index = request.call.To<int32_t>();
-    return Changed(request, [&](UserinfoData& player, const cfg::Tables& tables) {
+    return WithTables(request, [&](UserinfoData& player, const cfg::Tables& tables) {
         const auto role = RoleOf(player, rid);
         if (!role) return Codes(-2);
         auto skills = nlohmann::json::parse(role->Skills().value_or("[]"), nullptr, false);
@@ -208,8 +202,7 @@ const Handler* RoleHandler(uint16_t number) {
         {317, RoleUpgrade},
         {318, RoleReset},
     };
-    const auto found = table.find(number);
-    return found == table.end() ? nullptr : &found->second;
+    return FindHandler(table, number);
 }
 
 }  // namespace fixture

@@ -107,9 +107,12 @@ TEST_F(EquipGridTest, AClickOpensTheDetailsOrResolvesInQuickResolveMode) {
 }
 
 TEST_F(EquipGridTest, HidingThePageEndsQuickResolveModeAndRelabelsTheButton) {
-    StandInRoleInfo& window = OpenRole();
-    EquipRequests::SetQuickResolveState(true);
-    auto* page = window.GetSceneObject().FindChild("EquipGridPage");
+    UI_RoleInfo& window = OpenRole();
+    ASSERT_TRUE(Click(window.QuickResolveBtn));
+    EXPECT_TRUE(EquipRequests::QuickResolveState());
+    EXPECT_EQ(window.QuickResolveBtn->GetSceneObject().GetComponentInChildren<platform::ui::Text>()->text,
+              "取消");
+    auto* page = window.GetSceneObject().FindChild("Pages/BagPage/EquipGridPage");
     ASSERT_NE(page, nullptr);
     page->SetActive(false);
     EXPECT_FALSE(EquipRequests::QuickResolveState());

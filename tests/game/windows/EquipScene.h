@@ -1,7 +1,7 @@
 #pragma once
 
 // The equipment windows over the fixture: the lobby scene with two extra equipment templates, the
-// detail popup, the equipment page of a stand-in role window and bag items seeded into alice's world
+// detail popup, the role window with its equipment page and bag items seeded into alice's world
 // (so the fixture's ownership checks see them) before she logs in.
 
 #include <memory>
@@ -15,34 +15,19 @@
 #include "game/data/records/Records.h"
 #include "game/shell/GameStateHooks.h"
 #include "game/shell/UIComponent.h"
+#include "game/shell/ui/WindowArgs.h"
 #include "game/windows/EquipGridMgr.h"
 #include "game/windows/EquipItemView.h"
 #include "game/windows/EquipLook.h"
 #include "game/windows/EquipRequests.h"
 #include "game/windows/EquipTemplates.h"
 #include "game/windows/Pop_Equip.h"
-#include "game/windows/RoleInfoTarget.h"
+#include "game/windows/RoleItemView.h"
+#include "game/windows/UI_RoleInfo.h"
 #include "platform/ui/ScrollGrid.h"
 #include "tools/fixture_server/FixtureWorld.h"
 
 namespace game::testing {
-
-// A stand-in of the role window: the role it shows (`target`'s data) and its quick-resolve button,
-// counting its redraws. Replace it by the real role window once that window implements
-// IRoleInfoTarget and IRoleInfoRefresh.
-class StandInRoleInfo final : public SrcFramework::UI::UIBase,
-                              public IRoleInfoTarget,
-                              public IRoleInfoRefresh {
-public:
-    static constexpr std::string_view kFullTypeName = "UI_RoleInfo";
-    std::shared_ptr<SrcFramework::RoleEntityData> target;
-    platform::Handle<platform::ui::Button> QuickResolveBtn;
-    std::vector<bool> refreshes;
-
-    std::shared_ptr<SrcFramework::RoleEntityData> TargetRoleData() const override { return target; }
-    platform::ui::Button* QuickResolveButton() const override { return QuickResolveBtn.Get(); }
-    void RefreshRoleUI(bool flag) override { refreshes.push_back(flag); }
-};
 
 // Extra templates: a main weapon for healer and assassin (mask 6) with base stats 100 and 10, level
 // 10; and an upper garment of every career.
@@ -82,14 +67,6 @@ public:
         engine.Objects().BuildBatch([&] { popup = &BuildPopEquip(game.scene.Layer("Top")); });
         role = RoleAssetOf(kRole, "seven");
         role->careerType = cfg::CareerType::刺客;
-        auto& roleWindow = engine.Assets();
-        roleWindow.RegisterTemplate("UI/UI_RoleInfo", [this](platform::SceneObject& root) {
-            auto& w = root.AddComponent<StandInRoleInfo>();
-            auto& button = root.GetEngine().CreateObject("QuickResolveBtn", &root);
-            w.QuickResolveBtn = button.AddComponent<platform::ui::Button>();
-            root.GetEngine().CreateObject("Text", &button).AddComponent<platform::ui::Text>().text = "取消";
-            grid = &BuildEquipGridPage(root, 20, 5);
-        });
     }
     void TearDown() override {
         Ashgrove::AshgroveDBEvent::SetClient(nullptr);
@@ -128,11 +105,17 @@ public:
         if (!seed.holes.empty()) item->SetHoles(seed.holes);
         return item;
     }
-    // Opens the stand-in role window showing role 7 and builds its grid.
-    StandInRoleInfo& OpenRole() {
-        auto& window = Open<StandInRoleInfo>();
-        window.target = role;
-        if (!grid->view->ItemCount()) grid->GenerateGrid();
+    // Opens the role window on a role cell showing role 7; the window builds its equipment grid.
+    UI_RoleInfo& OpenRole() {
+        if (!roleCell) {
+            roleCell = &game.scene.engine->CreateObject("RoleCell").AddComponent<RoleItemView>();
+            roleCell->data = role;
+        }
+        auto arg = std::make_shared<UIRoleInfoArg>();
+        arg->target = roleCell;
+        auto& window = *SrcFramework::Runtime::Component::UIComponent::OpenUI<UI_RoleInfo>(
+            SrcFramework::UI::UILayerType::Middle, {}, std::move(arg));
+        grid = EquipGridMgr::I();
         return window;
     }
     std::shared_ptr<Ashgrove::EquipData> BagItem(int32_t id) {
@@ -170,6 +153,7 @@ public:
     }
 
     std::shared_ptr<SrcFramework::RoleEntityData> role;
+    platform::Handle<RoleItemView> roleCell;
     Pop_Equip* popup = nullptr;
     EquipGridMgr* grid = nullptr;
 };

@@ -8,6 +8,9 @@
 #include "game/data/constants/Configs.h"
 #include "game/shell/ProtoType.h"
 #include "game/shell/RoleManager.h"
+#include "game/windows/EquipGridMgr.h"
+#include "game/windows/EquipItemView.h"
+#include "game/windows/EquipLook.h"
 #include "game/windows/PopBattleScore.h"
 
 namespace game::testing {
@@ -68,6 +71,53 @@ TEST_F(RoleWindowTest, TheRedrawShowsCostsStatsPowerBondsCareerAndStars) {
     window.RefreshRoleUI(false);
     EXPECT_EQ(window.UpgradeNeedBreakTmp->color, platform::Color::White());
     EXPECT_EQ(window.RoleLevelTmp->text, "Lv39");
+}
+
+TEST_F(RoleWindowTest, WornSlotsShowTheirItemsWithEnhancementAndHideTheirCaptions) {
+    const auto item = [](int32_t id, int16_t equipId, int16_t type, int16_t quality, int32_t enhance) {
+        auto equip = std::make_shared<Ashgrove::EquipData>();
+        equip->SetId(id);
+        equip->SetEquip_id(equipId);
+        equip->SetEquip_type(type);
+        equip->SetQuality(quality);
+        equip->SetEnhance(enhance);
+        equip->SetEquipRoleid(kFighter);
+        return equip;
+    };
+    Ashgrove::UserinfoData::WornItems worn(Ashgrove::UserinfoData::kWornSlots);
+    worn[0] = item(61, 5001, 0, 3, 12);
+    worn[2] = item(62, 5101, 2, 1, 0);
+    Global::player()->equips_data_role_wear.Set(kFighter, worn);
+    UI_RoleInfo& window = OpenFighter();
+    ASSERT_EQ(window.equipGrids.size(), 6u);
+    const auto slot = [&](size_t i) -> platform::SceneObject& {
+        return window.equipGrids[i]->GetSceneObject();
+    };
+    const auto cell = [&](size_t i) -> platform::SceneObject& {
+        return slot(i).GetComponentInChildren<EquipItemView>(true)->GetSceneObject();
+    };
+    const auto tint = [&](size_t i) { return cell(i).GetComponent<platform::ui::Image>()->color; };
+    EXPECT_TRUE(cell(0).ActiveSelf());
+    EXPECT_EQ(tint(0), EquipLook::QualityColor(3));
+    EXPECT_TRUE(cell(0).FindChild("Text (TMP)")->ActiveSelf());
+    EXPECT_EQ(cell(0).FindChild("Text (TMP)")->GetComponent<platform::ui::Text>()->text, "+12");
+    EXPECT_FALSE(slot(0).FindChild("SlotName")->ActiveSelf());
+    EXPECT_TRUE(cell(2).ActiveSelf());
+    EXPECT_FALSE(cell(2).FindChild("Text (TMP)")->ActiveSelf());
+    EXPECT_EQ(tint(2), EquipLook::QualityColor(1));
+    for (size_t empty : {1u, 3u, 4u, 5u}) {
+        EXPECT_FALSE(cell(empty).ActiveSelf()) << empty;
+        EXPECT_EQ(tint(empty), platform::Color::White()) << empty;
+        EXPECT_TRUE(slot(empty).FindChild("SlotName")->ActiveSelf()) << empty;
+    }
+
+    // Taken off: the slot empties at the next redraw.
+    worn[0] = nullptr;
+    Global::player()->equips_data_role_wear.Set(kFighter, worn);
+    window.RefreshRoleUI(false);
+    EXPECT_FALSE(cell(0).ActiveSelf());
+    EXPECT_EQ(tint(0), platform::Color::White());
+    EXPECT_TRUE(slot(0).FindChild("SlotName")->ActiveSelf());
 }
 
 TEST_F(RoleWindowTest, ThePowerIsSummedInSinglePrecisionAndReadBackByCharacters) {
