@@ -46,14 +46,36 @@ std::string TextOf(const platform::Handle<platform::ui::Text>& label) {
 
 }  // namespace
 
+namespace {
+
+using UILayerType = SrcFramework::UI::UILayerType;
+
+// What is shown on the window layers, bottom to top and in drawing order: each registered window under
+// its type name, and the other objects there (popups) under their own name. The icon toasts' holder
+// is left out: its toasts are reported as they appear.
+std::vector<std::pair<std::string, platform::SceneObject*>> ShownOnLayers() {
+    std::vector<std::pair<std::string, platform::SceneObject*>> shown;
+    std::map<const platform::SceneObject*, std::string> windows;
+    for (const auto& [name, window] : UIComponent::Panels()) windows.emplace(&window->GetSceneObject(), name);
+    for (const UILayerType layer : {UILayerType::Bottom, UILayerType::Middle, UILayerType::Top}) {
+        platform::SceneObject* parent = UIComponent::LayerParent(layer);
+        if (parent == nullptr) continue;
+        for (platform::SceneObject* child : parent->Children()) {
+            if (!child->ActiveInHierarchy() || child->GetComponent<game::PopMsg>() != nullptr) continue;
+            const auto window = windows.find(child);
+            shown.emplace_back(window != windows.end() ? window->second : child->Name(), child);
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> ScreenReport::OpenWindows() {
     std::vector<std::pair<std::string, std::string>> open;
     if (platform::Engine::TryCurrent() == nullptr) return open;
-    for (const auto& [name, window] : UIComponent::Panels()) {
-        const platform::SceneObject& object = window->GetSceneObject();
-        if (!object.ActiveInHierarchy()) continue;
-        open.emplace_back(name, platform::ui::WidgetTreePrinter::Print(object));
-    }
+    for (const auto& [name, object] : ShownOnLayers())
+        open.emplace_back(name, platform::ui::WidgetTreePrinter::Print(*object));
     return open;
 }
 
@@ -63,9 +85,11 @@ platform::SceneObject* ScreenReport::FindRoot(std::string_view name) {
         platform::SceneObject* dialog = toasts != nullptr ? toasts->DialogGo.Get() : nullptr;
         return dialog != nullptr && dialog->ActiveInHierarchy() ? dialog : nullptr;
     }
-    UIComponent::UIBase* window = UIComponent::GetPanel(name);
-    if (window == nullptr || !window->GetSceneObject().ActiveInHierarchy()) return nullptr;
-    return &window->GetSceneObject();
+    if (platform::Engine::TryCurrent() == nullptr) return nullptr;
+    for (const auto& [shownName, object] : ShownOnLayers()) {
+        if (shownName == name) return object;
+    }
+    return nullptr;
 }
 
 std::string ScreenReport::DialogText() {

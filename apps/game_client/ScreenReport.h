@@ -19,9 +19,10 @@ namespace game_client {
 // shows only what changed since the one before, so a play-through reads as a story. Main thread only.
 class ScreenReport {
 public:
-    // The windows shown now (active in the hierarchy), in the window manager's order: (name, tree).
+    // What the window layers show now, bottom layer first and in drawing order: each open window under
+    // its type name and each shown popup under its object name, with its tree.
     static std::vector<std::pair<std::string, std::string>> OpenWindows();
-    // The scene object of an open window, or of the confirm dialog ("Dialog") while it is shown.
+    // The scene object of an open window or popup, or of the confirm dialog ("Dialog") while it is shown.
     static platform::SceneObject* FindRoot(std::string_view name);
     // Whether an open window, the shown dialog or a toast shown since the last report holds `text`.
     bool Shows(std::string_view text) const;

@@ -18,7 +18,9 @@
 #include "game/shell/battle/RoleEntityData.h"
 #include "game/shell/ui/PopMsg.h"
 #include "game/shell/ui/PopMsgItem.h"
+#include "game/windows/EquipTemplates.h"
 #include "game/windows/LobbyTemplates.h"
+#include "game/windows/PropTemplates.h"
 #include "platform/engine/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FloatingNumberDisplay.h"
@@ -119,6 +121,9 @@ void BuildFirstScene(platform::Engine& engine, const GameScenes::Settings& setti
     pool.SetTemplatePath(kIconToast);
     pools.AddComponent<PoolManager>().msgPools = &pool;
     Widget<PopMsg>(*top, "PopMsg");
+    // The lobby's popups stay with the UI root across scene loads, hidden until something opens them.
+    BuildPopEquip(*top);
+    BuildPopProp(*top);
     auto& client = engine.CreateObject("Network").AddComponent<Net::Component::ClientManager>();
     client.ip = settings.host;
     client.port = settings.port;

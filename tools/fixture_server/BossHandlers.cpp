@@ -103,7 +103,7 @@ Answer ExchangeCdk(Request& request) {
     const std::string code = request.call.To<std::string>();
     std::shared_ptr<const cfg::Gift> row;
     for (const auto& gift : FixtureTables().TBGift.DataList())
-        if (gift && gift->Codes() == code) {
+        if (gift && gift->Code() == code) {
             row = gift;
             break;
         }

@@ -174,7 +174,7 @@ Answer ChangeRoleGridType(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
     const int32_t state = Arg<int32_t>(request);
     const int32_t pos = Arg<int32_t>(request);
-    request.server.World().Changed(request.account, [&](UserinfoData& player, Progress&) {
+    request.server.World().Change(request.account, [&](UserinfoData& player, Progress&) {
         if (const auto role = Role(player, rid)) {
             role->SetState(static_cast<int16_t>(state));
             role->SetPos(pos);

@@ -49,7 +49,9 @@ protected:
     std::shared_ptr<Ashgrove::EquipData> Worn(size_t slot) {
         return Global::player()->equips_data_role_wear[kRole][slot];
     }
-    StandInRoleInfo* window = nullptr;
+    UI_RoleInfo* window = nullptr;
+    // The role window's battle power label, which its redraw rewrites.
+    std::string Power() const { return window->RoleScoreTmp->text; }
 };
 
 TEST_F(PopEquipTest, EachPanelIndexShowsItsButtons) {
@@ -126,12 +128,15 @@ TEST_F(PopEquipTest, CareersAndLevelsDecideWhoMayWear) {
     EXPECT_TRUE(Calls(292).empty());
 
     Global::player()->roles_data[kRole]->SetLevel(10);
+    window->RefreshRoleUI(false);
+    const std::string before = Power();
     popup->OpenPanel(0, BagItem(301));
     ASSERT_TRUE(Click(Panel(1).Btn_Wear));
     EXPECT_EQ(Worn(0)->Id(), 301);
     EXPECT_EQ(Worn(0)->EquipRoleid(), kRole);
     EXPECT_EQ(BagItem(301), nullptr);
-    EXPECT_EQ(window->refreshes, std::vector<bool>{true});
+    // The role window is redrawn with the new item's power.
+    EXPECT_NE(Power(), before);
     ASSERT_TRUE(Answered(292));
     const auto call = Calls(292).at(0);
     EXPECT_EQ(call.values.at(0).Get<uint16_t>(), kRole);
@@ -161,6 +166,7 @@ TEST_F(PopEquipTest, TakingOffNeedsRoomInTheBag) {
 
 TEST_F(PopEquipTest, EquippingOverAWornItemWithAFullBagChangesAndSendsNothing) {
     FillBag(200);
+    const std::string before = Power();
     popup->OpenPanel(0, BagItem(304));
     ASSERT_TRUE(Click(Panel(1).Btn_Wear));
     Settle();
@@ -168,7 +174,7 @@ TEST_F(PopEquipTest, EquippingOverAWornItemWithAFullBagChangesAndSendsNothing) {
     EXPECT_EQ(Worn(1)->Id(), 305);
     EXPECT_NE(BagItem(304), nullptr);
     EXPECT_EQ(BagItem(305), nullptr);
-    EXPECT_TRUE(window->refreshes.empty());
+    EXPECT_EQ(Power(), before);
 
     // With room the worn item goes to the bag first, then the new one on.
     Global::player()->equips_data_inbag.Remove(1000);
@@ -196,6 +202,7 @@ TEST_F(PopEquipTest, CompareOpensTheWornItemBesideOrSaysThereIsNone) {
 }
 
 TEST_F(PopEquipTest, LockAndUnlockSendTheRowKeyedColumnChange) {
+    const std::string before = Power();
     for (int32_t expected : {1, 0}) {
         popup->OpenPanel(0, BagItem(302));
         EXPECT_EQ(Panel(1).Btn_Lock->GetSceneObject().GetComponentInChildren<platform::ui::Text>()->text,
@@ -204,7 +211,7 @@ TEST_F(PopEquipTest, LockAndUnlockSendTheRowKeyedColumnChange) {
         EXPECT_EQ(BagItem(302)->Islock(), expected);
         EXPECT_FALSE(popup->GetSceneObject().ActiveSelf());
     }
-    EXPECT_EQ(window->refreshes, (std::vector<bool>{false, false}));
+    EXPECT_EQ(Power(), before);
     ASSERT_TRUE(game.Until([&] { return server->Journal().Of(Kind::Column).size() >= 2; }));
     const auto changes = server->Journal().Of(Kind::Column);
     for (size_t i = 0; i < 2; ++i) {
