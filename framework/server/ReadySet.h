@@ -13,7 +13,8 @@ namespace Net::Server {
 //
 // A socket is watched edge-triggered through its Mark (owned by whoever reads the socket): the mark is
 // raised when the socket is watched and whenever bytes (or the end of the stream) arrive; the reader
-// takes it down before it reads, and raises it again when one read did not empty the socket.
+// takes it down before it reads, and raises it again after every read that brought bytes, so that a
+// socket is read until it has nothing (an edge that came during the read is not lost).
 //
 // Threads: Watch, Wait and Current belong to the group's thread; Unwatch may come from any thread.
 class ReadySet {

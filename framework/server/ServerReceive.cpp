@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -62,6 +63,9 @@ void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::
     uint64_t nextHeart = receiveStart_.load() + static_cast<uint64_t>(HeartInterval());
     while (IsRunServer() && !token.stop_requested()) {
         bool isSleep = true;
+        // What the pass's records queue leaves when the pass ends, one send job per client that got
+        // anything, instead of a job per message while the pass still reads.
+        std::optional<SendWakeHold> hold(std::in_place);
         try {
             ReceiveProcessed(EndPoint(), isSleep);
             const std::shared_ptr<const std::vector<PlayerPtr>> clients = ClientSnapshot();
@@ -90,6 +94,7 @@ void ServerCore::ProcessReceive(const std::shared_ptr<ThreadGroup>& group, std::
         } catch (const std::exception& error) {
             NDebug::LogError(platform::FullTextOf(error));
         }
+        hold.reset();
         traffic.revdLoopNum.fetch_add(1);
         // After a pass that read something, only what has arrived meanwhile is taken in.
         ready->Wait(isSleep ? 1 : 0);

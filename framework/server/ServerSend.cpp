@@ -318,7 +318,9 @@ ServerCore::SendWakeHold::~SendWakeHold() {
 }
 
 void ServerCore::WakeSender(const PlayerPtr& client) {
-    if (!senderLive_.load(std::memory_order_relaxed)) return;
+    // A client with a reliable-UDP kernel keeps the sweep's rhythm: its kernel's frames and their
+    // acknowledgements are paced by the receive pass's kernel step and the sweep.
+    if (!senderLive_.load(std::memory_order_relaxed) || client->Quill) return;
     if (t_heldWakes.depth > 0) {
         t_heldWakes.clients.emplace_back(this, client);
         return;

@@ -240,8 +240,9 @@ void TcpServerTransport::Read(const ServerCore::PlayerPtr& client, bool& isSleep
     auto& buffer = *segment->Buffer();
     size_t received = 0;
     const auto result = link->stream.Read(std::span<uint8_t>(buffer.data(), buffer.size()), received);
-    // A full buffer may have left bytes behind, which no new edge announces.
-    if (result == TcpLink::ReadResult::Data && received >= buffer.size()) link->ready->store(true);
+    // Bytes or the end of the stream may have come after those read, announced by the edge the
+    // wait already took: the socket is read again until it has nothing.
+    if (result == TcpLink::ReadResult::Data) link->ready->store(true);
     if (result != TcpLink::ReadResult::Data) {
         System::BufferPool::Push(segment);
         if (result == TcpLink::ReadResult::Closed) Lose(client, *link);
