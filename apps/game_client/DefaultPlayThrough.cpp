@@ -13,6 +13,14 @@ click UI_Main/Header/Btn_PlayerData
 wait 1
 click UI_Main/Menu/Btn_Setting
 wait 1
+# The level map: the first level's rewards, its battle and the result, then back to the lobby.
+click UI_Main/Menu/Btn_Level
+click UI_Map/normalLevelView/Content/区域item[4]/Battle_Btn
+click UI_Map/RewardPage/StartBattleBtn
+until window UI_Game
+until 600 window UI_Win
+click UI_Win/CloseBtn
+until window UI_Main
 )";
 
 }  // namespace game_client

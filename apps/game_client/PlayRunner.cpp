@@ -1,5 +1,6 @@
 #include "apps/game_client/PlayRunner.h"
 
+#include <charconv>
 #include <cmath>
 #include <thread>
 
@@ -16,6 +17,33 @@ namespace {
 using Kind = PlayAction::Kind;
 using platform::ui::WidgetDriver;
 
+// The descendant of `root` at `path`: names joined by '/', where "name[N]" is the N-th (from 0) of the
+// children with that name (grid cells share one). Null when a step finds nothing.
+const platform::SceneObject* Descend(const platform::SceneObject& root, std::string_view path) {
+    const platform::SceneObject* at = &root;
+    while (at != nullptr && !path.empty()) {
+        const size_t slash = path.find('/');
+        std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        size_t index = 0;
+        if (const size_t open = step.find('['); open != std::string_view::npos && step.back() == ']') {
+            const std::string_view digits = step.substr(open + 1, step.size() - open - 2);
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+            if (error != std::errc() || end != digits.data() + digits.size()) return nullptr;
+            step = step.substr(0, open);
+        }
+        const platform::SceneObject* found = nullptr;
+        for (const platform::SceneObject* child : at->Children()) {
+            if (child->Name() == step && index-- == 0) {
+                found = child;
+                break;
+            }
+        }
+        at = found;
+    }
+    return at;
+}
+
 // The widget of type W at "WINDOW/PATH", or null with the reason in `failure`.
 template <class W>
 W* FindWidget(const std::string& target, std::string_view kind, std::string& failure) {
@@ -27,7 +55,7 @@ W* FindWidget(const std::string& target, std::string_view kind, std::string& fai
         failure = fmt::format("'{}' is not open", window);
         return nullptr;
     }
-    const platform::SceneObject* object = path.empty() ? root : root->FindChild(path);
+    const platform::SceneObject* object = Descend(*root, path);
     if (object == nullptr) {
         failure = fmt::format("no widget '{}' in {}", path, window);
         return nullptr;

@@ -21,7 +21,7 @@ struct PlaySettings {
     bool realtime = false;
     // The least wall-clock time an `until` keeps trying before it gives up, whatever its game-time bound:
     // answers from a server come in wall-clock time, which fast frames outrun.
-    std::chrono::milliseconds untilFloor{3000};
+    std::chrono::milliseconds untilFloor{10000};
 };
 
 // Plays a script's actions on the running game: finds each widget by its path below an open window,

@@ -1,5 +1,7 @@
 #include "game/windows/UI_Chat.h"
 
+#include "framework/client/core/ShareTypes.h"
+
 #include <mutex>
 
 #include "framework/base/helpers/ArrayExtend.h"
@@ -27,6 +29,8 @@ platform::Boxed SelfTarget(UI_Chat* self) {
 void UI_Chat::RegisterRpcTable() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The call attribute's own type first: templates may be registered before the game state's.
+        Net::Share::RegisterShareTypes();
         RegisterDisplayRecordTypes();
         auto& module = platform::TypeRegistry::Instance().GetOrAddModule("GameWindows");
         Net::Share::Rpc chat;

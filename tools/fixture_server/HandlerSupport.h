@@ -30,15 +30,14 @@ inline Answer Codes(int32_t code, std::vector<platform::Boxed> more = {}, std::v
 template <class F>
 Answer Changed(Request& request, F change) {
     Answer answer = Codes(-1);
-    request.server.World().Change(request.account,
-                                  [&](Ashgrove::UserinfoData& player, FixtureWorld::Progress& progress) {
-                                      if constexpr (std::is_invocable_v<F&, Ashgrove::UserinfoData&,
-                                                                        FixtureWorld::Progress&>) {
-                                          answer = change(player, progress);
-                                      } else {
-                                          answer = change(player);
-                                      }
-                                  });
+    request.server.World().Change(
+        request.account, [&](Ashgrove::UserinfoData& player, FixtureWorld::Progress& progress) {
+            if constexpr (std::is_invocable_v<F&, Ashgrove::UserinfoData&, FixtureWorld::Progress&>) {
+                answer = change(player, progress);
+            } else {
+                answer = change(player);
+            }
+        });
     return answer;
 }
 

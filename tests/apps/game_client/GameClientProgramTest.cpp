@@ -59,7 +59,8 @@ TEST_F(GameClientProgramTest, TheDefaultPlayThroughShowsTheWindowsInOrderAndNoSe
     ASSERT_EQ(status, 0) << output;
     ExpectInOrder(output, {"server: fixture game server in this process on 127.0.0.1:", "== UI_Login ==",
                            "欢迎您![demo]!", "== UI_Main ==", "CoinTmp: text", "NickTmp: text \"试玩玩家\"",
-                           "done: the default play-through played to its end"});
+                           "== UI_Map ==", "== UI_Game ==", "== UI_Win ==", "本局造成伤害:",
+                           "(closed UI_Win)", "done: the default play-through played to its end"});
     // The stand-ins' settings values and the store profile stay out of what is printed; the console
     // went to the log file.
     for (const char* secret :
