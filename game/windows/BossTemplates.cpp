@@ -30,6 +30,7 @@ using platform::SceneObject;
 namespace ui = platform::ui;
 
 using parts::Child;
+using parts::Register;
 using parts::Widget;
 
 // A label that shows another player's text (or the player's own) exactly as typed.
@@ -44,12 +45,6 @@ SceneObject& Prototype(SceneObject& parent, std::string name) {
     SceneObject& object = Child(parent, std::move(name));
     object.SetActive(false);
     return object;
-}
-
-template <class Window>
-void Register(platform::Resources& resources, std::function<void(SceneObject&)> build) {
-    resources.RegisterTemplate(std::string("UI/") + std::string(SrcFramework::ShortTypeName<Window>()),
-                               std::move(build));
 }
 
 void BuildSweep(SceneObject& parent) {

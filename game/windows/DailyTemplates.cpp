@@ -3,19 +3,19 @@
 #include <string>
 #include <utility>
 
+#include "game/windows/TemplateParts.h"
 #include "game/windows/UI_Offline.h"
 #include "game/windows/UI_Sign.h"
 #include "game/windows/UI_Task.h"
-#include "game/windows/WidgetTree.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace game {
 namespace {
 
+using parts::Child;
+using parts::Widget;
 using platform::SceneObject;
-using widget_tree::Child;
-using widget_tree::Widget;
 namespace ui = platform::ui;
 
 // The marks of one sign-in cycle.
@@ -74,9 +74,9 @@ void BuildOffline(SceneObject& root) {
 }  // namespace
 
 void RegisterDailyTemplates(platform::Resources& resources) {
-    widget_tree::Register<UI_Sign>(resources, BuildSign);
-    widget_tree::Register<UI_Task>(resources, BuildTask);
-    widget_tree::Register<UI_Offline>(resources, BuildOffline);
+    parts::Register<UI_Sign>(resources, BuildSign);
+    parts::Register<UI_Task>(resources, BuildTask);
+    parts::Register<UI_Offline>(resources, BuildOffline);
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "game/windows/EquipTemplates.h"
 #include "game/windows/LobbyTemplates.h"
 #include "game/windows/PropTemplates.h"
+#include "game/windows/TemplateParts.h"
 #include "platform/engine/AudioMixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FloatingNumberDisplay.h"
@@ -43,14 +44,8 @@ namespace ui = platform::ui;
 constexpr size_t kCareers = 3;
 constexpr const char* kIconToast = "UI/PopMsgItem";
 
-SceneObject& Child(SceneObject& parent, std::string name) {
-    return parent.GetEngine().CreateObject(std::move(name), &parent);
-}
-
-template <class W>
-W& Widget(SceneObject& parent, std::string name) {
-    return Child(parent, std::move(name)).AddComponent<W>();
-}
+using parts::Child;
+using parts::Widget;
 
 void BuildLoginWindow(SceneObject& root) {
     auto& login = root.AddComponent<UI_Login>();

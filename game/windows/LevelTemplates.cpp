@@ -4,6 +4,7 @@
 
 #include "game/windows/FetterItem.h"
 #include "game/windows/LevelItemViews.h"
+#include "game/windows/TemplateParts.h"
 #include "game/windows/UI_Game.h"
 #include "game/windows/UI_Map.h"
 #include "game/windows/UI_Win.h"
@@ -24,14 +25,8 @@ constexpr const char* kRoleInfo = "Prefabs/UI/RoleInfoItem";
 // One bond mark per formation slot.
 constexpr int kBondMarks = 4;
 
-SceneObject& Child(SceneObject& parent, std::string name) {
-    return parent.GetEngine().CreateObject(std::move(name), &parent);
-}
-
-template <class W>
-W& Widget(SceneObject& parent, std::string name) {
-    return Child(parent, std::move(name)).AddComponent<W>();
-}
+using parts::Child;
+using parts::Widget;
 
 // A button with an image (the speed buttons are tinted).
 ui::Button& ImageButton(SceneObject& parent, std::string name) {

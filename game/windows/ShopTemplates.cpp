@@ -9,8 +9,8 @@
 #include "game/windows/PopGood.h"
 #include "game/windows/ShopItemViews.h"
 #include "game/windows/ShopPages.h"
+#include "game/windows/TemplateParts.h"
 #include "game/windows/UI_Shop.h"
-#include "game/windows/WidgetTree.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollGrid.h"
 #include "platform/ui/Slider.h"
@@ -21,9 +21,9 @@
 namespace game {
 namespace {
 
+using parts::Child;
+using parts::Widget;
 using platform::SceneObject;
-using widget_tree::Child;
-using widget_tree::Widget;
 namespace ui = platform::ui;
 
 // The popup's count slider.
@@ -141,7 +141,7 @@ void BuildShop(SceneObject& root) {
 }  // namespace
 
 void RegisterShopTemplates(platform::Resources& resources) {
-    widget_tree::Register<UI_Shop>(resources, BuildShop);
+    parts::Register<UI_Shop>(resources, BuildShop);
 }
 
 }  // namespace game

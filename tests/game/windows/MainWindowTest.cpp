@@ -85,9 +85,11 @@ TEST_F(MainWindowTest, TheLoginTasksRunAtOnceAndAfterFiveMinutesOfGameTime) {
     second->SetTid(1002);
     Global::player()->task_data.Set(1002, second);
     Open<UI_Main>();
+    const double opened = game.scene.engine->Time().Time();
     EXPECT_FALSE(RoleManager::I()->allRoles.empty());
     ASSERT_TRUE(game.Until([&] { return FirstValues(306) == std::vector<int32_t>{1001}; }));
-    game.scene.engine.RunFrames(299, 1.0f);
+    // To a second before the five minutes, however much game time the wait for the reply took.
+    game.scene.engine.RunFrames(static_cast<int>(299 - (game.scene.engine->Time().Time() - opened)), 1.0f);
     Settle();
     EXPECT_EQ(FirstValues(306), std::vector<int32_t>{1001});
     game.scene.engine.RunFrames(2, 1.0f);
