@@ -12,7 +12,10 @@ using Stacks = std::vector<std::shared_ptr<Ashgrove::PropData>>;
 platform::SceneObject* StackCell(platform::ui::ScrollGrid& grid, const Stacks& stacks, int32_t index,
                                  int32_t row, int32_t column) {
     if (index < 0 || index >= static_cast<int32_t>(stacks.size())) return nullptr;
-    return &FillPropSlot(grid.NewItem("PropGrid"), index, row, column, stacks[static_cast<size_t>(index)]);
+    // Held here: making the cell can enable the tab, which replaces the list `stacks` refers to.
+    const std::shared_ptr<Ashgrove::PropData> stack = stacks[static_cast<size_t>(index)];
+    platform::SceneObject& cell = grid.NewItem("PropGrid");
+    return &FillPropSlot(cell, index, row, column, stack);
 }
 
 }  // namespace

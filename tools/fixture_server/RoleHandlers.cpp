@@ -17,6 +17,7 @@
 #include "game/data/config/Tables.h"
 #include "game/data/records/Records.h"
 #include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/FixtureTables.h"
 #include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/PlayerProps.h"
 #include "tools/fixture_server/RequestNumbers.h"
@@ -36,23 +37,14 @@ constexpr size_t kSkillSlots = 3;
 
 // The shipped tables; null (with a log line) when they cannot be read.
 const cfg::Tables* Tables() {
-    static std::once_flag once;
-    static std::unique_ptr<cfg::Tables> tables;
-    std::call_once(once, [] {
-        try {
-            tables = std::make_unique<cfg::Tables>([](const std::string& name) {
-                std::ifstream in(std::string(FIXTURE_CONFIG_DIR) + "/" + name + ".json");
-                if (!in) throw std::runtime_error("cannot open " + name + ".json");
-                return nlohmann::json::parse(in);
-            });
-        } catch (const std::exception& error) {
-            Net::Event::NDebug::LogError(
-                fmt::format("[fixture] the role rules have no tables: {}", error.what()));
-        }
-    });
-    return tables.get();
+    try {
+        return &FixtureTables();
+    } catch (const std::exception& error) {
+        Net::Event::NDebug::LogError(
+            fmt::format("[fixture] the role rules have no tables: {}", error.what()));
+        return nullptr;
+    }
 }
-
 // Runs `change` on the player's graph with the tables; -1 for an unknown account, -99 without tables.
 template <class F>
 Answer WithTables(Request& request, F change) {

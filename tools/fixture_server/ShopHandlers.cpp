@@ -22,6 +22,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "tools/fixture_server/FixtureServer.h"
+#include "tools/fixture_server/FixtureTables.h"
 #include "tools/fixture_server/HandlerSupport.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
@@ -52,14 +53,7 @@ constexpr int64_t kOfflineMaxTicks = 12 * TimeSpan::TicksPerHour;
 constexpr int32_t kBreakProp = 1042;
 
 const cfg::Tables& Tables() {
-    static const cfg::Tables tables([](const std::string& name) {
-        std::ifstream in(std::string(FIXTURE_CONFIG_DIR) + "/" + name + ".json");
-        if (!in) throw platform::InvalidOperationException("missing configuration file " + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return nlohmann::json::parse(text.str());
-    });
-    return tables;
+    return FixtureTables();
 }
 
 // The currency of a price type: 1 diamonds, anything else coins.
