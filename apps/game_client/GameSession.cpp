@@ -12,7 +12,6 @@
 #include <fmt/format.h>
 
 #include "framework/base/scheduling/ThreadManager.h"
-#include "framework/client/manager/ClientManager.h"
 #include "game/windows/GameScenes.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
@@ -189,16 +188,9 @@ std::unique_ptr<GameSession> GameSession::Start(const ClientOptions& options, st
     game::GameScenes::Settings scenes;
     scenes.host = host;
     scenes.port = port;
-    // As the shipped first scene does: the client connects when its manager starts.
-    scenes.connectAtStart = true;
     game::GameScenes::Register(engine, scenes);
     engine.Scenes().Load(game::GameScenes::kFirstScene);
     return session;
-}
-
-bool GameSession::Connected() const {
-    auto* manager = Net::Component::ClientManager::I();
-    return manager != nullptr && manager->client() && manager->client()->Connected.load();
 }
 
 GameSession::~GameSession() {

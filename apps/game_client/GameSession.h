@@ -28,8 +28,6 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     platform::Engine& Engine() { return *engine_; }
-    // Whether the game's client is connected to the server.
-    bool Connected() const;
     // The in-process server, or null when playing against another.
     fixture::FixtureServer* Server() { return server_.get(); }
 

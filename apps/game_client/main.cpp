@@ -72,13 +72,8 @@ int main(int argc, char** argv) {
     PlaySettings settings;
     settings.realtime = options->realtime;
     PlayRunner runner(session->Engine(), stdout, settings);
-    // The first scene connects at its start; the first action may need the connection.
-    constexpr double kConnectSeconds = 10;
-    if (!runner.RunUntil([&] { return session->Connected(); }, kConnectSeconds)) {
-        std::fprintf(stderr, "game_client: the game did not connect to its server within %g s; see the log\n",
-                     kConnectSeconds);
-        return kNoStart;
-    }
+    // The first scene as it stands before any action.
+    runner.RunFor(settings.frameTime);
     runner.ReportChanges();
     if (!runner.Run(*script, error)) {
         std::fprintf(stderr, "game_client: %s: %s\n", scriptName.c_str(), error.c_str());

@@ -16,8 +16,8 @@
 #include "game/data/records/Records.h"
 #include "platform/runtime/Exceptions.h"
 #include "tools/fixture_server/FixtureServer.h"
-#include "tools/fixture_server/PlayerProps.h"
 #include "tools/fixture_server/HandlerSupport.h"
+#include "tools/fixture_server/PlayerProps.h"
 #include "tools/fixture_server/RequestNumbers.h"
 
 namespace fixture {
@@ -39,10 +39,6 @@ void RegisterReplyTypes() {
 }
 
 namespace {
-
-Boxed I(int32_t value) {
-    return Boxed::From(value);
-}
 
 Answer OneWay() {
     Answer answer;
@@ -72,10 +68,6 @@ Boxed Copied(const std::shared_ptr<EquipData>& item) {
 }
 Boxed Copied(const std::shared_ptr<RoleData>& role) {
     return Boxed::From(FixtureWorld::Copy(role));
-}
-
-Push RoleChanged(const std::shared_ptr<RoleData>& role) {
-    return Push{"OnRoleInfoChange", 0, {Copied(role)}};
 }
 
 // The gem holes text {"Holes":[...],"GemIds":[...]}, changed by `edit`; false when the text or the index
@@ -116,18 +108,6 @@ Answer Login(Request& request) {
     return Codes(0, {Boxed::From(server.World().Snapshot(openid))});
 }
 
-Answer Sign(Request& request) {
-    const bool doubled = Arg<int32_t>(request) == 1;
-    FixtureWorld& world = request.server.World();
-    return Changed(request, [&](UserinfoData& player, Progress&) {
-        player.SetSign_index(player.Sign_index() + 1);
-        GiveProps(world, player, 1055, doubled ? 800 : 400);
-        GiveProps(world, player, 1061, 5);
-        GiveProps(world, player, 1062, 5);
-        return Codes(0, {I(player.Sign_index())});
-    });
-}
-
 Answer CodeOnly(Request&) {
     return Codes(0);
 }
@@ -137,7 +117,8 @@ Answer Equip(Request& request) {
     const int32_t id = Arg<int32_t>(request);
     return Changed(request, [&](UserinfoData& player, Progress&) {
         const auto item = BagItem(player, id);
-        if (!item || !Role(player, rid) || item->Equip_type() < 0 || item->Equip_type() >= 6) return Codes(-1);
+        if (!item || !Role(player, rid) || item->Equip_type() < 0 || item->Equip_type() >= 6)
+            return Codes(-1);
         UserinfoData::WornItems worn;
         player.equips_data_role_wear.TryGetValue(rid, worn);
         worn.resize(UserinfoData::kWornSlots);
@@ -198,31 +179,6 @@ Answer AddPoint(Request& request) {
     });
 }
 
-Answer StarLevelUp(Request& request) {
-    const int32_t rid = Arg<int32_t>(request);
-    return Changed(request, [&](UserinfoData& player, Progress&) {
-        const auto role = Role(player, rid);
-        if (!role) return Codes(-1);
-        role->SetRank(static_cast<int16_t>(role->Rank() + 1));
-        return Codes(0);
-    });
-}
-
-Answer SpendProps(Request& request, int32_t shortCode) {
-    const int32_t pid = Arg<int32_t>(request);
-    const int32_t count = Arg<int32_t>(request);
-    return Changed(request, [&](UserinfoData& player, Progress&) {
-        return TakeProps(player, pid, count) ? Codes(0) : Codes(shortCode);
-    });
-}
-
-Answer SellProp(Request& request) {
-    return SpendProps(request, -1);
-}
-Answer UseProp(Request& request) {
-    return SpendProps(request, -2);
-}
-
 // Polish (302) and the raise of an item (326): the item as it stands.
 Answer ItemAsItIs(Request& request) {
     const int32_t id = Arg<int32_t>(request);
@@ -265,77 +221,8 @@ Answer TaskStep(Request& request, int32_t from) {
         return Codes(0);
     });
 }
-Answer GetTaskReward(Request& request) {
-    return TaskStep(request, 1);
-}
 Answer FinishTask(Request& request) {
     return TaskStep(request, 0);
-}
-
-Answer ExchangeCdk(Request& request) {
-    (void)Arg<std::string>(request);
-    return Codes(0);
-}
-
-Answer ResolveEquip(Request& request) {
-    const int32_t id = Arg<int32_t>(request);
-    return Changed(request, [&](UserinfoData& player, Progress&) {
-        if (!BagItem(player, id)) return Codes(-1);
-        player.equips_data_inbag.Remove(id);
-        return Codes(0);
-    });
-}
-
-Answer UpgradeSkill(Request& request) {
-    const int32_t rid = Arg<int32_t>(request);
-    const int32_t index = Arg<int32_t>(request);
-    return Changed(request, [&](UserinfoData& player, Progress&) {
-        const auto role = Role(player, rid);
-        if (!role) return Codes(-2);
-        auto skills = nlohmann::json::parse(role->Skills().value_or("[]"), nullptr, false);
-        if (!skills.is_array() || index < 0 || index >= static_cast<int32_t>(skills.size()) ||
-            !skills[index].is_number_integer())
-            return Codes(-2);
-        skills[index] = skills[index].get<int32_t>() + 1;
-        role->SetSkills(skills.dump());
-        return Codes(0, {Boxed::From(*role->Skills())});
-    });
-}
-
-Answer RoleUpgrade(Request& request) {
-    const int32_t rid = Arg<int32_t>(request);
-    return Changed(request, [&](UserinfoData& player, Progress&) {
-        const auto role = Role(player, rid);
-        if (!role) return Codes(-1);
-        role->SetLevel(static_cast<int16_t>(role->Level() + 1));
-        role->SetTalentPoint(role->TalentPoint() + 1);
-        return Codes(0, {}, {RoleChanged(role)});
-    });
-}
-
-Answer RoleReset(Request& request) {
-    const int32_t rid = Arg<int32_t>(request);
-    return Changed(request, [&](UserinfoData& player, Progress&) {
-        const auto role = Role(player, rid);
-        if (!role) return Codes(-1);
-        role->SetLevel(1);
-        role->SetTalentPoint(0);
-        role->SetStrength(0);
-        role->SetEndurance(0);
-        role->SetLuck(0);
-        return Codes(0, {}, {RoleChanged(role)});
-    });
-}
-
-Answer OfflineReward(Request& request) {
-    (void)Arg<bool>(request);
-    return Codes(0);
-}
-
-Answer Sweep(Request& request) {
-    (void)Arg<int32_t>(request);
-    (void)Arg<int32_t>(request);
-    return Codes(0, {Boxed::From(IntMap{})});
 }
 
 Answer InlayGem(Request& request) {
@@ -381,22 +268,6 @@ Answer OpenHole(Request& request) {
     });
 }
 
-Answer RemoveHole(Request& request) {
-    const int32_t id = Arg<int32_t>(request);
-    const int32_t index = Arg<int32_t>(request);
-    return Changed(request, [&](UserinfoData& player, Progress&) {
-        const auto item = BagItem(player, id);
-        if (!item) return Codes(-1);
-        const bool removed = EditHoles(*item, [&](nlohmann::json& holes, nlohmann::json& gems) {
-            if (index < 0 || index >= static_cast<int32_t>(holes.size())) return false;
-            holes[index] = false;
-            gems[index] = 0;
-            return true;
-        });
-        return removed ? Codes(0, {HolesOf(*item)}) : Codes(-2);
-    });
-}
-
 Answer ResetRolePoint(Request& request) {
     const int32_t rid = Arg<int32_t>(request);
     return Changed(request, [&](UserinfoData& player, Progress&) {
@@ -416,17 +287,12 @@ Answer Ignored(Request&) {
 }
 
 const std::map<uint16_t, Handler>& Table() {
+    // The numbers the area handler files (ShopHandlers.cpp, RoleHandlers.cpp, ...) do not answer.
     static const std::map<uint16_t, Handler> table = {
-        {286, Login},        {287, Ignored},       {288, Sign},
-        {292, Equip},        {293, TakeOff},       {294, ChangeRoleGridType},
-        {295, AddPoint},     {296, StarLevelUp},   {297, CodeOnly},
-        {298, CodeOnly},     {301, SellProp},      {302, ItemAsItIs},
-        {303, Promote},      {304, Intensify},     {305, GetTaskReward},
-        {306, FinishTask},   {307, ExchangeCdk},   {308, UseProp},
-        {311, ResolveEquip}, {313, UpgradeSkill},  {317, RoleUpgrade},
-        {318, RoleReset},    {319, OfflineReward}, {321, Sweep},
-        {322, Ignored},      {323, InlayGem},      {324, OpenHole},
-        {325, RemoveHole},   {326, ItemAsItIs},    {327, ResetRolePoint},
+        {286, Login},          {287, Ignored},  {292, Equip},      {293, TakeOff},  {294, ChangeRoleGridType},
+        {295, AddPoint},       {297, CodeOnly}, {302, ItemAsItIs}, {303, Promote},  {304, Intensify},
+        {306, FinishTask},     {322, Ignored},  {323, InlayGem},   {324, OpenHole}, {326, ItemAsItIs},
+        {327, ResetRolePoint},
     };
     return table;
 }

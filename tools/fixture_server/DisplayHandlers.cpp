@@ -1,5 +1,5 @@
-// The fixture's answers that carry the display records: the day's goods (299, 300) and the three rank
-// lists (312), drawn from the world.
+// The fixture's answers that carry the display records: the three rank lists (312), drawn from the world.
+// The day's goods (299, 300) are the shop's (ShopHandlers.cpp).
 
 #include <algorithm>
 #include <memory>
@@ -17,32 +17,6 @@ namespace fixture {
 using platform::Boxed;
 
 namespace {
-
-// The day's five goods: rows 1 to 5 of the daily-goods table, rows 4 to 8 after a refresh.
-std::vector<int32_t> DayGoods(bool refreshed) {
-    return refreshed ? std::vector<int32_t>{4, 5, 6, 7, 8} : std::vector<int32_t>{1, 2, 3, 4, 5};
-}
-
-Answer Goods(Request& request, bool refresh) {
-    platform::List<std::shared_ptr<game::GoodInfo>> goods;
-    request.server.World().Change(request.account,
-                                  [&](Ashgrove::UserinfoData&, FixtureWorld::Progress& progress) {
-                                      if (refresh) progress.goodsRefreshed = !progress.goodsRefreshed;
-                                      for (const int32_t id : DayGoods(progress.goodsRefreshed)) {
-                                          auto good = std::make_shared<game::GoodInfo>();
-                                          good->ID = id;
-                                          goods.push_back(std::move(good));
-                                      }
-                                  });
-    return Answer{true, {Boxed::From(int32_t{0}), Boxed::From(std::move(goods))}, {}};
-}
-
-Answer EverydayGoods(Request& request) {
-    return Goods(request, false);
-}
-Answer RefreshEverydayGoods(Request& request) {
-    return Goods(request, true);
-}
 
 // The rows of a rank, best first, keyed by position from 1.
 template <class Row, class Score, class Fill>
@@ -123,12 +97,8 @@ Answer RankList(Request& request) {
 }  // namespace
 
 const Handler* DisplayHandler(uint16_t number) {
-    static const Handler everyday = EverydayGoods, refresh = RefreshEverydayGoods, rank = RankList;
+    static const Handler rank = RankList;
     switch (number) {
-        case 299:
-            return &everyday;
-        case 300:
-            return &refresh;
         case 312:
             return &rank;
         default:

@@ -30,8 +30,6 @@ public:
         bool offlineStepOpen = false;
         // The highest boss row id rewarded (290); 0 when none.
         int32_t rewardedBoss = 0;
-        // The day's goods were refreshed (300) an odd number of times.
-        bool goodsRefreshed = false;
         // The shop's day (ShopHandlers.cpp): the row ids of the day's goods, whether each was bought,
         // and the local date they were drawn for (ticks; 0 before the first draw).
         std::vector<int32_t> dayGoods;

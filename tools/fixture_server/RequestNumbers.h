@@ -33,8 +33,8 @@ void RegisterReplyTypes();
 
 struct Request;
 struct Answer;
-// The handlers whose answers carry the display records (DisplayHandlers.cpp): the day's goods and
-// the rank lists; null for other numbers.
+// The handler whose answers carry the display records (DisplayHandlers.cpp): the rank lists; null for
+// other numbers.
 const std::function<Answer(Request&)>* DisplayHandler(uint16_t number);
 // The handlers of the lobby's requests (LobbyHandlers.cpp): career choice, draws, currency after an ad
 // and the diamond exchange; null for other numbers.
